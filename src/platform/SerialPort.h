@@ -1,0 +1,41 @@
+#pragma once
+// The serial port the KX-5 hangs on.
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/Bytes.h"
+
+namespace kx5 {
+
+// Raised by open() with the platform's own message.
+class SerialPortError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
+
+  // Opens the named port at the current line settings; throws SerialPortError.
+  virtual void open(const std::string& name) = 0;
+  virtual void close() = 0;
+  virtual bool isOpen() const = 0;
+  virtual void setBaudRate(int baud) = 0;
+
+  // Writes the bytes; does nothing when the port is closed.
+  virtual void write(const Bytes& bytes) = 0;
+
+  // Raise or drop a modem line. A port without modem lines (a pseudo-terminal,
+  // some USB adapters) refuses and answers false; that is harmless.
+  virtual bool setDtr(bool on) = 0;
+  virtual bool setRts(bool on) = 0;
+
+  // Called on the loop's thread with the bytes that arrived since the previous call.
+  std::function<void(const Bytes&)> onReceive;
+  // Called on the loop's thread when an open port fails (a USB adapter pulled out).
+  std::function<void(const std::string& message)> onFailure;
+};
+
+}  // namespace kx5

@@ -1,0 +1,11 @@
+#include "platform/Settings.h"
+
+namespace kx5 {
+
+std::string defaultSetting(std::string_view key) {
+  if (key == setting::kAccessPassword) return "9137";
+  if (key == setting::kSimPin) return "9137";
+  return {};
+}
+
+}  // namespace kx5
