@@ -1,0 +1,26 @@
+#include "link/Frame.h"
+
+namespace kx5 {
+
+std::uint8_t FrameChecksum(const std::uint8_t* bytes, std::size_t count) {
+  std::uint8_t sum = 0;
+  for (std::size_t i = 0; i < count; ++i) sum = static_cast<std::uint8_t>(sum + bytes[i]);
+  return sum;
+}
+
+Bytes BuildFrameWithStart(std::uint8_t start, std::uint8_t code, const Bytes& data) {
+  Bytes frame;
+  frame.reserve(data.size() + 4);
+  frame.push_back(start);
+  frame.push_back(code);
+  frame.push_back(static_cast<std::uint8_t>(data.size() & 0xFF));
+  frame.insert(frame.end(), data.begin(), data.end());
+  frame.push_back(FrameChecksum(frame.data(), frame.size()));
+  return frame;
+}
+
+Bytes BuildFrame(std::uint8_t code, const Bytes& data) {
+  return BuildFrameWithStart(kCommandStart, code, data);
+}
+
+}  // namespace kx5

@@ -1,0 +1,103 @@
+#pragma once
+// Sends command frames and waits for their replies: time-out counted in ticks of
+// the 100 ms timer, two resends, then the failure path. The same timer starts the
+// once-a-second status poll.
+//
+// Re-entrancy: waits handle events, so clicks, ticks and replies run inside them.
+// Every exchange keeps its own frame, awaited type and counter, so an exchange
+// started inside another can never make the outer one resend the wrong frame or
+// fail falsely. User commands go through RunCommand, which holds a command back
+// while another one or any wait is running and starts it when that work ends.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Bytes.h"
+
+namespace kx5 {
+
+class EventLoop;
+class Host;
+class SerialPort;
+
+// What the window supplies to the engine.
+class LinkOwner {
+ public:
+  virtual ~LinkOwner() = default;
+  virtual bool LoggedIn() const = 0;
+  virtual bool StatusPollEnabled() const = 0;
+  virtual void Disconnect() = 0;
+  virtual void ShowLoggedOut() = 0;
+};
+
+inline constexpr char kNoReplyMessage[] = "Brak odpowiedzi z KX-5";
+
+class RequestEngine {
+ public:
+  static constexpr int kResends = 2;
+  static constexpr std::uint8_t kPollTicks = 10;
+  static constexpr std::uint8_t kSilentType = 80;  // reading parameter 80 fails quietly
+  static constexpr std::chrono::milliseconds kGapAfterExchange{10};
+
+  RequestEngine(EventLoop& loop, SerialPort& port, Host& host, LinkOwner& owner)
+      : loop_(loop), port_(port), host_(host), owner_(owner) {}
+
+  void SendFrame(std::uint8_t code, const Bytes& data);
+  bool SendAndWait(std::uint8_t code, const Bytes& data, std::uint16_t timeout);
+  bool WaitForReply(std::uint16_t timeout, std::uint8_t awaited);
+  void TimerTimer();
+
+  // Called by the receive assembler for every good reply, before it is dispatched.
+  void RecordReply(std::uint8_t type, const Bytes& data);
+
+  // Runs a user command that talks to the device. While another command or a
+  // wait runs, it is held back and started when that work has ended; a command
+  // whose name is already running or held back is not started again.
+  void RunCommand(const std::string& name, std::function<void()> command);
+  bool ExchangePending() const { return commandDepth_ > 0 || !waits_.empty(); }
+  bool CommandRunning(const std::string& name) const;
+
+  const Bytes& LastFrame() const { return lastFrame_; }
+  std::uint8_t ReplyType() const { return replyType_; }
+  const Bytes& ReplyData() const { return replyData_; }
+  std::uint16_t TimeoutTicks() const { return waits_.empty() ? 0 : waits_.back()->ticksLeft; }
+  std::uint8_t TickCount() const { return tickCount_; }
+  void ResetTickCount() { tickCount_ = 0; }
+  bool Busy() const { return busy_; }
+
+ private:
+  struct Wait {
+    std::uint8_t awaited;
+    std::uint16_t timeout;
+    std::uint16_t ticksLeft;
+    int resendsLeft;
+    Bytes frame;
+    bool arrived = false;
+    bool abandoned = false;
+    Bytes data;
+  };
+  void write(const Bytes& frame);
+  void failFinally(Wait& wait);
+  void runHeldBackCommands();
+
+  EventLoop& loop_;
+  SerialPort& port_;
+  Host& host_;
+  LinkOwner& owner_;
+
+  Bytes lastFrame_;
+  std::uint8_t replyType_ = 0;
+  Bytes replyData_;
+  std::uint8_t tickCount_ = 0;
+  bool busy_ = false;
+  std::vector<Wait*> waits_;  // innermost last
+
+  int commandDepth_ = 0;
+  std::vector<std::string> running_;
+  std::deque<std::pair<std::string, std::function<void()>>> heldBack_;
+};
+
+}  // namespace kx5

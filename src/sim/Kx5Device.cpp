@@ -1,0 +1,84 @@
+#include "sim/Kx5Device.h"
+
+#include <algorithm>
+
+#include "link/Commands.h"
+#include "link/Frame.h"
+
+namespace kx5::sim {
+
+Kx5Device::Kx5Device(EventLoop& loop, Transmit transmit)
+    : loop_(loop), transmit_(std::move(transmit)) {
+  installBaseCommands();
+}
+
+void Kx5Device::installBaseCommands() {
+  Register(cmd::kLogin, [this](const Bytes& data) {
+    loggedIn = toString(data) == password;
+    Reply(cmd::kLogin, Bytes{static_cast<std::uint8_t>(loggedIn ? 'T' : 'N'), version});
+  });
+  Register(cmd::kLogout, [this](const Bytes&) {
+    loggedIn = false;
+    Reply(cmd::kLogout, toBytes("W"));
+  });
+  Register(cmd::kStatus, [this](const Bytes&) {
+    if (onStatusPoll) onStatusPoll();
+    Reply(cmd::kStatus, status);
+  });
+}
+
+void Kx5Device::receive(const Bytes& bytes) {
+  rx_.insert(rx_.end(), bytes.begin(), bytes.end());
+  for (;;) {
+    const auto start = std::find(rx_.begin(), rx_.end(), kCommandStart);
+    rx_.erase(rx_.begin(), start);
+    if (rx_.size() < 3) return;
+    const std::size_t n = rx_[2];
+    if (rx_.size() < n + 4) return;
+    if (FrameChecksum(rx_.data(), n + 3) != rx_[n + 3]) {
+      rx_.erase(rx_.begin());
+      continue;
+    }
+    const std::uint8_t code = rx_[1];
+    const Bytes data(rx_.begin() + 3, rx_.begin() + 3 + static_cast<std::ptrdiff_t>(n));
+    rx_.erase(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(n + 4));
+    handleFrame(code, data);
+  }
+}
+
+void Kx5Device::handleFrame(std::uint8_t code, const Bytes& data) {
+  received_.push_back({loop_.now(), code, data});
+  if (faults.silent || fallenSilent_) return;
+  if (auto it = faults.ignoreFirst.find(code); it != faults.ignoreFirst.end() && it->second > 0) {
+    --it->second;
+    return;
+  }
+  if (auto it = handlers_.find(code); it != handlers_.end()) it->second(data);
+  if (faults.silentAfter && *faults.silentAfter == code) fallenSilent_ = true;
+}
+
+void Kx5Device::SendRaw(const Bytes& bytes, Millis delay) {
+  loop_.post(delay, [this, bytes] { transmit_(bytes); });
+}
+
+void Kx5Device::Reply(std::uint8_t type, const Bytes& data) {
+  Bytes frame = BuildFrameWithStart(kReplyStart, type, data);
+  if (faults.wrongChecksum.count(type)) frame.back() = static_cast<std::uint8_t>(frame.back() + 1);
+  Bytes first = faults.noiseBeforeReply;
+  const int pieces = std::clamp(faults.splitReplyInto, 1, static_cast<int>(frame.size()));
+  const std::size_t pieceSize = (frame.size() + pieces - 1) / static_cast<std::size_t>(pieces);
+  std::vector<Bytes> parts;
+  for (std::size_t at = 0; at < frame.size(); at += pieceSize) {
+    parts.emplace_back(frame.begin() + static_cast<std::ptrdiff_t>(at),
+                       frame.begin() + static_cast<std::ptrdiff_t>(std::min(frame.size(), at + pieceSize)));
+  }
+  parts.front().insert(parts.front().begin(), first.begin(), first.end());
+  if (faults.glueAfterReply) parts.back().insert(parts.back().end(), faults.glueAfterReply->begin(), faults.glueAfterReply->end());
+  Millis at = replyDelay;
+  for (auto& part : parts) {
+    SendRaw(part, at);
+    at += faults.splitGap;
+  }
+}
+
+}  // namespace kx5::sim

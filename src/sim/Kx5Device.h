@@ -1,0 +1,84 @@
+#pragma once
+// A simulated KX-5: the device side of the link, for the tests, the simulator
+// program and the desktop program's --simulate. It answers command frames with
+// reply frames after a delay; each subsystem registers the commands it serves.
+// Faults can be scripted: ignore the first N transmissions of a code, fall
+// silent, noise before a reply, a reply split over several deliveries, a wrong
+// checksum, and a second frame glued to a reply.
+//
+// Threading: runs on the event loop it is given; not thread-safe.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Bytes.h"
+#include "platform/EventLoop.h"
+
+namespace kx5::sim {
+
+struct Faults {
+  std::map<std::uint8_t, int> ignoreFirst;     // code -> transmissions still to ignore
+  bool silent = false;                         // answers nothing at all
+  std::optional<std::uint8_t> silentAfter;     // falls silent once it has answered this code
+  Bytes noiseBeforeReply;                      // sent in the same delivery, before each reply
+  int splitReplyInto = 1;                      // pieces a reply is sent in
+  Millis splitGap{5};                          // time between those pieces
+  std::set<std::uint8_t> wrongChecksum;        // replies of these types carry a bad checksum
+  std::optional<Bytes> glueAfterReply;         // bytes sent in the same delivery after a reply
+};
+
+struct ReceivedCommand {
+  Millis at;
+  std::uint8_t code;
+  Bytes data;
+};
+
+class Kx5Device {
+ public:
+  using Transmit = std::function<void(const Bytes&)>;
+  using Handler = std::function<void(const Bytes& data)>;
+
+  Kx5Device(EventLoop& loop, Transmit transmit);
+
+  // Bytes from the PC, in any pieces.
+  void receive(const Bytes& bytes);
+
+  void Register(std::uint8_t code, Handler handler) { handlers_[code] = std::move(handler); }
+
+  // Sends a reply frame after the reply delay, with the scripted faults.
+  void Reply(std::uint8_t type, const Bytes& data);
+  // Sends raw bytes after `delay` (a bootloader acknowledgement, say).
+  void SendRaw(const Bytes& bytes, Millis delay);
+
+  EventLoop& loop() { return loop_; }
+  Faults faults;
+  Millis replyDelay{20};
+
+  // Device state.
+  std::string password = "9137";
+  std::uint8_t version = '0';       // "0" + (major - 1) * 10 + minor
+  bool loggedIn = false;
+  Bytes status = Bytes(13, 0);      // the status record
+  std::function<void()> onStatusPoll;  // lets the record change between polls
+
+  const std::vector<ReceivedCommand>& received() const { return received_; }
+  void clearReceived() { received_.clear(); }
+
+ private:
+  void handleFrame(std::uint8_t code, const Bytes& data);
+  void installBaseCommands();
+
+  EventLoop& loop_;
+  Transmit transmit_;
+  Bytes rx_;
+  std::map<std::uint8_t, Handler> handlers_;
+  std::vector<ReceivedCommand> received_;
+  bool fallenSilent_ = false;
+};
+
+}  // namespace kx5::sim

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "link/Commands.h"
+#include "link/DeviceLink.h"
+#include "link/Frame.h"
+#include "support/SimulatedKx5.h"
+
+namespace kx5 {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Bench;
+
+struct TestOwner : LinkOwner {
+  explicit TestOwner(SerialPort& port) : port(port) {}
+  bool LoggedIn() const override { return loggedIn; }
+  bool StatusPollEnabled() const override { return pollEnabled; }
+  void Disconnect() override {
+    ++disconnects;
+    port.close();
+  }
+  void ShowLoggedOut() override {
+    ++loggedOut;
+    loggedIn = pollEnabled = false;
+  }
+  SerialPort& port;
+  bool loggedIn = false, pollEnabled = false;
+  int disconnects = 0, loggedOut = 0;
+};
+
+class RequestEngineTest : public ::testing::Test {
+ protected:
+  RequestEngineTest() {
+    bench.port.open("COM1");
+    timer->setEnabled(true);
+  }
+  RequestEngine& engine() { return link.engine(); }
+  std::vector<long long> sendTimes(std::uint8_t code) const {
+    std::vector<long long> out;
+    for (const auto& s : bench.port.sent())
+      if (s.bytes[1] == code) out.push_back(s.at.count());
+    return out;
+  }
+
+  Bench bench;
+  TestOwner owner{bench.port};
+  DeviceLink link{bench.loop, bench.port, bench.host, owner};
+  std::unique_ptr<Timer> timer = bench.loop.createTimer(100ms, [this] { link.engine().TimerTimer(); });
+};
+
+TEST_F(RequestEngineTest, UnansweredLoginIsSentThreeTimesThenFailsAtThreeSeconds) {
+  bench.device.faults.silent = true;
+  engine().SendFrame(cmd::kLogin, toBytes("9137"));
+  EXPECT_FALSE(engine().WaitForReply(kShortTimeout, cmd::kLogin));
+  EXPECT_EQ(sendTimes(cmd::kLogin), (std::vector<long long>{0, 1000, 2000}));
+  ASSERT_EQ(bench.host.messages.size(), 1u);
+  EXPECT_EQ(bench.host.messages[0].text, "Brak odpowiedzi z KX-5");
+  EXPECT_EQ(bench.host.messages[0].icon, MsgIcon::Error);
+  EXPECT_GE(bench.host.messages[0].at, 3000ms);
+  EXPECT_LT(bench.host.messages[0].at, 3100ms);
+  EXPECT_EQ(bench.host.beeps.size(), 1u);
+  EXPECT_EQ(owner.disconnects, 1);
+  EXPECT_EQ(owner.loggedOut, 1);
+  EXPECT_FALSE(bench.port.isOpen());
+}
+
+TEST_F(RequestEngineTest, AnswerToTheThirdTransmissionSucceedsSilently) {
+  bench.device.faults.ignoreFirst[cmd::kLogin] = 2;
+  engine().SendFrame(cmd::kLogin, toBytes("9137"));
+  EXPECT_TRUE(engine().WaitForReply(kShortTimeout, cmd::kLogin));
+  EXPECT_EQ(sendTimes(cmd::kLogin), (std::vector<long long>{0, 1000, 2000}));
+  EXPECT_EQ(engine().ReplyData(), (Bytes{'T', '0'}));
+  EXPECT_TRUE(bench.host.messages.empty());
+  EXPECT_TRUE(bench.host.beeps.empty());
+  EXPECT_EQ(owner.loggedOut, 0);
+}
+
+TEST_F(RequestEngineTest, EveryResendWritesExactlyTheSameFrame) {
+  bench.device.faults.ignoreFirst[cmd::kLogin] = 2;
+  engine().SendFrame(cmd::kLogin, toBytes("1234"));
+  engine().WaitForReply(kShortTimeout, cmd::kLogin);
+  const auto frames = bench.port.sentFramesWithCode(cmd::kLogin);
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[1], frames[0]);
+  EXPECT_EQ(frames[2], BuildFrame(cmd::kLogin, toBytes("1234")));
+}
+
+TEST_F(RequestEngineTest, ReplyRecordedInThePassWhereTheCounterRunsOutWins) {
+  bench.device.replyDelay = 1000ms;  // arrives with the tenth tick
+  engine().SendFrame(cmd::kLogin, toBytes("9137"));
+  EXPECT_TRUE(engine().WaitForReply(kShortTimeout, cmd::kLogin));
+  EXPECT_EQ(sendTimes(cmd::kLogin).size(), 1u);
+  EXPECT_TRUE(bench.host.messages.empty());
+}
+
+TEST_F(RequestEngineTest, ReplyOfAnotherTypeDoesNotEndTheWait) {
+  bench.device.Register(cmd::kLogin, [this](const Bytes&) { bench.device.Reply(7, toBytes("T0")); });
+  engine().SendFrame(cmd::kLogin, toBytes("9137"));
+  EXPECT_FALSE(engine().WaitForReply(kShortTimeout, cmd::kLogin));
+  EXPECT_EQ(bench.host.texts(), std::vector<std::string>{"Brak odpowiedzi z KX-5"});
+}
+
+TEST_F(RequestEngineTest, TypeWithoutHandlerEndsItsOwnWait) {
+  bench.device.Register(7, [this](const Bytes&) { bench.device.Reply(7, {}); });
+  EXPECT_TRUE(engine().SendAndWait(7, toBytes("x"), kShortTimeout));
+}
+
+TEST_F(RequestEngineTest, UnansweredParameter80FailsQuietlyButLogsOut) {
+  bench.device.faults.silent = true;
+  const auto start = bench.loop.now();
+  engine().SendFrame(80, toBytes("T"));
+  EXPECT_FALSE(engine().WaitForReply(kLongTimeout, 80));
+  EXPECT_EQ(bench.loop.now() - start, 33000ms);
+  EXPECT_TRUE(bench.host.messages.empty());
+  EXPECT_TRUE(bench.host.beeps.empty());
+  EXPECT_EQ(owner.disconnects, 0);
+  EXPECT_EQ(owner.loggedOut, 1);
+  EXPECT_TRUE(bench.port.isOpen());
+}
+
+TEST_F(RequestEngineTest, StatusPollRunsTenTicksAfterThePreviousExchange) {
+  owner.loggedIn = owner.pollEnabled = true;
+  bench.loop.runFor(5050ms);
+  EXPECT_EQ(sendTimes(cmd::kStatus), (std::vector<long long>{1000, 2000, 3000, 4000, 5000}));
+  EXPECT_EQ(bench.port.sentFramesWithCode(cmd::kStatus)[0], (Bytes{0x4E, 0xFD, 0x01, 0x47, 0x93}));
+}
+
+TEST_F(RequestEngineTest, NoStatusPollWithoutLoginOrWithTheDisplayOff) {
+  owner.loggedIn = true;
+  bench.loop.runFor(5s);
+  owner.loggedIn = false;
+  owner.pollEnabled = true;
+  bench.loop.runFor(5s);
+  EXPECT_TRUE(sendTimes(cmd::kStatus).empty());
+}
+
+TEST_F(RequestEngineTest, StatusPollNeverStartsInsideAnExchange) {
+  owner.loggedIn = owner.pollEnabled = true;
+  bench.device.Register(17, [this](const Bytes&) { bench.device.Reply(17, {}); });
+  bench.device.replyDelay = 5000ms;
+  EXPECT_TRUE(engine().SendAndWait(17, toBytes("Alarm"), kTextWriteTimeout));
+  EXPECT_TRUE(sendTimes(cmd::kStatus).empty());
+}
+
+TEST_F(RequestEngineTest, UserCommandDuringAWaitIsHeldBackAndTheOuterWaitKeepsItsFrame) {
+  bench.device.faults.ignoreFirst[5] = 1;
+  bench.device.Register(5, [this](const Bytes&) { bench.device.Reply(5, {}); });
+  bool result = false;
+  bench.loop.post(500ms, [this] {
+    engine().RunCommand("restart", [this] { engine().SendFrame(cmd::kRestart, toBytes("B")); });
+  });
+  engine().RunCommand("write", [&] { result = engine().SendAndWait(5, toBytes("123"), kShortTimeout); });
+  EXPECT_TRUE(result);
+  EXPECT_TRUE(bench.host.messages.empty());
+  EXPECT_EQ(sendTimes(5), (std::vector<long long>{0, 1000}));
+  ASSERT_EQ(sendTimes(cmd::kRestart).size(), 1u);
+  EXPECT_GT(sendTimes(cmd::kRestart)[0], 1000);
+}
+
+TEST_F(RequestEngineTest, SameCommandPressedAgainWhileRunningStartsNothing) {
+  int runs = 0;
+  bench.device.Register(cmd::kSetClock, [this](const Bytes&) { bench.device.Reply(cmd::kSetClock, {}); });
+  bench.device.replyDelay = 300ms;
+  auto clock = [&] {
+    ++runs;
+    engine().SendFrame(cmd::kSetClock, Bytes(6, 1));
+    engine().WaitForReply(kLongTimeout, cmd::kSetClock);
+  };
+  bench.loop.post(100ms, [&] { engine().RunCommand("clock", clock); });
+  engine().RunCommand("clock", clock);
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(RequestEngineTest, ExchangeStartedInsideAWaitDoesNotSpoilTheOuterOne) {
+  bench.device.faults.ignoreFirst[5] = 1;
+  bench.device.Register(5, [this](const Bytes&) { bench.device.Reply(5, {}); });
+  bench.device.Register(7, [this](const Bytes&) { bench.device.Reply(7, {}); });
+  bool inner = false;
+  bench.loop.post(500ms, [&] { inner = engine().SendAndWait(7, toBytes("x"), kShortTimeout); });
+  EXPECT_TRUE(engine().SendAndWait(5, toBytes("123"), kShortTimeout));
+  EXPECT_TRUE(inner);
+  EXPECT_EQ(sendTimes(5), (std::vector<long long>{0, 1000}));
+  EXPECT_EQ(sendTimes(7).size(), 1u);
+  EXPECT_TRUE(bench.host.messages.empty());
+}
+
+TEST_F(RequestEngineTest, WaitingSleepsUntilTheNextEventInsteadOfSpinning) {
+  bench.device.faults.silent = true;
+  engine().SendFrame(cmd::kLogin, toBytes("9137"));
+  engine().WaitForReply(kShortTimeout, cmd::kLogin);
+  // Three seconds of waiting: thirty ticks and a handful of line events.
+  EXPECT_LT(bench.loop.handledEvents(), 60u);
+}
+
+TEST(ReplyDispatcher, HandlesPendingEventsThenRoutesByType) {
+  test::VirtualLoop loop;
+  ReplyDispatcher dispatcher(loop);
+  std::vector<std::string> seen;
+  loop.post(0ms, [&] { seen.push_back("pending event"); });
+  dispatcher.Register(253, [&](const Bytes& data) { seen.push_back("253:" + toString(data)); });
+  dispatcher.DispatchReply(253, toBytes("ab"));
+  dispatcher.DispatchReply(42, toBytes("ignored"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"pending event", "253:ab"}));
+}
+
+}  // namespace
+}  // namespace kx5

@@ -1,0 +1,54 @@
+#pragma once
+// A host that records what the program showed and answers as the test scripts.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/Host.h"
+#include "support/VirtualLoop.h"
+
+namespace kx5::test {
+
+struct ShownMessage {
+  Millis at;
+  MsgIcon icon;
+  std::string text;
+  MsgButtons buttons;
+};
+
+class FakeHost : public Host {
+ public:
+  explicit FakeHost(const VirtualLoop& loop) : loop_(loop) {}
+
+  void beep() override { beeps.push_back(loop_.now()); }
+  MsgAnswer messageBox(MsgIcon icon, const std::string& text, MsgButtons buttons) override {
+    messages.push_back({loop_.now(), icon, text, buttons});
+    if (!answers.empty()) {
+      const auto answer = answers.front();
+      answers.pop_front();
+      return answer;
+    }
+    return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+  }
+  LocalDateTime localTime() override {
+    ++clockReadings;
+    return clock;
+  }
+
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const auto& m : messages) out.push_back(m.text);
+    return out;
+  }
+
+  std::vector<Millis> beeps;
+  std::vector<ShownMessage> messages;
+  std::deque<MsgAnswer> answers;  // for boxes with Yes and No; "No" when none is scripted
+  LocalDateTime clock;
+  int clockReadings = 0;
+
+ private:
+  const VirtualLoop& loop_;
+};
+
+}  // namespace kx5::test
