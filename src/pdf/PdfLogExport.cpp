@@ -1,0 +1,51 @@
+#include "pdf/PdfLogExport.h"
+
+#include "pdf/PdfCmp.h"
+
+namespace kx5::pdf {
+
+namespace {
+// Small enough for a full device log (4095 records and the closing line) to
+// fit in the writer's 50 pages.
+constexpr double kMarginMm = 15;
+constexpr std::uint8_t kHeadingSize = 9;
+constexpr std::uint8_t kBodySize = 7;
+constexpr const char* kHelvetica = "F1";
+constexpr const char* kHelveticaBold = "F2";
+}  // namespace
+
+bool ExportLogPdf(const std::filesystem::path& path, const std::vector<std::string>& headerLines,
+                  const std::vector<std::string>& bodyLines, std::string* error) {
+    TPdfCmp pdf;
+    pdf.FontEncoding = TPdfTextEncoding::Windows1250;
+    pdf.PageSettings().SetPageSize(TPaper::A4);
+    pdf.PageSettings().SetOrientation(TPdfOrientation::PdfPortrait);
+    pdf.SetMargins(kMarginMm, kMarginMm, kMarginMm, kMarginMm);
+    pdf.HeadingFont = kHelveticaBold;
+    pdf.HeadingSize = kHeadingSize;
+    pdf.BodyFont = kHelvetica;
+    pdf.BodySize = kBodySize;
+    pdf.NewPage();
+
+    bool fits = true;
+    for (const auto& line : headerLines) {
+        // An empty header line still takes its line, as in the log view.
+        fits = fits && pdf.WriteParagraphs(line.empty() ? std::string(" ") : line, {});
+    }
+    fits = fits && pdf.WriteParagraphs({}, bodyLines);
+    if (!fits) {
+        if (error) {
+            *error = "the log does not fit in " + std::to_string(TPdfCmp::kMaxPages) + " pages";
+        }
+        return false;
+    }
+
+    pdf.SetPdfFileName(path.string());
+    if (path.empty()) {
+        if (error) *error = "no file name given";
+        return false;
+    }
+    return pdf.SaveDocument(error);
+}
+
+}  // namespace kx5::pdf
