@@ -143,6 +143,11 @@ void RequestEngine::RunCommand(const std::string& name, std::function<void()> co
   if (!ExchangePending()) runHeldBackCommands();
 }
 
+void RequestEngine::AbandonWaits() {
+  for (Wait* wait : waits_) wait->abandoned = true;
+  heldBack_.clear();
+}
+
 void RequestEngine::runHeldBackCommands() {
   while (!heldBack_.empty() && !ExchangePending()) {
     auto [name, command] = std::move(heldBack_.front());

@@ -57,6 +57,9 @@ class RequestEngine {
   // wait runs, it is held back and started when that work has ended; a command
   // whose name is already running or held back is not started again.
   void RunCommand(const std::string& name, std::function<void()> command);
+  // Ends every running wait quietly with false, and drops held-back commands;
+  // used when the window closes.
+  void AbandonWaits();
   bool ExchangePending() const { return commandDepth_ > 0 || !waits_.empty(); }
   bool CommandRunning(const std::string& name) const;
 

@@ -4,6 +4,8 @@
 
 namespace kx5 {
 
+class Form;
+
 enum class MsgIcon { Error, Information, Warning, Question };
 enum class MsgButtons { Ok, YesNo };
 enum class MsgAnswer { Ok, Yes, No };
@@ -22,6 +24,8 @@ class Host {
   // A modal message box titled with the application's title; returns the answer.
   virtual MsgAnswer messageBox(MsgIcon icon, const std::string& text, MsgButtons buttons) = 0;
   virtual LocalDateTime localTime() = 0;
+  // Shows the window modally; returns when it has been closed.
+  virtual void showModal(Form& form) = 0;
 };
 
 }  // namespace kx5

@@ -4,6 +4,7 @@
 
 #include "link/Commands.h"
 #include "link/Frame.h"
+#include "sim/LiveStatus.h"
 
 namespace kx5::sim {
 
@@ -22,7 +23,8 @@ void Kx5Device::installBaseCommands() {
     Reply(cmd::kLogout, toBytes("W"));
   });
   Register(cmd::kStatus, [this](const Bytes&) {
-    if (onStatusPoll) onStatusPoll();
+    if (liveStatus) status = LiveStatusRecord(statusPolls);
+    ++statusPolls;
     Reply(cmd::kStatus, status);
   });
 }

@@ -63,8 +63,9 @@ class Kx5Device {
   std::string password = "9137";
   std::uint8_t version = '0';       // "0" + (major - 1) * 10 + minor
   bool loggedIn = false;
-  Bytes status = Bytes(13, 0);      // the status record
-  std::function<void()> onStatusPoll;  // lets the record change between polls
+  Bytes status = Bytes(13, 0);      // the status record, as last sent
+  bool liveStatus = true;           // the record changes from poll to poll
+  int statusPolls = 0;
 
   const std::vector<ReceivedCommand>& received() const { return received_; }
   void clearReceived() { received_.clear(); }

@@ -1,9 +1,11 @@
 #pragma once
 // A host that records what the program showed and answers as the test scripts.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/Control.h"
 #include "platform/Host.h"
 #include "support/VirtualLoop.h"
 
@@ -35,6 +37,14 @@ class FakeHost : public Host {
     return clock;
   }
 
+  // Runs the scripted user of a modal window, then closes it if the script did not.
+  void showModal(Form& form) override {
+    modals.push_back(form.name());
+    form.setVisible(true);
+    if (onModal) onModal(form);
+    if (form.visible()) form.setVisible(false);
+  }
+
   std::vector<std::string> texts() const {
     std::vector<std::string> out;
     for (const auto& m : messages) out.push_back(m.text);
@@ -45,6 +55,8 @@ class FakeHost : public Host {
   std::vector<ShownMessage> messages;
   std::deque<MsgAnswer> answers;  // for boxes with Yes and No; "No" when none is scripted
   LocalDateTime clock;
+  std::vector<std::string> modals;
+  std::function<void(Form&)> onModal;
   int clockReadings = 0;
 
  private:

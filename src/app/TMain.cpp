@@ -1,0 +1,438 @@
+#include "app/TMain.h"
+
+#include "link/Commands.h"
+#include "platform/Cp1250.h"
+
+namespace kx5 {
+
+namespace {
+constexpr char kPortUnavailable[] = "Port COM niedostępny";
+constexpr char kWrongPassword[] = "Błędne hasło";
+constexpr char kLoggedOutMessage[] = "Wylogowano ze KX-5";
+constexpr char kNoVersion[] = "KX-5 v ...";
+constexpr int kPauseSteps = 10;
+}  // namespace
+
+TMain::TMain(const Services& s)
+    : Form("Main", kMainCaption),
+      services(s),
+      loop(s.loop),
+      ComPort(s.port),
+      host(s.host),
+      settings(s.settings),
+      PanelKomunikacji(*this, "PanelKomunikacji", ControlKind::Panel),
+      ButtonCom(*this, "ButtonCom", ControlKind::Button, &PanelKomunikacji),
+      ComCombo(*this, "ComCombo", ControlKind::ComboBox, &PanelKomunikacji),
+      Label_haslo(*this, "Label_haslo", ControlKind::Label, &PanelKomunikacji),
+      Edit_haslo(*this, "Edit_haslo", ControlKind::Edit, &PanelKomunikacji),
+      Button_polacz(*this, "Button_polacz", ControlKind::Button, &PanelKomunikacji),
+      Button_rozlacz(*this, "Button_rozlacz", ControlKind::Button, &PanelKomunikacji),
+      Edit_status(*this, "Edit_status", ControlKind::Edit, &PanelKomunikacji),
+      Edit_logon(*this, "Edit_logon", ControlKind::Edit, &PanelKomunikacji),
+      SpeedButton1(*this, "SpeedButton1", ControlKind::SpeedButton, &PanelKomunikacji),
+      SpeedButton2(*this, "SpeedButton2", ControlKind::SpeedButton, &PanelKomunikacji),
+      Icon_get(*this, "Icon_get", ControlKind::SpeedButton, &PanelKomunikacji),
+      Icon_put(*this, "Icon_put", ControlKind::SpeedButton, &PanelKomunikacji),
+      GroupBox3(*this, "GroupBox3", ControlKind::GroupBox),
+      Button_zmiana_hasla(*this, "Button_zmiana_hasla", ControlKind::Button, &GroupBox3),
+      ButtonResetlimit(*this, "ButtonResetlimit", ControlKind::Button, &GroupBox3),
+      ButtonZegar(*this, "ButtonZegar", ControlKind::Button, &GroupBox3),
+      ButtonRestart(*this, "ButtonRestart", ControlKind::Button, &GroupBox3),
+      ButtonFirmware(*this, "ButtonFirmware", ControlKind::Button, &GroupBox3),
+      TextWersja(*this, "TextWersja", ControlKind::Label, &GroupBox3),
+      GroupBox7(*this, "GroupBox7", ControlKind::GroupBox),
+      GroupBox6(*this, "GroupBox6", ControlKind::GroupBox),
+      ButtonKonfig(*this, "ButtonKonfig", ControlKind::Button),
+      GroupBox8(*this, "GroupBox8", ControlKind::GroupBox),
+      BoxTelefony(*this, "BoxTelefony", ControlKind::GroupBox),
+      BoxOpcjeWejsc(*this, "BoxOpcjeWejsc", ControlKind::GroupBox),
+      BoxOpcjeWyjsc(*this, "BoxOpcjeWyjsc", ControlKind::GroupBox),
+      BoxCzujnik(*this, "BoxCzujnik", ControlKind::GroupBox),
+      Boxwejscia(*this, "Boxwejscia", ControlKind::GroupBox),
+      Plik1(*this, "Plik1", ControlKind::MenuItem),
+      Odczyt1(*this, "Odczyt1", ControlKind::MenuItem, &Plik1),
+      Zapis1(*this, "Zapis1", ControlKind::MenuItem, &Plik1),
+      Dane1(*this, "Dane1", ControlKind::MenuItem),
+      Pobierz1(*this, "Pobierz1", ControlKind::MenuItem, &Dane1),
+      Zapisz1(*this, "Zapisz1", ControlKind::MenuItem, &Dane1),
+      Info1(*this, "Info1", ControlKind::MenuItem),
+      Oprogramie1(*this, "Oprogramie1", ControlKind::MenuItem, &Info1),
+      status(*this, GroupBox6, GroupBox7, BoxTelefony),
+      log(*this, GroupBox8),
+      link(s.loop, s.port, s.host, *this),
+      engine(link.engine()),
+      configBoxes{&BoxTelefony, &Boxwejscia, &BoxOpcjeWejsc, &BoxCzujnik, &BoxOpcjeWyjsc} {
+  setupControls();
+
+  // The creation handler.
+  AppClosing = false;
+  // Exceptions that escape a handler reach HandleException: every handler the
+  // window attaches, the timer and the receive event are wrapped by Guarded.
+  auto receive = ComPort.onReceive;
+  ComPort.onReceive = [this, receive](const Bytes& bytes) { Guarded([&] { receive(bytes); })(); };
+  ComPort.onFailure = [this](const std::string& message) { ComPortFailure(message); };
+  PortNames.clear();
+  PortDevices.clear();
+  ShowLoggedOut();
+  ComPort.setBaudRate(kBaudRate);
+  StatusDisplayOff();
+  log.trm.setItems({});
+  Button_polacz.setEnabled(false);
+  FillPortList();
+
+  link.dispatcher().Register(cmd::kLogin, [this](const Bytes& d) { VersionReceived(d); });
+  link.dispatcher().Register(cmd::kStatus, [this](const Bytes& d) { StatusReceived(d); });
+
+  timer = loop.createTimer(kTick, Guarded([this] { engine.TimerTimer(); }));
+  timer->setEnabled(true);
+}
+
+TMain::~TMain() {
+  ComPort.onReceive = nullptr;
+  ComPort.onFailure = nullptr;
+  timer.reset();
+}
+
+void TMain::setupControls() {
+  PanelKomunikacji.setGeometry({0, 0, 489, 65});
+  ButtonCom.setText("COM?");
+  ButtonCom.setGeometry({8, 8, 41, 17});
+  ComCombo.setGeometry({56, 8, 65, 21});
+  Label_haslo.setText("HASŁO");
+  Label_haslo.setGeometry({8, 36, 0, 0});
+  Edit_haslo.setGeometry({56, 34, 41, 21});
+  Edit_haslo.setMaxLength(4);
+  Edit_haslo.setMasked(true);
+  Edit_haslo.setText(settings.value(setting::kAccessPassword));
+  Edit_haslo.setHint("Hasło dostępu (4 cyfry)");
+  Button_polacz.setText("POŁĄCZ");
+  Button_polacz.setGeometry({144, 8, 65, 25});
+  Button_polacz.setEnabled(false);
+  Button_polacz.setHint("Połącz do sterownika ZORM");
+  Button_rozlacz.setText("ROZŁĄCZ");
+  Button_rozlacz.setGeometry({144, 32, 65, 25});
+  Button_rozlacz.setEnabled(false);
+  Button_rozlacz.setHint("Rozłącz od sterownika  ZORM");
+  Edit_status.setGeometry({224, 10, 89, 21});
+  Edit_status.setReadOnly(true);
+  Edit_status.setText("ROZŁĄCZONY");
+  Edit_status.setColor(clRed);
+  Edit_logon.setGeometry({224, 34, 89, 21});
+  Edit_logon.setReadOnly(true);
+  Edit_logon.setText("WYLOGOWANY");
+  Edit_logon.setColor(clRed);
+  SpeedButton1.setHint("Zapisz konfiguracje do pliku");
+  SpeedButton2.setHint("Otwórz konfiguracje z pliku");
+  Icon_get.setHint("Odczytaj konfiguracje z ZORM");
+  Icon_get.setEnabled(false);
+  Icon_put.setHint("Zapisz konfiguracje do ZORM");
+  Icon_put.setEnabled(false);
+
+  GroupBox3.setText("Opcje KX-5");
+  GroupBox3.setGeometry({0, 72, 305, 81});
+  Button_zmiana_hasla.setText("Zmiana hasła");
+  ButtonResetlimit.setText("Zeruj liczniki");
+  ButtonZegar.setText("Ustaw Zegar");
+  ButtonRestart.setText("Restart KX-5");
+  ButtonFirmware.setText("Aktualizacja");
+  TextWersja.setText(kNoVersion);
+  TextWersja.setHint("Wersja frimware w sterowniku ZORM");
+  TextWersja.setFontColor(clGray);
+  TextWersja.setUnderline(true);
+
+  GroupBox7.setText("Modem GSM");
+  GroupBox7.setGeometry({312, 72, 177, 81});
+  GroupBox6.setText("Stan");
+  GroupBox6.setGeometry({0, 152, 489, 57});
+  ButtonKonfig.setText("Konfiguracja");
+  ButtonKonfig.setGeometry({0, 215, 489, 25});
+  GroupBox8.setText("Rejestr zdarzeń");
+  GroupBox8.setGeometry({0, 240, 489, 329});
+
+  const struct {
+    Control* box;
+    const char* caption;
+    Geometry place;
+  } boxes[] = {
+      {&BoxTelefony, "Numery telefonów", {496, 0, 129, 417}},
+      {&BoxOpcjeWejsc, "Opcje wejść", {632, 0, 185, 305}},
+      {&BoxOpcjeWyjsc, "Opcje wyjść", {824, 0, 265, 305}},
+      {&BoxCzujnik, "Czujnik temperatury", {632, 304, 457, 113}},
+      {&Boxwejscia, "Wejścia", {496, 416, 593, 153}},
+  };
+  for (const auto& b : boxes) {
+    b.box->setText(b.caption);
+    b.box->setGeometry(b.place);
+    b.box->setVisible(false);
+  }
+
+  Plik1.setText("Plik");
+  Odczyt1.setText("Odczyt");
+  Zapis1.setText("Zapis");
+  Dane1.setText("Dane");
+  Pobierz1.setText("Odczyt");
+  Pobierz1.setEnabled(false);
+  Zapisz1.setText("Zapisz");
+  Zapisz1.setEnabled(false);
+  Info1.setText("Info");
+  Oprogramie1.setText("O programie");
+
+  OnClickDo(ButtonCom, &TMain::ButtonComClick);
+  ComCombo.OnChange = Guarded([this] { ComComboChange(); });
+  ComCombo.OnExit = Guarded([this] { ComComboExit(); });
+  Edit_haslo.OnKeyPress = [this](char32_t& key) { Edit_hasloKeyPress(key); };
+  Edit_haslo.OnExit = Guarded([this] { Edit_hasloExit(); });
+  OnClickDo(Button_polacz, &TMain::Button_polaczClick);
+  OnClickDo(Button_rozlacz, &TMain::Button_rozlaczClick);
+  OnClickDo(ButtonKonfig, &TMain::ButtonKonfigClick);
+  OnClickDo(Oprogramie1, &TMain::Oprogramie1Click);
+  FormJakieCOM.Button1.OnClick = Guarded([this] { ButtonComClick(); });
+}
+
+std::function<void()> TMain::Guarded(std::function<void()> handler) {
+  return [this, handler = std::move(handler)] {
+    try {
+      handler();
+    } catch (const std::exception& error) {
+      HandleException(error);
+    }
+  };
+}
+
+void TMain::OnClickDo(Control& control, void (TMain::*handler)()) {
+  control.OnClick = Guarded([this, handler] { (this->*handler)(); });
+}
+
+void TMain::HandleException(const std::exception& error) {
+  Button_polacz.setEnabled(true);
+  host.messageBox(MsgIcon::Error, error.what(), MsgButtons::Ok);
+  // The port's own trouble gets the plain word for it as well.
+  if (dynamic_cast<const SerialPortError*>(&error)) {
+    host.beep();
+    host.messageBox(MsgIcon::Error, kPortUnavailable, MsgButtons::Ok);
+  }
+  FormCom.setVisible(false);
+  if (AppClosing) {
+    terminated_ = true;
+    if (OnTerminate) OnTerminate();
+    loop.processPendingEvents();
+  }
+}
+
+void TMain::ComPortFailure(const std::string& message) {
+  engine.AbandonWaits();
+  ShowLoggedOut();
+  Disconnect();
+  HandleException(SerialPortError(message));
+}
+
+void TMain::FormClose() {
+  AppClosing = true;
+  engine.AbandonWaits();
+  ShowLoggedOut();
+  StatusDisplayOff();
+  Disconnect();
+  terminated_ = true;
+  if (OnTerminate) OnTerminate();
+}
+
+// ---- Ports -----------------------------------------------------------------
+
+void TMain::EnumerateSerialPorts() {
+  auto found = services.ports.Enumerate();
+  if (!found) return;
+  PortNames.clear();
+  PortDevices.clear();
+  std::vector<std::string> result;
+  for (const auto& port : *found) {
+    PortDevices.push_back(port.device);
+    PortNames.push_back(port.name);
+    result.push_back(port.name);
+  }
+  ComCombo.setItems(std::move(result));
+}
+
+void TMain::FillPortList() {
+  Button_polacz.setEnabled(false);
+  EnumerateSerialPorts();
+  if (ComCombo.items().empty() || ComCombo.items().front().empty()) return;
+  ComCombo.setItemIndex(0);
+  // An open port keeps its line; the new name takes effect at the next opening.
+  PortName = ComCombo.items().front();
+  Button_polacz.setEnabled(true);
+}
+
+void TMain::ComComboChange() {
+  if (ComCombo.itemIndex() < 0) return;
+  Button_polacz.setEnabled(true);
+  PortName = ComCombo.text();
+}
+
+void TMain::ComComboExit() {
+  if (ComCombo.itemIndex() < 0) Button_polacz.setEnabled(false);
+}
+
+void TMain::ButtonComClick() {
+  FormJakieCOM.setVisible(true);
+  FillPortList();
+  FormJakieCOM.PortyCom.setItems({});
+  FormJakieCOM.DevCom.setItems({});
+  FormJakieCOM.PortyCom.setItems(PortNames);
+  FormJakieCOM.DevCom.setItems(PortDevices);
+}
+
+// ---- Connect, log in, log out ----------------------------------------------
+
+void TMain::Button_polaczClick() {
+  engine.RunCommand("login", [this] {
+    Button_polacz.setEnabled(false);
+    FormCom.setVisible(true);
+    loop.processPendingEvents();
+    timer->setEnabled(true);
+    if (ComCombo.itemIndex() >= 0 && !ComPort.isOpen()) ComPort.open(PortName);
+    FormCom.setVisible(false);
+    if (ComPort.isOpen()) {
+      Edit_status.setText("POŁĄCZONY");
+      Edit_status.setColor(clLime);
+      ComCombo.setEnabled(false);
+      Button_rozlacz.setEnabled(true);
+      ButtonFirmware.setEnabled(true);
+      // A port without modem lines refuses them; the device does not need them.
+      ComPort.setDtr(true);
+      ComPort.setRts(true);
+      PauseOneSecond();
+      engine.SendFrame(cmd::kLogin, EncodeCp1250Lossy(Edit_haslo.text()));
+      if (!engine.WaitForReply(kShortTimeout, cmd::kLogin)) return;
+      const Bytes& reply = engine.ReplyData();
+      if (!reply.empty() && reply[0] == 'T') {
+        ShowLoggedIn();
+      } else {
+        host.beep();
+        host.messageBox(MsgIcon::Error, kWrongPassword, MsgButtons::Ok);
+        loop.processPendingEvents();
+      }
+    }
+    FormCom.setVisible(false);
+  });
+}
+
+void TMain::Button_rozlaczClick() {
+  engine.RunCommand("logout", [this] {
+    LogStopFlag = true;
+    Edit_status.setText("ROZŁĄCZONY");
+    Edit_status.setColor(clRed);
+    ComCombo.setEnabled(true);
+    Button_rozlacz.setEnabled(false);
+    ShowLoggedOut();
+    engine.SendFrame(cmd::kLogout, toBytes("W"));
+    if (engine.WaitForReply(kShortTimeout, cmd::kLogout)) {
+      host.beep();
+      host.messageBox(MsgIcon::Information, kLoggedOutMessage, MsgButtons::Ok);
+    }
+    StatusDisplayOff();
+    Disconnect();
+  });
+}
+
+void TMain::Edit_hasloKeyPress(char32_t& key) {
+  if (key == 13 || key == 8 || (key >= '0' && key <= '9')) return;
+  key = 0;
+}
+
+void TMain::Edit_hasloExit() {
+  if (Utf8ToU32(Edit_haslo.text()).size() < 4) Edit_haslo.setText(settings.value(setting::kAccessPassword));
+}
+
+void TMain::ShowLoggedIn() {
+  engine.ResetTickCount();
+  loggedIn_ = true;
+  Edit_logon.setText("ZALOGOWANY");
+  Edit_logon.setColor(clLime);
+  Edit_haslo.setEnabled(false);
+  for (Control* c : {&Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit, &ButtonZegar, &log.ButtonPobierz,
+                     &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz, &log.ButtonKasuj, &ButtonKonfig,
+                     &Pobierz1, &Zapisz1})
+    c->setEnabled(true);
+  StatusDisplayOn();
+  Button_polacz.setEnabled(false);
+}
+
+void TMain::ShowLoggedOut() {
+  LogStopFlag = true;
+  statusPollEnabled_ = false;
+  Edit_logon.setText("WYLOGOWANY");
+  Edit_logon.setColor(clRed);
+  loggedIn_ = false;
+  Edit_haslo.setEnabled(true);
+  Button_polacz.setEnabled(true);
+  for (Control* c : {&Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit, &ButtonZegar, &log.ButtonPobierz,
+                     &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz, &log.ButtonKasuj, &Icon_get, &Icon_put,
+                     &Pobierz1, &Zapisz1})
+    c->setEnabled(false);
+  StatusDisplayOff();
+  TextWersja.setText(kNoVersion);
+  TextWersja.setFontColor(clGray);
+  status.BarRSSI.setPosition(0);
+}
+
+void TMain::StatusDisplayOn() {
+  statusPollEnabled_ = true;
+  status.ShowOn();
+  log.ButtonPobierz.setEnabled(true);
+}
+
+void TMain::StatusDisplayOff() {
+  statusPollEnabled_ = false;
+  status.ShowOff();
+}
+
+void TMain::Disconnect() {
+  LogStopFlag = true;
+  Edit_status.setText("ROZŁĄCZONY");
+  Edit_status.setColor(clRed);
+  ComCombo.setEnabled(true);
+  Button_rozlacz.setEnabled(false);
+  PauseOneSecond();
+  if (ComPort.isOpen()) ComPort.close();
+}
+
+void TMain::PauseOneSecond() {
+  for (int i = 0; i < kPauseSteps; ++i) {
+    loop.sleep(kTick);
+    loop.processPendingEvents();
+  }
+}
+
+void TMain::PauseHalfSecond() {
+  for (int i = 0; i < kPauseSteps / 2; ++i) {
+    loop.sleep(kTick);
+    loop.processPendingEvents();
+  }
+}
+
+// ---- Window ----------------------------------------------------------------
+
+void TMain::ButtonKonfigClick() {
+  const bool show = !BoxTelefony.visible();
+  for (Control* box : configBoxes) box->setVisible(show);
+}
+
+void TMain::Oprogramie1Click() {
+  TFInfo info;
+  host.showModal(info);
+}
+
+void TMain::VersionReceived(const Bytes& data) {
+  if (data.size() < 2 || data[1] < '0') return;
+  const int v = data[1] - '0';
+  TextWersja.setText("KX-5 v " + std::to_string(v / 10 + 1) + "." + std::to_string(v % 10));
+  TextWersja.setFontColor(clBlack);
+}
+
+void TMain::StatusReceived(const Bytes& data) {
+  status.StatusReceived(data);
+  Icon_get.setEnabled(true);
+  Icon_put.setEnabled(true);
+}
+
+}  // namespace kx5

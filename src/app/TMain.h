@@ -1,0 +1,130 @@
+#pragma once
+// The main window as a model: its controls, its state and its handlers. The
+// Qt program shows it; the tests drive it as a user would.
+//
+// Threading: runs on the loop's thread. Handlers may run inside waits (clicks,
+// ticks and replies are handled while a wait handles events); device commands go
+// through RequestEngine::RunCommand so that they never overlap.
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Control.h"
+#include "app/SmallWindows.h"
+#include "eventlog/LogPanel.h"
+#include "link/DeviceLink.h"
+#include "platform/Bytes.h"
+#include "platform/EventLoop.h"
+#include "platform/Host.h"
+#include "platform/PortEnumerator.h"
+#include "platform/SerialPort.h"
+#include "platform/Settings.h"
+#include "status/StatusView.h"
+
+namespace kx5 {
+
+inline constexpr char kMainCaption[] = "KX-5 Konfig v 1.01 ";
+
+struct Services {
+  EventLoop& loop;
+  SerialPort& port;
+  Host& host;
+  Settings& settings;
+  PortEnumerator& ports;
+};
+
+class TMain : public Form, public LinkOwner {
+ public:
+  static constexpr int kBaudRate = 4800;
+  static constexpr Millis kTick{100};
+
+  explicit TMain(const Services& services);  // the creation handler
+  ~TMain() override;
+
+  // Closing the window: logs out locally, closes the port, ends the program.
+  void FormClose();
+  bool Terminated() const { return terminated_; }
+  std::function<void()> OnTerminate;
+
+  void HandleException(const std::exception& error);
+  // The open port failed under us (a USB adapter pulled out): ends like a lost device.
+  void ComPortFailure(const std::string& message);
+
+  // Ports.
+  void EnumerateSerialPorts();
+  void FillPortList();
+  void ComComboChange();
+  void ComComboExit();
+  void ButtonComClick();
+
+  // Connect, log in, log out.
+  void Button_polaczClick();
+  void Button_rozlaczClick();
+  void Edit_hasloKeyPress(char32_t& key);
+  void Edit_hasloExit();
+  void ShowLoggedIn();
+  void ShowLoggedOut() override;
+  void StatusDisplayOn();
+  void StatusDisplayOff();
+  void Disconnect() override;
+  void PauseOneSecond();
+  void PauseHalfSecond();
+  bool LoggedIn() const override { return loggedIn_; }
+  bool StatusPollEnabled() const override { return statusPollEnabled_; }
+  void DisableStatusPoll() { statusPollEnabled_ = false; }
+
+  void ButtonKonfigClick();
+  void Oprogramie1Click();
+  void VersionReceived(const Bytes& data);
+  void StatusReceived(const Bytes& data);
+
+  // Wraps a handler so that an exception escaping it reaches HandleException.
+  std::function<void()> Guarded(std::function<void()> handler);
+  void OnClickDo(Control& control, void (TMain::*handler)());
+
+  const Services services;
+  EventLoop& loop;
+  SerialPort& ComPort;
+  Host& host;
+  Settings& settings;
+
+  bool AppClosing = false;
+  bool LogStopFlag = true;
+  std::vector<std::string> PortNames, PortDevices;
+  std::string PortName = "COM1";  // the name the next opening uses
+
+  // PanelKomunikacji
+  Control PanelKomunikacji, ButtonCom, ComCombo, Label_haslo, Edit_haslo, Button_polacz, Button_rozlacz,
+      Edit_status, Edit_logon, SpeedButton1, SpeedButton2, Icon_get, Icon_put;
+  // Opcje KX-5
+  Control GroupBox3, Button_zmiana_hasla, ButtonResetlimit, ButtonZegar, ButtonRestart, ButtonFirmware, TextWersja;
+  // Modem GSM, Stan, Konfiguracja, Rejestr zdarzeń
+  Control GroupBox7, GroupBox6, ButtonKonfig, GroupBox8;
+  // The five configuration groups, hidden at start.
+  Control BoxTelefony, BoxOpcjeWejsc, BoxOpcjeWyjsc, BoxCzujnik, Boxwejscia;
+  // Menu
+  Control Plik1, Odczyt1, Zapis1, Dane1, Pobierz1, Zapisz1, Info1, Oprogramie1;
+
+  StatusView status;
+  LogPanel log;
+
+  TFormProgres FormProgres;
+  TFormCom FormCom;
+  TFormJakieCOM FormJakieCOM;
+
+  DeviceLink link;
+  RequestEngine& engine;
+  std::unique_ptr<Timer> timer;
+
+  Control* configBoxes[5];
+
+ private:
+  void setupControls();
+  bool loggedIn_ = false;
+  bool statusPollEnabled_ = false;
+  bool terminated_ = false;
+};
+
+}  // namespace kx5

@@ -1,0 +1,13 @@
+#pragma once
+// The controls of the group "Rejestr zdarzeń".
+#include "app/Control.h"
+
+namespace kx5 {
+
+struct LogPanel {
+  LogPanel(Form& form, Control& group);
+
+  Control ButtonPobierz, ButtonSTOP, TempBar, ButtonKasuj, ButtonCLR, Button1, ButtonZapisz, trm;
+};
+
+}  // namespace kx5

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "link/Commands.h"
+#include "link/Frame.h"
+#include "support/MainBench.h"
+
+namespace kx5 {
+namespace {
+
+using namespace std::chrono_literals;
+using test::MainBench;
+
+struct LoginTest : ::testing::Test {
+  LoginTest() { b.start(); }
+  TMain& main() { return *b.main; }
+  MainBench b;
+};
+
+struct Expected {
+  const char* status;
+  Color statusColor;
+  const char* logon;
+  Color logonColor;
+  bool combo, connect, disconnect, password, deviceButtons;
+};
+
+void ExpectState(TMain& m, const Expected& e) {
+  EXPECT_EQ(m.Edit_status.text(), e.status);
+  EXPECT_EQ(m.Edit_status.color(), e.statusColor);
+  EXPECT_EQ(m.Edit_logon.text(), e.logon);
+  EXPECT_EQ(m.Edit_logon.color(), e.logonColor);
+  EXPECT_EQ(m.ComCombo.enabled(), e.combo);
+  EXPECT_EQ(m.Button_polacz.enabled(), e.connect);
+  EXPECT_EQ(m.Button_rozlacz.enabled(), e.disconnect);
+  EXPECT_EQ(m.Edit_haslo.enabled(), e.password);
+  for (Control* c : {&m.Button_zmiana_hasla, &m.ButtonRestart, &m.ButtonResetlimit, &m.ButtonZegar,
+                     &m.log.ButtonPobierz, &m.log.ButtonSTOP, &m.log.ButtonCLR, &m.log.ButtonZapisz,
+                     &m.log.ButtonKasuj, &m.Pobierz1, &m.Zapisz1})
+    EXPECT_EQ(c->enabled(), e.deviceButtons) << c->name();
+  for (Control* c : {&m.ButtonCom, &m.ButtonKonfig, &m.ButtonFirmware, &m.SpeedButton1, &m.SpeedButton2,
+                     &m.Odczyt1, &m.Zapis1})
+    EXPECT_TRUE(c->enabled()) << c->name();
+}
+
+const Expected kDisconnected{"ROZŁĄCZONY", clRed, "WYLOGOWANY", clRed, true, true, false, true, false};
+const Expected kConnected{"POŁĄCZONY", clLime, "WYLOGOWANY", clRed, false, false, true, true, false};
+const Expected kLoggedIn{"POŁĄCZONY", clLime, "ZALOGOWANY", clLime, false, false, true, false, true};
+
+TEST_F(LoginTest, StartsDisconnected) {
+  ExpectState(main(), kDisconnected);
+  EXPECT_FALSE(main().Icon_get.enabled());
+  EXPECT_EQ(b.port.baud(), 4800);
+}
+
+TEST_F(LoginTest, SuccessfulLoginShowsTheStateVersionAndThenTheFirstPoll) {
+  b.device.version = '9';
+  main().Button_polacz.Click();
+  ExpectState(main(), kLoggedIn);
+  EXPECT_TRUE(b.port.dtr());
+  EXPECT_TRUE(b.port.rts());
+  EXPECT_EQ(main().TextWersja.text(), "KX-5 v 1.9");
+  EXPECT_EQ(main().TextWersja.fontColor(), clBlack);
+  EXPECT_FALSE(main().FormCom.visible());
+  // The password goes out after the one-second pause.
+  ASSERT_EQ(b.sendTimes(cmd::kLogin), std::vector<long long>{1000});
+  EXPECT_EQ(b.port.sentFramesWithCode(cmd::kLogin)[0], BuildFrame(cmd::kLogin, toBytes("9137")));
+  EXPECT_FALSE(main().Icon_get.enabled());
+  const auto loggedInAt = b.loop.now();
+  ASSERT_TRUE(b.loop.runUntil([&] { return main().Icon_get.enabled(); }, 3s));
+  const auto polls = b.sendTimes(cmd::kStatus);
+  ASSERT_EQ(polls.size(), 1u);
+  EXPECT_GE(polls[0] - loggedInAt.count(), 900);
+  EXPECT_LE(polls[0] - loggedInAt.count(), 1100);
+  EXPECT_TRUE(main().Icon_put.enabled());
+  EXPECT_TRUE(b.host.messages.empty());
+}
+
+TEST_F(LoginTest, RefusedPasswordLeavesTheWindowConnectedButNotLoggedIn) {
+  b.device.password = "1111";
+  b.device.version = ':';
+  main().Button_polacz.Click();
+  EXPECT_EQ(b.host.texts(), std::vector<std::string>{"Błędne hasło"});
+  EXPECT_EQ(b.host.beeps.size(), 1u);
+  ExpectState(main(), kConnected);
+  EXPECT_EQ(main().TextWersja.text(), "KX-5 v 2.0") << "a refused login still shows the version";
+  b.loop.runFor(3s);
+  EXPECT_TRUE(b.sendTimes(cmd::kStatus).empty());
+  main().Button_rozlacz.Click();
+  ExpectState(main(), kDisconnected);
+  EXPECT_FALSE(b.port.isOpen());
+}
+
+TEST_F(LoginTest, UnansweredLoginIsSentThreeTimesThenDisconnects) {
+  b.device.faults.silent = true;
+  main().Button_polacz.Click();
+  EXPECT_EQ(b.sendTimes(cmd::kLogin), (std::vector<long long>{1000, 2000, 3000}));
+  ASSERT_EQ(b.host.messages.size(), 1u);
+  EXPECT_EQ(b.host.messages[0].text, "Brak odpowiedzi z KX-5");
+  EXPECT_EQ(b.host.messages[0].at, 4000ms);
+  ExpectState(main(), kDisconnected);
+  EXPECT_FALSE(b.port.isOpen());
+}
+
+TEST_F(LoginTest, LogoutSaysGoodbyeAndTakesAtLeastASecond) {
+  ASSERT_TRUE(b.login());
+  b.loop.runFor(2500ms);
+  const auto start = b.loop.now();
+  main().Button_rozlacz.Click();
+  EXPECT_GE(b.loop.now() - start, 1000ms);
+  EXPECT_EQ(b.port.sentFramesWithCode(cmd::kLogout).back(), BuildFrame(cmd::kLogout, toBytes("W")));
+  ASSERT_EQ(b.host.messages.size(), 1u);
+  EXPECT_EQ(b.host.messages[0].text, "Wylogowano ze KX-5");
+  EXPECT_EQ(b.host.messages[0].icon, MsgIcon::Information);
+  ExpectState(main(), kDisconnected);
+  EXPECT_EQ(main().TextWersja.text(), "KX-5 v ...");
+  EXPECT_EQ(main().TextWersja.fontColor(), clGray);
+  EXPECT_EQ(main().status.BarRSSI.position(), 0);
+  EXPECT_FALSE(b.port.isOpen());
+  const auto polls = b.sendTimes(cmd::kStatus).size();
+  b.loop.runFor(5s);
+  EXPECT_EQ(b.sendTimes(cmd::kStatus).size(), polls);
+}
+
+TEST_F(LoginTest, ClosingWhileLoggedInSendsNothingAndClosesThePortAfterASecond) {
+  ASSERT_TRUE(b.login());
+  const auto sent = b.port.sent().size();
+  const auto start = b.loop.now();
+  main().FormClose();
+  EXPECT_EQ(b.port.sent().size(), sent);
+  EXPECT_EQ(b.loop.now() - start, 1000ms);
+  EXPECT_FALSE(b.port.isOpen());
+  EXPECT_TRUE(main().Terminated());
+}
+
+TEST_F(LoginTest, PortThatCannotBeOpenedReachesTheExceptionHandler) {
+  b.port.names.clear();
+  main().Button_polacz.Click();
+  EXPECT_EQ(b.host.texts(), (std::vector<std::string>{"Nie można otworzyć portu", "Port COM niedostępny"}));
+  EXPECT_TRUE(main().Button_polacz.enabled());
+  EXPECT_FALSE(main().FormCom.visible());
+  ExpectState(main(), kDisconnected);
+}
+
+TEST_F(LoginTest, PortWithoutModemLinesStillConnects) {
+  b.port.hasModemLines = false;
+  EXPECT_TRUE(b.login());
+}
+
+TEST_F(LoginTest, PortVanishingWhileLoggedInEndsLikeALostDevice) {
+  ASSERT_TRUE(b.login());
+  b.port.close();
+  b.port.onFailure("Urządzenie zostało odłączone");
+  ExpectState(main(), kDisconnected);
+  EXPECT_EQ(b.host.texts(), (std::vector<std::string>{"Urządzenie zostało odłączone", "Port COM niedostępny"}));
+  b.loop.runFor(5s);
+  EXPECT_EQ(b.host.messages.size(), 2u);
+}
+
+TEST_F(LoginTest, PasswordFieldTakesDigitsOnlyAndFallsBackWhenShort) {
+  main().Edit_haslo.setText("");
+  main().Edit_haslo.TypeText("1a2");
+  EXPECT_EQ(main().Edit_haslo.text(), "12");
+  main().Edit_haslo.FocusExit();
+  EXPECT_EQ(main().Edit_haslo.text(), "9137");
+  main().Edit_haslo.TypeChar(8);
+  main().Edit_haslo.TypeChar('5');
+  EXPECT_EQ(main().Edit_haslo.text(), "9135");
+  main().Edit_haslo.FocusExit();
+  EXPECT_EQ(main().Edit_haslo.text(), "9135");
+}
+
+TEST_F(LoginTest, ThreePollsChangeThePanelsThenLogout) {
+  ASSERT_TRUE(b.login());
+  std::vector<std::string> modemTexts;
+  for (int i = 0; i < 3; ++i) {
+    const auto polls = b.sendTimes(cmd::kStatus).size();
+    ASSERT_TRUE(b.loop.runUntil([&] { return b.sendTimes(cmd::kStatus).size() > polls; }, 2s));
+    b.loop.runFor(100ms);
+    modemTexts.push_back(main().status.StatusBar.text());
+  }
+  EXPECT_EQ(modemTexts, (std::vector<std::string>{"Modem GSM wylaczony", "Załączenie modemu GSM",
+                                                  "Wykrywanie modemu GSM"}));
+  EXPECT_EQ(main().status.Uzs.text(), "+12,2V");
+  EXPECT_EQ(main().status.PanelIN1.color(), clLime);
+  main().Button_rozlacz.Click();
+  EXPECT_FALSE(main().LoggedIn());
+}
+
+}  // namespace
+}  // namespace kx5

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+#include <set>
+
+#include "link/Commands.h"
+#include "support/MainBench.h"
+
+namespace kx5 {
+namespace {
+
+using test::MainBench;
+
+struct MainWindowTest : ::testing::Test {
+  MainWindowTest() { b.start(); }
+  TMain& main() { return *b.main; }
+  MainBench b;
+};
+
+TEST_F(MainWindowTest, StartsWithItsCaptionsAndOnlyTheLeftColumn) {
+  EXPECT_EQ(main().caption(), "KX-5 Konfig v 1.01 ");
+  EXPECT_EQ(main().Edit_haslo.text(), "9137");
+  EXPECT_TRUE(main().Edit_haslo.masked());
+  EXPECT_EQ(main().Edit_haslo.maxLength(), 4);
+  EXPECT_EQ(main().Button_rozlacz.hint(), "Rozłącz od sterownika  ZORM");
+  EXPECT_EQ(main().TextWersja.text(), "KX-5 v ...");
+  EXPECT_TRUE(main().TextWersja.underline());
+  for (Control* box : main().configBoxes) EXPECT_FALSE(box->visible()) << box->name();
+  EXPECT_FALSE(main().status.StatusBar.visible());
+  EXPECT_TRUE(b.port.sent().empty());
+}
+
+TEST_F(MainWindowTest, KonfiguracjaShowsAndHidesTheFiveGroups) {
+  main().ButtonKonfig.Click();
+  for (Control* box : main().configBoxes) EXPECT_TRUE(box->visible()) << box->name();
+  main().ButtonKonfig.Click();
+  for (Control* box : main().configBoxes) EXPECT_FALSE(box->visible()) << box->name();
+}
+
+TEST_F(MainWindowTest, VersionByteReadsAsMajorAndMinor) {
+  const std::pair<Bytes, const char*> cases[] = {
+      {{'T', '0'}, "KX-5 v 1.0"}, {{'T', '9'}, "KX-5 v 1.9"}, {{'T', ':'}, "KX-5 v 2.0"},
+      {{'T', 0xFF}, "KX-5 v 21.7"}, {{'T', '/'}, "KX-5 v 21.7"}, {{'T'}, "KX-5 v 21.7"}, {{}, "KX-5 v 21.7"}};
+  for (const auto& [data, text] : cases) {
+    main().link.dispatcher().DispatchReply(cmd::kLogin, data);
+    EXPECT_EQ(main().TextWersja.text(), text);
+  }
+}
+
+TEST_F(MainWindowTest, LateRepliesStillUpdateTheWindow) {
+  main().link.dispatcher().DispatchReply(cmd::kStatus, Bytes(13, 0xFF));
+  EXPECT_TRUE(main().Icon_get.enabled());
+  EXPECT_EQ(main().status.LabelZd.text(), "Zd: 63");
+  main().link.dispatcher().DispatchReply(cmd::kSetClock, {});
+  main().link.dispatcher().DispatchReply(7, {1, 2});
+  EXPECT_TRUE(b.host.messages.empty());
+}
+
+TEST_F(MainWindowTest, AboutWindowOpensModallyAndItsOkClosesIt) {
+  bool closedByOk = false;
+  b.host.onModal = [&](Form& form) {
+    EXPECT_EQ(form.caption(), "Info");
+    form.find("ButtonOK")->Click();
+    closedByOk = !form.visible();
+  };
+  main().Oprogramie1.Click();
+  EXPECT_EQ(b.host.modals, std::vector<std::string>{"FInfo"});
+  EXPECT_TRUE(closedByOk);
+}
+
+TEST_F(MainWindowTest, EveryControlHasAUniqueName) {
+  std::set<std::string> names;
+  for (Control* c : main().controls()) EXPECT_TRUE(names.insert(c->name()).second) << c->name();
+}
+
+}  // namespace
+}  // namespace kx5

@@ -1,0 +1,40 @@
+#pragma once
+// The main window on the test bench: TMain over the virtual port, the fake host
+// and a scripted port list, with the simulated KX-5 at the other end.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/TMain.h"
+#include "platform/PortEnumerator.h"
+#include "platform/Settings.h"
+#include "support/SimulatedKx5.h"
+
+namespace kx5::test {
+
+struct FakePorts : PortEnumerator {
+  std::optional<std::vector<PortInfo>> Enumerate() override { return list; }
+  std::optional<std::vector<PortInfo>> list = std::vector<PortInfo>{{"COM1", "\\Device\\Serial0"}};
+};
+
+struct MainBench : Bench {
+  DefaultSettings settings;
+  FakePorts ports;
+  std::unique_ptr<TMain> main;
+
+  void start() { main = std::make_unique<TMain>(Services{loop, port, host, settings, ports}); }
+
+  // Connects and logs in as a user would; true when logged in.
+  bool login() {
+    main->Button_polacz.Click();
+    return main->LoggedIn();
+  }
+  std::vector<long long> sendTimes(std::uint8_t code) const {
+    std::vector<long long> out;
+    for (const auto& s : port.sent())
+      if (s.bytes.size() > 1 && s.bytes[1] == code) out.push_back(s.at.count());
+    return out;
+  }
+};
+
+}  // namespace kx5::test
