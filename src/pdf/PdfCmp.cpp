@@ -1,6 +1,6 @@
 #include "pdf/PdfCmp.h"
 
-#include "pdf/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 namespace kx5::pdf {
 

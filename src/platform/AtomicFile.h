@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kx5::pdf {
+namespace kx5 {
 
 // Writes bytes to a new temporary file beside target, closes it checking
 // every step, then renames it over target. On any failure the temporary file
@@ -13,4 +13,4 @@ namespace kx5::pdf {
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                          std::string* error = nullptr);
 
-}  // namespace kx5::pdf
+}  // namespace kx5

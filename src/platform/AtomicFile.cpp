@@ -1,4 +1,4 @@
-#include "pdf/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <random>
 #include <system_error>
 
-namespace kx5::pdf {
+namespace kx5 {
 
 namespace {
 
@@ -75,4 +75,4 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
     return true;
 }
 
-}  // namespace kx5::pdf
+}  // namespace kx5
