@@ -75,8 +75,10 @@ TMain::TMain(const Services& s)
   PortDevices.clear();
   ShowLoggedOut();
   ComPort.setBaudRate(kBaudRate);
+  SetupConfiguration();
   StatusDisplayOff();
   log.trm.setItems({});
+  SetupLogAndMaintenance();
   Button_polacz.setEnabled(false);
   FillPortList();
 

@@ -110,6 +110,10 @@ class TMain : public Form, public LinkOwner {
   StatusView status;
   LogPanel log;
 
+  // ---- Configuration (config/, configfile/) ----
+
+  // ---- Event log and maintenance (eventlog/, maintenance/) ----
+
   TFormProgres FormProgres;
   TFormCom FormCom;
   TFormJakieCOM FormJakieCOM;
@@ -122,6 +126,9 @@ class TMain : public Form, public LinkOwner {
 
  private:
   void setupControls();
+  // The subsystems' parts of the creation handler, each in its own folder.
+  void SetupConfiguration();     // config/ConfigSetup.cpp: field colours, temperature defaults, handlers
+  void SetupLogAndMaintenance(); // eventlog/LogSetup.cpp: the log and maintenance handlers
   bool loggedIn_ = false;
   bool statusPollEnabled_ = false;
   bool terminated_ = false;

@@ -11,6 +11,9 @@ namespace kx5::sim {
 Kx5Device::Kx5Device(EventLoop& loop, Transmit transmit)
     : loop_(loop), transmit_(std::move(transmit)) {
   installBaseCommands();
+  installConfigCommands();
+  installLogCommands();
+  installMaintenanceCommands();
 }
 
 void Kx5Device::installBaseCommands() {

@@ -67,12 +67,27 @@ class Kx5Device {
   bool liveStatus = true;           // the record changes from poll to poll
   int statusPolls = 0;
 
+  // Configuration: the value of each parameter by its read code (4, 6, ..., 84).
+  std::map<std::uint8_t, Bytes> parameters;
+  bool zeroAfterTexts = false;      // answers texts followed by a zero byte
+  // Event log: 8-byte records, oldest first, and the time between two of them.
+  std::vector<Bytes> logRecords;
+  Millis logRecordGap{25};
+  // Clock as last set (6 bytes), and what the bootloader has received.
+  Bytes clock;
+  bool inBootloader = false;
+  Bytes firmware;
+
   const std::vector<ReceivedCommand>& received() const { return received_; }
   void clearReceived() { received_.clear(); }
 
  private:
   void handleFrame(std::uint8_t code, const Bytes& data);
   void installBaseCommands();
+  // Each subsystem's commands, in sim/<Subsystem>Commands.cpp.
+  void installConfigCommands();
+  void installLogCommands();
+  void installMaintenanceCommands();
 
   EventLoop& loop_;
   Transmit transmit_;
