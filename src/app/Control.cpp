@@ -107,6 +107,7 @@ void Control::insertAtCaret(std::u32string_view chars) {
 
 void Control::TypeChar(char32_t key) {
   if (!enabled_ || !visible_) return;
+  if (key >= 0x20 && CanHold && !CanHold(key)) return;
   if (OnKeyPress) OnKeyPress(key);
   if (key == 0 || readOnly_) return;
   if (key == 8) {
@@ -131,12 +132,9 @@ void Control::TypeText(std::string_view utf8) {
 
 void Control::Paste(std::string_view utf8) {
   if (!enabled_ || !visible_ || readOnly_) return;
-  // Pasted characters pass the same filter as typed ones, so nothing the field
-  // refuses from the keyboard gets in through the clipboard.
   std::u32string accepted;
   for (char32_t c : Utf8ToU32(utf8)) {
-    if (OnKeyPress) OnKeyPress(c);
-    if (c >= 0x20) accepted.push_back(c);
+    if (c >= 0x20 && (!CanHold || CanHold(c))) accepted.push_back(c);
   }
   if (maxLength_ > 0) {
     const std::size_t have = Utf8ToU32(text_).size();

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Color.h"
+#include "platform/Color.h"
 #include "platform/Utf8.h"
 
 namespace kx5 {
@@ -76,12 +76,16 @@ class Control {
   // Handlers the model attaches.
   std::function<void()> OnClick, OnChange, OnEnter, OnExit;
   std::function<void(char32_t& key)> OnKeyPress;  // set the key to 0 to discard it
+  // Characters the field can hold at all (typed or pasted); null: any.
+  std::function<bool(char32_t)> CanHold;
 
   // What a user does. Nothing happens on a disabled or hidden control.
   void Click();
   void TypeChar(char32_t key);       // key filter, then the length limit, then the change rule
   void TypeText(std::string_view utf8);
-  void Paste(std::string_view utf8);  // no key filter, as in a real edit; the length limit holds
+  // As from the context menu: no key filter, but what the field cannot hold is
+  // dropped and the length limit holds.
+  void Paste(std::string_view utf8);
   void FocusEnter();
   void FocusExit();
   void PickItem(int index);

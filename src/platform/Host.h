@@ -1,6 +1,9 @@
 #pragma once
 // What the window toolkit gives the core besides the loop and the port.
 #include <string>
+#include <vector>
+
+#include "platform/Color.h"
 
 namespace kx5 {
 
@@ -9,6 +12,24 @@ class Form;
 enum class MsgIcon { Error, Information, Warning, Question };
 enum class MsgButtons { Ok, YesNo };
 enum class MsgAnswer { Ok, Yes, No };
+
+// A common open or save dialog as the window keeps it between uses: what the
+// program sets before showing it, and the file the user chose.
+struct FileDialog {
+  enum class Kind { Open, Save };
+  Kind kind = Kind::Open;
+  std::string filter;      // "Plik konfiguracji KX-5|*.ncf", or a bare pattern "*.ncf"
+  std::string defaultExt;  // added to a name typed without one
+  std::string initialDir;
+  std::string fileName;    // the chosen file after a confirmed dialog
+};
+
+// One line of a coloured text view.
+struct TextLine {
+  std::string text;  // UTF-8
+  Color color = clBlack;
+  friend bool operator==(const TextLine&, const TextLine&) = default;
+};
 
 // A reading of the PC's local clock.
 struct LocalDateTime {
@@ -26,6 +47,12 @@ class Host {
   virtual LocalDateTime localTime() = 0;
   // Shows the window modally; returns when it has been closed.
   virtual void showModal(Form& form) = 0;
+  // Shows the dialog; true when the user chose a file (then in dialog.fileName).
+  virtual bool executeFileDialog(FileDialog& dialog) = 0;
+  // The printer-setup dialog; true when the user confirmed it.
+  virtual bool printerSetupDialog() = 0;
+  // Prints the lines as one job on the chosen printer; throws on failure.
+  virtual void printLines(const std::string& jobName, const std::vector<TextLine>& lines) = 0;
 };
 
 }  // namespace kx5

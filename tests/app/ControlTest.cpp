@@ -29,11 +29,15 @@ TEST_F(ControlTest, TypingRunsFilterThenLimitThenChange) {
   EXPECT_EQ(changes, 5);
 }
 
-TEST_F(ControlTest, PastePassesTheSameFilterAndTheLimit) {
+TEST_F(ControlTest, PasteSkipsTheKeyFilterButKeepsTheLimitAndTheCharacterSet) {
+  edit.CanHold = [](char32_t c) { return c < 0x100; };
   edit.TypeText("a");
-  edit.Paste("xbxcdefg");
-  EXPECT_EQ(edit.text(), "abcd");
+  edit.Paste("x\u20ACb\u0101cdefg");
+  EXPECT_EQ(edit.text(), "axbc");
   EXPECT_EQ(changes, 2);
+  edit.setText("");
+  edit.TypeText("\u0101z");
+  EXPECT_EQ(edit.text(), "z") << "a character the field cannot hold cannot be typed";
 }
 
 TEST_F(ControlTest, CountsCharactersNotBytes) {

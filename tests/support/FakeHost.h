@@ -45,6 +45,21 @@ class FakeHost : public Host {
     if (form.visible()) form.setVisible(false);
   }
 
+  // Answers with the next scripted file name; an empty name cancels. None scripted: cancel.
+  bool executeFileDialog(FileDialog& dialog) override {
+    dialogs.push_back(dialog);
+    if (fileAnswers.empty()) return false;
+    const std::string answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    if (answer.empty()) return false;
+    dialog.fileName = answer;
+    return true;
+  }
+  bool printerSetupDialog() override { return printerConfirms; }
+  void printLines(const std::string& jobName, const std::vector<TextLine>& lines) override {
+    printJobs.push_back({jobName, lines});
+  }
+
   std::vector<std::string> texts() const {
     std::vector<std::string> out;
     for (const auto& m : messages) out.push_back(m.text);
@@ -57,6 +72,14 @@ class FakeHost : public Host {
   LocalDateTime clock;
   std::vector<std::string> modals;
   std::function<void(Form&)> onModal;
+  std::vector<FileDialog> dialogs;         // as they were when shown
+  std::deque<std::string> fileAnswers;     // "" cancels
+  bool printerConfirms = true;
+  struct PrintJob {
+    std::string name;
+    std::vector<TextLine> lines;
+  };
+  std::vector<PrintJob> printJobs;
   int clockReadings = 0;
 
  private:
