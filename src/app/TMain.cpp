@@ -432,6 +432,8 @@ void TMain::VersionReceived(const Bytes& data) {
 }
 
 void TMain::StatusReceived(const Bytes& data) {
+  LastStatus = data;
+  ++StatusReplies;
   status.StatusReceived(data);
   Icon_get.setEnabled(true);
   Icon_put.setEnabled(true);

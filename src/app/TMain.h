@@ -94,6 +94,8 @@ class TMain : public Form, public LinkOwner {
   bool LogStopFlag = true;
   std::vector<std::string> PortNames, PortDevices;
   std::string PortName = "COM1";  // the name the next opening uses
+  Bytes LastStatus;               // the latest status record, for tools that print it
+  int StatusReplies = 0;
 
   // PanelKomunikacji
   Control PanelKomunikacji, ButtonCom, ComCombo, Label_haslo, Edit_haslo, Button_polacz, Button_rozlacz,

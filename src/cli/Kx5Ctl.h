@@ -1,0 +1,26 @@
+#pragma once
+// kx5ctl's commands, run on the window model exactly as a user of the window
+// would run them, without a window.
+#include <ostream>
+
+#include "app/TMain.h"
+#include "cli/CliHost.h"
+#include "cli/Options.h"
+
+namespace kx5::cli {
+
+struct CliContext {
+  Services services;
+  CliHost& host;
+  std::ostream& out;
+  std::ostream& err;
+  bool progressToTerminal = false;  // draw a progress bar on err
+};
+
+int RunCommand(const Options& options, CliContext& context);
+
+// The status record as a JSON object, and as lines for people.
+std::string StatusJson(const TMain& main);
+std::string StatusText(const TMain& main);
+
+}  // namespace kx5::cli

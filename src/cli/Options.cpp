@@ -1,0 +1,159 @@
+#include "cli/Options.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace kx5::cli {
+
+namespace {
+
+struct CommandInfo {
+  const char* name;
+  int arguments;  // positional arguments it takes
+  const char* synopsis;
+  const char* help;
+};
+
+constexpr CommandInfo kCommands[] = {
+    {"ports", 0, "ports", "List the serial ports: name, then the device behind it."},
+    {"status", 0, "status", "Log in, wait for one status reply, print it, log out."},
+    {"read-config", 1, "read-config FILE.ncf",
+     "Log in, read all 41 parameters and save them as a configuration file (its password\n"
+     "field holds the password used), log out."},
+    {"write-config", 1, "write-config FILE.ncf",
+     "Open the configuration file, log in (with --password if given, else the password\n"
+     "stored in the file), write all 41 parameters, log out."},
+    {"show-config", 1, "show-config FILE.ncf", "Print the fields of a configuration file. No device."},
+    {"log", 0, "log [--out FILE.txt] [--pdf FILE.pdf] [--idle-timeout SECONDS]",
+     "Log in, download the event log until its end, save it as text and/or PDF, log out.\n"
+     "Gives up when the device sends nothing for --idle-timeout seconds (15)."},
+    {"clear-log", 0, "clear-log --yes", "Log in, delete the device's event log, log out."},
+    {"set-clock", 0, "set-clock", "Log in, set the device clock from this computer's clock, log out."},
+    {"restart", 0, "restart", "Log in, restart the device, log out."},
+    {"reset-counters", 0, "reset-counters", "Log in, reset the SMS and voice counters, log out."},
+    {"passwd", 1, "passwd NEW", "Log in, change the access password to NEW, log out."},
+    {"firmware", 1, "firmware FILE.nfr",
+     "No login: restart the device into its bootloader and send the file block by block."},
+};
+
+const CommandInfo* findCommand(const std::string& name) {
+  for (const auto& c : kCommands)
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+bool allDigits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::string Usage() {
+  std::string text =
+      "Usage: kx5ctl [--port PATH] [--password DIGITS] [--json] [--simulate] COMMAND [ARGS]\n\n"
+      "Commands:\n";
+  for (const auto& c : kCommands) {
+    std::string line = "  " + std::string(c.synopsis);
+    if (line.size() < 40) line.resize(40, ' ');
+    else line += "  ";
+    const std::string help = c.help;
+    text += line + help.substr(0, help.find('\n')) + "\n";
+  }
+  text +=
+      "\nThe password may also come from the environment variable KX5_PASSWORD.\n"
+      "--simulate runs the command against a built-in simulated device.\n"
+      "kx5ctl COMMAND --help describes one command.\n\n"
+      "Exit codes: 0 done; 1 the device did not answer or the operation failed; 2 usage;\n"
+      "3 bad file; 4 the port cannot be opened; 5 password refused.\n";
+  return text;
+}
+
+std::string CommandHelp(const std::string& command) {
+  const CommandInfo* c = findCommand(command);
+  if (!c) return {};
+  return "Usage: kx5ctl [--port PATH] [--password DIGITS] [--json] [--simulate] " + std::string(c->synopsis) +
+         "\n\n" + c->help + "\n";
+}
+
+std::optional<Options> ParseArguments(const std::vector<std::string>& args,
+                                      const std::optional<std::string>& passwordFromEnvironment,
+                                      std::string& error) {
+  Options o;
+  o.password = passwordFromEnvironment;
+  auto value = [&](std::size_t& i, const std::string& name) -> std::optional<std::string> {
+    if (i + 1 >= args.size()) {
+      error = name + " needs a value";
+      return std::nullopt;
+    }
+    return args[++i];
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--json") {
+      o.json = true;
+    } else if (a == "--simulate") {
+      o.simulate = true;
+    } else if (a == "--yes") {
+      o.yes = true;
+    } else if (a == "--port" || a == "--password" || a == "--out" || a == "--pdf" || a == "--idle-timeout") {
+      auto v = value(i, a);
+      if (!v) return std::nullopt;
+      if (a == "--port") o.port = *v;
+      else if (a == "--password") o.password = *v;
+      else if (a == "--out") o.out = *v;
+      else if (a == "--pdf") o.pdf = *v;
+      else {
+        int seconds = 0;
+        const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
+        if (ec != std::errc() || end != v->data() + v->size() || seconds <= 0) {
+          error = "--idle-timeout takes a whole number of seconds above 0";
+          return std::nullopt;
+        }
+        o.idleTimeout = std::chrono::seconds(seconds);
+      }
+    } else if (a.size() > 1 && a[0] == '-') {
+      error = "unknown option " + a;
+      return std::nullopt;
+    } else if (o.command.empty()) {
+      o.command = a;
+    } else {
+      o.args.push_back(a);
+    }
+  }
+  if (o.help) return o;
+  if (o.command.empty()) {
+    error = "no command given";
+    return std::nullopt;
+  }
+  const CommandInfo* c = findCommand(o.command);
+  if (!c) {
+    error = "unknown command " + o.command;
+    return std::nullopt;
+  }
+  if (static_cast<int>(o.args.size()) != c->arguments) {
+    error = o.command + " takes " + std::to_string(c->arguments) + " argument" + (c->arguments == 1 ? "" : "s");
+    return std::nullopt;
+  }
+  const bool logOptions = o.out || o.pdf;
+  if (logOptions && o.command != "log") {
+    error = "--out and --pdf belong to the command log";
+    return std::nullopt;
+  }
+  if (o.yes && o.command != "clear-log") {
+    error = "--yes belongs to the command clear-log";
+    return std::nullopt;
+  }
+  if (o.command == "clear-log" && !o.yes) {
+    error = "clear-log deletes the device's event log; confirm with --yes";
+    return std::nullopt;
+  }
+  if (o.password && !allDigits(*o.password)) {
+    error = "the password is made of digits";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace kx5::cli

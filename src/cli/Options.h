@@ -1,0 +1,43 @@
+#pragma once
+// The command line of kx5ctl.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kx5::cli {
+
+enum ExitCode : int {
+  kDone = 0,
+  kFailed = 1,          // the device did not answer or the operation failed
+  kUsage = 2,
+  kBadFile = 3,
+  kPortError = 4,       // the port cannot be opened
+  kPasswordRefused = 5,
+};
+
+struct Options {
+  std::optional<std::string> port;
+  std::optional<std::string> password;  // from --password or KX5_PASSWORD; never printed
+  bool json = false;
+  bool simulate = false;
+  bool help = false;
+  std::string command;
+  std::vector<std::string> args;  // the command's own arguments, options removed
+  // Command options.
+  std::optional<std::string> out, pdf;
+  bool yes = false;
+  std::chrono::seconds idleTimeout{15};
+};
+
+// Parses the arguments after the program name. `passwordFromEnvironment` is the
+// value of KX5_PASSWORD, if set. On a usage error returns nullopt and says why.
+std::optional<Options> ParseArguments(const std::vector<std::string>& args,
+                                      const std::optional<std::string>& passwordFromEnvironment,
+                                      std::string& error);
+
+std::string Usage();
+// Help of one command; empty for an unknown command.
+std::string CommandHelp(const std::string& command);
+
+}  // namespace kx5::cli

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "cli/Options.h"
+
+namespace kx5::cli {
+namespace {
+
+std::optional<Options> parse(std::vector<std::string> args, std::string& error,
+                             std::optional<std::string> env = std::nullopt) {
+  return ParseArguments(args, env, error);
+}
+
+TEST(ParseArguments, GlobalOptionsAndCommand) {
+  std::string error;
+  auto o = parse({"--port", "/dev/ttyUSB0", "--password", "1234", "--json", "status"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->port, "/dev/ttyUSB0");
+  EXPECT_EQ(o->password, "1234");
+  EXPECT_TRUE(o->json);
+  EXPECT_EQ(o->command, "status");
+}
+
+TEST(ParseArguments, PasswordFromTheEnvironmentUnlessGiven) {
+  std::string error;
+  EXPECT_EQ(parse({"status"}, error, "5555")->password, "5555");
+  EXPECT_EQ(parse({"--password", "1111", "status"}, error, "5555")->password, "1111");
+}
+
+TEST(ParseArguments, LogOptions) {
+  std::string error;
+  auto o = parse({"log", "--out", "a.txt", "--pdf", "a.pdf", "--idle-timeout", "5"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->out, "a.txt");
+  EXPECT_EQ(o->pdf, "a.pdf");
+  EXPECT_EQ(o->idleTimeout, std::chrono::seconds(5));
+}
+
+TEST(ParseArguments, UsageErrors) {
+  const std::vector<std::vector<std::string>> bad = {
+      {},
+      {"frobnicate"},
+      {"status", "extra"},
+      {"read-config"},
+      {"--port"},
+      {"--bogus", "status"},
+      {"clear-log"},
+      {"status", "--out", "x.txt"},
+      {"--password", "12ab", "status"},
+      {"log", "--idle-timeout", "0"},
+      {"log", "--idle-timeout", "5s"},
+  };
+  for (const auto& args : bad) {
+    std::string error;
+    EXPECT_FALSE(parse(args, error)) << (args.empty() ? "(nothing)" : args[0]);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(ParseArguments, HelpNeedsNoCommandAndEveryCommandHasItsOwn) {
+  std::string error;
+  EXPECT_TRUE(parse({"--help"}, error)->help);
+  for (const char* c : {"ports", "status", "read-config", "write-config", "show-config", "log", "clear-log",
+                        "set-clock", "restart", "reset-counters", "passwd", "firmware"}) {
+    EXPECT_NE(CommandHelp(c).find(c), std::string::npos) << c;
+    EXPECT_NE(Usage().find(c), std::string::npos) << c;
+  }
+  EXPECT_TRUE(CommandHelp("nope").empty());
+}
+
+}  // namespace
+}  // namespace kx5::cli
