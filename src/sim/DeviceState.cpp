@@ -54,8 +54,9 @@ bool ParseSized(std::string_view text, std::size_t min, std::size_t max, const c
                 std::string& error) {
   if (!ParseHexBytes(text, out, &error)) return false;
   if (out.size() < min || out.size() > max) {
-    error = std::string(what) + (min == max ? " must be exactly " + std::to_string(min)
-                                            : " must be " + std::to_string(min) + " to " + std::to_string(max)) +
+    error = std::string(what) +
+            (min == max ? " must be exactly " + std::to_string(min)
+                        : " must be " + std::to_string(min) + " to " + std::to_string(max)) +
             " bytes, not " + std::to_string(out.size());
     return false;
   }

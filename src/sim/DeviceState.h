@@ -29,8 +29,8 @@ class Kx5Device;
 struct DeviceState {
   std::optional<Bytes> password;
   std::optional<std::uint8_t> version;
-  std::optional<Bytes> status;                 // a fixed record; none means live
-  std::map<std::uint8_t, Bytes> parameters;    // read code -> value
+  std::optional<Bytes> status;               // a fixed record; none means live
+  std::map<std::uint8_t, Bytes> parameters;  // read code -> value
   std::vector<Bytes> logRecords;
   std::optional<Bytes> clock;
 

@@ -81,7 +81,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (noise.empty()) return fail("needs hex bytes");
       o.faults.noiseBeforeReply = noise;
     } else if (arg == "--split") {
-      if (!value(v) || !ParseNumber(v, 1, kMaxSplit, number)) return fail("needs a number of pieces 1 to 104");
+      if (!value(v) || !ParseNumber(v, 1, kMaxSplit, number))
+        return fail("needs a number of pieces 1 to 104");
       o.faults.splitReplyInto = static_cast<int>(number);
     } else if (arg == "--withhold-acks") {
       if (!value(v) || !ParseNumber(v, 0, std::numeric_limits<int>::max(), number)) {
@@ -89,7 +90,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
       o.faults.withholdAcks = static_cast<int>(number);
     } else if (arg == "--reply-delay") {
-      if (!value(v) || !ParseNumber(v, 0, kMaxReplyDelayMs, number)) return fail("needs milliseconds 0 to 60000");
+      if (!value(v) || !ParseNumber(v, 0, kMaxReplyDelayMs, number))
+        return fail("needs milliseconds 0 to 60000");
       o.replyDelay = Millis(number);
     } else if (arg == "--silent") {
       o.faults.silent = true;

@@ -10,8 +10,8 @@
 namespace kx5::simapp {
 
 struct SimOptions {
-  std::string stateFile;        // empty: start from the built-in defaults
-  std::string saveStateFile;    // empty: keep nothing on exit
+  std::string stateFile;      // empty: start from the built-in defaults
+  std::string saveStateFile;  // empty: keep nothing on exit
   bool pacing = true;
   bool untilStdinCloses = false;
   std::optional<Millis> replyDelay;
@@ -21,7 +21,7 @@ struct SimOptions {
 struct ParsedCommandLine {
   SimOptions options;
   bool help = false;
-  std::string error;            // non-empty: the command line is wrong
+  std::string error;  // non-empty: the command line is wrong
 };
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -23,9 +23,7 @@ inline constexpr int kBitsPerByte = 10;
 inline constexpr int kLineBaud = 4800;
 
 // Rounded up, so that a byte is never passed on before its time.
-constexpr Nanos ByteTime(int baud) {
-  return Nanos((1'000'000'000LL * kBitsPerByte + baud - 1) / baud);
-}
+constexpr Nanos ByteTime(int baud) { return Nanos((1'000'000'000LL * kBitsPerByte + baud - 1) / baud); }
 
 class PacedLine {
  public:

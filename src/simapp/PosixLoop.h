@@ -53,9 +53,7 @@ class PosixLoop : public EventLoop {
     Clock::time_point due;
     std::uint64_t seq;
     mutable std::function<void()> callback;
-    bool operator>(const Entry& other) const {
-      return due != other.due ? due > other.due : seq > other.seq;
-    }
+    bool operator>(const Entry& other) const { return due != other.due ? due > other.due : seq > other.seq; }
   };
 
   void schedule(Clock::time_point due, std::function<void()> callback);

@@ -29,7 +29,8 @@ Pty::Pty() {
     if (!name) Throw("name the pseudo-terminal");
     slavePath_ = name;
     fcntl(master_, F_SETFD, FD_CLOEXEC);
-    if (fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK) != 0) Throw("make the master non-blocking");
+    if (fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK) != 0)
+      Throw("make the master non-blocking");
     slave_ = open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave_ < 0) Throw("open " + slavePath_);
     termios settings{};

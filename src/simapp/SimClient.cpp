@@ -112,8 +112,10 @@ std::string SimProcess::firstLine(Millis timeout) {
 
 int SimProcess::stop(int signal) {
   if (pid_ <= 0) return -1;
-  if (signal == 0) CloseFd(stdin_);
-  else kill(pid_, signal);
+  if (signal == 0)
+    CloseFd(stdin_);
+  else
+    kill(pid_, signal);
   // The error output ends when the program does; a program that hangs is killed.
   const auto deadline = SteadyClock::now() + kStopGrace;
   char buffer[512];
@@ -194,7 +196,8 @@ Bytes SerialClient::readFor(Millis duration) {
   Bytes out;
   std::swap(out, pending_);
   std::uint8_t buffer[256];
-  for (ssize_t n; (n = ReadBefore(fd_, buffer, sizeof buffer, deadline)) > 0;) out.insert(out.end(), buffer, buffer + n);
+  for (ssize_t n; (n = ReadBefore(fd_, buffer, sizeof buffer, deadline)) > 0;)
+    out.insert(out.end(), buffer, buffer + n);
   return out;
 }
 

@@ -54,7 +54,8 @@ class StopSignals {
   StopSignals& operator=(const StopSignals&) = delete;
 
  private:
-  struct sigaction oldInt_ {}, oldTerm_ {}, oldPipe_ {};
+  struct sigaction oldInt_ {
+  }, oldTerm_{}, oldPipe_{};
 };
 
 // True once standard input has reached its end (or failed for good). Reads
@@ -88,9 +89,11 @@ int RunSimulator(const SimOptions& options, std::ostream& out, std::ostream& err
   StopSignals signals(loop);
   const Nanos byteTime = options.pacing ? ByteTime(kLineBaud) : Nanos::zero();
   const auto clock = [&loop] { return loop.preciseNow(); };
-  PacedLine toPc(loop, byteTime, [&pty](const Bytes& bytes) { pty->write(bytes); }, clock);
+  PacedLine toPc(
+      loop, byteTime, [&pty](const Bytes& bytes) { pty->write(bytes); }, clock);
   sim::Kx5Device device(loop, [&toPc](const Bytes& bytes) { toPc.send(bytes); });
-  PacedLine toDevice(loop, byteTime, [&device](const Bytes& bytes) { device.receive(bytes); }, clock);
+  PacedLine toDevice(
+      loop, byteTime, [&device](const Bytes& bytes) { device.receive(bytes); }, clock);
 
   if (!options.stateFile.empty()) sim::ApplyDeviceState(state, device);
   device.faults = options.faults;

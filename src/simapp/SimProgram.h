@@ -10,7 +10,7 @@
 namespace kx5::simapp {
 
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;   // no terminal, or the state could not be saved
+inline constexpr int kExitFailure = 1;  // no terminal, or the state could not be saved
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitBadState = 3;
 

@@ -13,9 +13,9 @@ DeviceState FullState() {
   s.version = ':';
   s.status = Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0xFF};
   s.parameters[4] = toBytes("1111");
-  s.parameters[8] = {};                                   // an empty text
-  s.parameters[48] = Bytes(16, 0);                        // zero bytes are data
-  s.parameters[84] = toBytes("\xB3\xB9");                 // Windows-1250 letters
+  s.parameters[8] = {};                    // an empty text
+  s.parameters[48] = Bytes(16, 0);         // zero bytes are data
+  s.parameters[84] = toBytes("\xB3\xB9");  // Windows-1250 letters
   s.logRecords = {Bytes{1, 2, 3, 4, 5, 6, 7, 8}, Bytes(8, 0xAA)};
   s.clock = Bytes{26, 12, 15, 10, 30, 0};
   return s;

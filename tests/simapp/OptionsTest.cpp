@@ -8,11 +8,28 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(CommandLine, EveryFaultLandsInTheDevicesFaults) {
-  const auto parsed = ParseCommandLine({"--state", "a.state", "--save-state", "b.state", "--no-pacing",
-                                        "--until-stdin-closes", "--ignore-first", "1:2", "--ignore-first",
-                                        "253:1", "--silent-after", "4", "--refuse-password", "--noise",
-                                        "FF 00", "--split", "3", "--withhold-acks", "2", "--reply-delay",
-                                        "150", "--silent"});
+  const auto parsed = ParseCommandLine({"--state",
+                                        "a.state",
+                                        "--save-state",
+                                        "b.state",
+                                        "--no-pacing",
+                                        "--until-stdin-closes",
+                                        "--ignore-first",
+                                        "1:2",
+                                        "--ignore-first",
+                                        "253:1",
+                                        "--silent-after",
+                                        "4",
+                                        "--refuse-password",
+                                        "--noise",
+                                        "FF 00",
+                                        "--split",
+                                        "3",
+                                        "--withhold-acks",
+                                        "2",
+                                        "--reply-delay",
+                                        "150",
+                                        "--silent"});
   ASSERT_EQ(parsed.error, "");
   const SimOptions& o = parsed.options;
   EXPECT_EQ(o.stateFile, "a.state");
@@ -39,11 +56,20 @@ TEST(CommandLine, DefaultsPaceTheLineAndScriptNoFault) {
 
 TEST(CommandLine, WrongArgumentsAreRefusedWithTheOptionNamed) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--state"},           {"--frobnicate"},         {"--ignore-first", "1"},
-      {"--ignore-first", "256:1"}, {"--ignore-first", "1:-1"}, {"--ignore-first", "1:x"},
-      {"--silent-after", "300"},   {"--noise", "F"},           {"--noise", ""},
-      {"--split", "0"},      {"--split", "105"},       {"--reply-delay", "-5"},
-      {"--reply-delay", "1s"},     {"--withhold-acks"},
+      {"--state"},
+      {"--frobnicate"},
+      {"--ignore-first", "1"},
+      {"--ignore-first", "256:1"},
+      {"--ignore-first", "1:-1"},
+      {"--ignore-first", "1:x"},
+      {"--silent-after", "300"},
+      {"--noise", "F"},
+      {"--noise", ""},
+      {"--split", "0"},
+      {"--split", "105"},
+      {"--reply-delay", "-5"},
+      {"--reply-delay", "1s"},
+      {"--withhold-acks"},
   };
   for (const auto& args : cases) {
     const auto parsed = ParseCommandLine(args);

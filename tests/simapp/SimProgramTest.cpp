@@ -28,7 +28,8 @@ const Bytes kStatusPoll = BuildFrame(cmd::kStatus, toBytes("G"));
 Bytes Reply(std::uint8_t type, const Bytes& data) { return BuildFrameWithStart(kReplyStart, type, data); }
 
 struct Simulator {
-  explicit Simulator(std::vector<std::string> args) : process(KX5_SIM_PROGRAM, WithStdinStop(std::move(args))) {
+  explicit Simulator(std::vector<std::string> args)
+      : process(KX5_SIM_PROGRAM, WithStdinStop(std::move(args))) {
     path = process.firstLine(kStartTimeout);
     if (path.empty()) throw std::runtime_error("kx5-sim gave no terminal");
     client = std::make_unique<SerialClient>(path);
