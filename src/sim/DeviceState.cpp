@@ -45,6 +45,17 @@ bool IsParameterReadCode(int code) {
   return code >= cmd::kFirstParameterRead && code <= cmd::kLastParameterRead && code % 2 == 0;
 }
 
+// A piece of the file for a message: short, and printable whatever the file holds.
+std::string Quote(std::string_view text) {
+  constexpr std::size_t kLongest = 24;
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size() && i < kLongest; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    out += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+  }
+  return out + (text.size() > kLongest ? "...\"" : "\"");
+}
+
 bool Fail(std::string* error, std::string message) {
   if (error) *error = std::move(message);
   return false;
@@ -68,7 +79,7 @@ bool ParseItem(std::string_view key, std::string_view rest, DeviceState& state, 
                std::string& error) {
   const std::string name(key);
   if (name != "log" && name != "param" && !seen.insert(name).second) {
-    error = "\"" + name + "\" given twice";
+    error = Quote(name) + " given twice";
     return false;
   }
   Bytes value;
@@ -93,7 +104,7 @@ bool ParseItem(std::string_view key, std::string_view rest, DeviceState& state, 
     const auto [end, ec] = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
     if (codeText.empty() || ec != std::errc() || end != codeText.data() + codeText.size() ||
         !IsParameterReadCode(code)) {
-      error = "parameter read code must be an even number 4 to 84, not \"" + std::string(codeText) + "\"";
+      error = "parameter read code must be an even number 4 to 84, not " + Quote(codeText);
       return false;
     }
     if (state.parameters.count(static_cast<std::uint8_t>(code))) {
@@ -103,7 +114,7 @@ bool ParseItem(std::string_view key, std::string_view rest, DeviceState& state, 
     if (!ParseSized(rest, 0, kMaxFrameData, "parameter value", value, error)) return false;
     state.parameters[static_cast<std::uint8_t>(code)] = value;
   } else {
-    error = "unknown item \"" + name + "\"";
+    error = "unknown item " + Quote(name);
     return false;
   }
   return true;
@@ -122,9 +133,9 @@ bool ParseHexBytes(std::string_view text, Bytes& out, std::string* error) {
   std::string_view rest = text;
   for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
     for (char c : word) {
-      if (HexDigit(c) < 0) return Fail(error, "\"" + std::string(word) + "\" is not hexadecimal");
+      if (HexDigit(c) < 0) return Fail(error, Quote(word) + " is not hexadecimal");
     }
-    if (word.size() % 2 != 0) return Fail(error, "truncated hex byte in \"" + std::string(word) + "\"");
+    if (word.size() % 2 != 0) return Fail(error, "truncated hex byte in " + Quote(word));
     for (std::size_t i = 0; i < word.size(); i += 2) {
       bytes.push_back(static_cast<std::uint8_t>(HexDigit(word[i]) * 16 + HexDigit(word[i + 1])));
     }

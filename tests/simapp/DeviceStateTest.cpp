@@ -73,6 +73,7 @@ TEST(DeviceState, BadLinesAreRejectedWithTheirNumberAndLeaveTheStateAlone) {
   };
   const Case cases[] = {
       {"password 31\nfrobnicate 00\n", 2, "unknown item"},
+      {"\x01\xFF 31\n", 1, "unknown item \"??\""},  // a binary file is not echoed back raw
       {"password 39 3\n", 1, "truncated hex"},
       {"password 393\n", 1, "truncated hex"},
       {"password zz\n", 1, "not hexadecimal"},
