@@ -18,7 +18,7 @@ Kx5Device::Kx5Device(EventLoop& loop, Transmit transmit)
 
 void Kx5Device::installBaseCommands() {
   Register(cmd::kLogin, [this](const Bytes& data) {
-    loggedIn = toString(data) == password;
+    loggedIn = toString(data) == password && !faults.refusePassword;
     Reply(cmd::kLogin, Bytes{static_cast<std::uint8_t>(loggedIn ? 'T' : 'N'), version});
   });
   Register(cmd::kLogout, [this](const Bytes&) {

@@ -30,6 +30,8 @@ struct Faults {
   Millis splitGap{5};                          // time between those pieces
   std::set<std::uint8_t> wrongChecksum;        // replies of these types carry a bad checksum
   std::optional<Bytes> glueAfterReply;         // bytes sent in the same delivery after a reply
+  bool refusePassword = false;                 // answers every login with a refusal
+  int withholdAcks = 0;                        // blocks still to leave without "!"; the bootloader counts it down
 };
 
 struct ReceivedCommand {

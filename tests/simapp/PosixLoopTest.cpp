@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "platform/Bytes.h"
+#include "simapp/PosixLoop.h"
+
+namespace kx5::simapp {
+namespace {
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+TEST(PosixLoop, WaitSleepsUntilTheNextTimerInsteadOfSpinning) {
+  PosixLoop loop;
+  std::vector<int> order;
+  loop.post(60ms, [&] { order.push_back(2); });
+  loop.post(30ms, [&] { order.push_back(1); });
+  const auto start = SteadyClock::now();
+  loop.waitForEvents();
+  EXPECT_EQ(order, std::vector<int>{1});
+  EXPECT_GE(SteadyClock::now() - start, 30ms);
+  loop.waitForEvents();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_EQ(loop.handledEvents(), 2u);  // two waits, two events: no idle rounds
+}
+
+TEST(PosixLoop, TimerTicksUntilDisabledAndAReadableFdWakesTheWait) {
+  PosixLoop loop;
+  int ticks = 0;
+  auto timer = loop.createTimer(10ms, [&] { ++ticks; });
+  timer->setEnabled(true);
+  while (ticks < 3) loop.waitForEvents();
+  timer->setEnabled(false);
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  Bytes got;
+  loop.watch(fds[0], [&] {
+    std::uint8_t b = 0;
+    if (read(fds[0], &b, 1) == 1) got.push_back(b);
+  });
+  std::thread writer([&] {
+    std::this_thread::sleep_for(20ms);
+    const std::uint8_t b = 0x6E;
+    ASSERT_EQ(write(fds[1], &b, 1), 1);
+  });
+  bool timedOut = false;
+  loop.post(5s, [&] { timedOut = true; });
+  while (got.empty() && !timedOut) loop.waitForEvents();
+  writer.join();
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(got, Bytes{0x6E});
+  EXPECT_EQ(ticks, 3);
+  loop.unwatch(fds[0]);
+  close(fds[0]);
+  close(fds[1]);
+}
+
+TEST(PosixLoop, WakeFromAnotherThreadEndsAWaitBeforeItsTimer) {
+  PosixLoop loop;
+  std::thread waker([&] {
+    std::this_thread::sleep_for(20ms);
+    loop.wake();
+  });
+  bool timedOut = false;
+  loop.post(5s, [&] { timedOut = true; });
+  loop.waitForEvents();
+  waker.join();
+  EXPECT_FALSE(timedOut);
+}
+
+}  // namespace
+}  // namespace kx5::simapp
