@@ -127,7 +127,6 @@ void TFboot::ButtonStartClick() {
     }
   } restore{*this, previous};
   acked_ = false;
-  tick_->setEnabled(true);
 
   main_.ShowLoggedOut();
   host.beep();
@@ -135,6 +134,8 @@ void TFboot::ButtonStartClick() {
   BarBoot.setVisible(true);
   main_.engine.SendFrame(cmd::kRestart, toBytes("B"));
   main_.loop.sleep(kBootloaderStart);
+  // Counted from here: ticks that fell due during the pause are not a time-out.
+  tick_->setEnabled(true);
   if (SendBlocks()) {
     BarBoot.setPosition(kFullBar);
     main_.loop.sleep(kBeforeEndCommand);
