@@ -135,7 +135,8 @@ class TMain : public Form, public LinkOwner {
   void Button_zmiana_haslaClick();
   // Closing a maintenance window allows the poll again; logged out, "POBIERZ" stays off.
   void StatusDisplayOnAfterWindow();
-  FileDialog logSaveDialog_{FileDialog::Kind::Save, "Plik konfiguracji KX-5|*.ncf", "ncf", "C:", ""};
+  // Stands in for the window's shared save dialog until the configuration files bring it.
+  FileDialog logSaveDialog_{FileDialog::Kind::Save, "Plik konfiguracji KX-5|*.ncf", "ncf", "C:", {}};
 
   TFormProgres FormProgres;
   TFormCom FormCom;

@@ -11,9 +11,9 @@ constexpr char kEndLine[] = " Koniec historii";
 
 void TMain::ButtonPobierzClick() {
   engine.RunCommand("log download", [this] {
-    for (Control* c : {&ButtonKonfig, &ButtonFirmware, &Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit,
-                       &ButtonZegar, &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz,
-                       &log.ButtonKasuj, &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
+    for (Control* c : {&ButtonKonfig, &ButtonFirmware, &Button_zmiana_hasla, &ButtonRestart,
+                       &ButtonResetlimit, &ButtonZegar, &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR,
+                       &log.ButtonZapisz, &log.ButtonKasuj, &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
       c->setEnabled(false);
     Edit_haslo.setEnabled(true);
     LogStopFlag = false;

@@ -33,7 +33,8 @@ void TMain::ButtonZapiszClick() {
   } else {
     bool written = false;
     try {
-      written = WriteFileAtomically(WithDefaultExtension(dialog.fileName, kLogExt), LogTextFile(log.lines.lines()));
+      written =
+          WriteFileAtomically(WithDefaultExtension(dialog.fileName, kLogExt), LogTextFile(log.lines.lines()));
     } catch (const std::exception&) {
       written = false;  // a name the file system refuses is a failed write like any other
     }
@@ -59,7 +60,8 @@ void TMain::ButtonKasujClick() {
   // Run as a command: no status poll may start while the erase waits for its reply.
   engine.RunCommand("log erase", [this] {
     host.beep();
-    if (host.messageBox(MsgIcon::Warning, "Czy skasować rejestr zdarzeń ?", MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (host.messageBox(MsgIcon::Warning, "Czy skasować rejestr zdarzeń ?", MsgButtons::YesNo) !=
+        MsgAnswer::Yes)
       return;
     engine.SendFrame(cmd::kLogErase, toBytes("x"));
     if (engine.WaitForReply(kLongTimeout, cmd::kLogErase))

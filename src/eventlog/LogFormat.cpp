@@ -55,9 +55,9 @@ LogHeader FormatLogHeader(const Bytes& header, const LocalDateTime& now) {
   const int count = out.gaugeMaximum / static_cast<int>(kEventRecordSize);
   const std::string date = FourDigits(now.year) + "-" + TwoDigits(now.month) + "-" + TwoDigits(now.day);
   const std::string time = TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second);
-  for (const std::string& text : {" Wydruk zdarzeń z dnia :  " + date, " Godzina wydruku zdarzeń : " + time,
-                                  " " + std::to_string(count) + kCountSuffix,
-                                  " " + std::string(kAsterisks, '*'), std::string(" ")})
+  for (const std::string& text :
+       {" Wydruk zdarzeń z dnia :  " + date, " Godzina wydruku zdarzeń : " + time,
+        " " + std::to_string(count) + kCountSuffix, " " + std::string(kAsterisks, '*'), std::string(" ")})
     out.lines.push_back({text, clBlack});
   return out;
 }

@@ -39,7 +39,8 @@ void Kx5Device::installLogCommands() {
   auto stream = std::make_shared<LogStream>();
   Register(cmd::kLogRequest, [this, stream](const Bytes&) {
     const std::size_t size = std::min(logRecords.size() * kRecordSize, kMaxLogBytes);
-    Reply(cmd::kLogRequest, Bytes{static_cast<std::uint8_t>(size & 0xFF), static_cast<std::uint8_t>(size >> 8)});
+    Reply(cmd::kLogRequest,
+          Bytes{static_cast<std::uint8_t>(size & 0xFF), static_cast<std::uint8_t>(size >> 8)});
     stream->next = 0;
     stream->running = true;
     StreamNext(*this, stream, ++stream->generation);

@@ -12,7 +12,8 @@ using test::MainBench;
 
 // A record of the given type at 2024-03-05 14:07:<second>, reading 293 (+21,5).
 Bytes Record(int type, int second) {
-  return {0x18, static_cast<std::uint8_t>(type << 4 | 3), 5, 14, 7, static_cast<std::uint8_t>(second), 0x25, 0x01};
+  return {0x18, static_cast<std::uint8_t>(type << 4 | 3), 5,    14,
+          7,    static_cast<std::uint8_t>(second),        0x25, 0x01};
 }
 
 std::string RecordLine(int second, const std::string& event) {
@@ -39,9 +40,11 @@ struct LogDownloadTest : ::testing::Test {
   // Every control the download disables, and the idle set enables.
   std::vector<Control*> deviceControls() {
     TMain& m = main();
-    return {&m.ButtonKonfig, &m.ButtonFirmware, &m.Button_zmiana_hasla, &m.ButtonRestart, &m.ButtonResetlimit,
-            &m.ButtonZegar, &m.log.ButtonPobierz, &m.log.ButtonCLR, &m.log.ButtonZapisz, &m.log.ButtonKasuj,
-            &m.Icon_get, &m.Icon_put, &m.Pobierz1, &m.Zapisz1};
+    return {&m.ButtonKonfig,      &m.ButtonFirmware,   &m.Button_zmiana_hasla,
+            &m.ButtonRestart,     &m.ButtonResetlimit, &m.ButtonZegar,
+            &m.log.ButtonPobierz, &m.log.ButtonCLR,    &m.log.ButtonZapisz,
+            &m.log.ButtonKasuj,   &m.Icon_get,         &m.Icon_put,
+            &m.Pobierz1,          &m.Zapisz1};
   }
   void expectIdle() {
     for (Control* c : deviceControls()) EXPECT_TRUE(c->enabled()) << c->name();
@@ -73,11 +76,11 @@ TEST_F(LogDownloadTest, FullDownloadShowsHeaderRecordsAndEndThenPollsAgain) {
   ASSERT_TRUE(b.loop.runUntil([&] { return ended(); }, 5s));
   EXPECT_EQ(polls(), pollsBefore) << "no status poll during the transfer";
 
-  EXPECT_EQ(texts(), (std::vector<std::string>{
-                         " Wydruk zdarzeń z dnia :  2024-03-05", " Godzina wydruku zdarzeń : 14:30:00",
-                         " 3 zdarzeń w pamięci", " " + std::string(73, '*'), " ",
-                         RecordLine(1, "       Zapis cykliczny temperatury   +21,5"), RecordLine(3, "  Brak 230V "),
-                         " Koniec historii"}));
+  EXPECT_EQ(texts(), (std::vector<std::string>{" Wydruk zdarzeń z dnia :  2024-03-05",
+                                               " Godzina wydruku zdarzeń : 14:30:00", " 3 zdarzeń w pamięci",
+                                               " " + std::string(73, '*'), " ",
+                                               RecordLine(1, "       Zapis cykliczny temperatury   +21,5"),
+                                               RecordLine(3, "  Brak 230V "), " Koniec historii"}));
   EXPECT_EQ(main().log.lines.lines().back().color, clRed) << "the end line takes the colour before it";
   EXPECT_EQ(stopEnabled, std::vector<bool>(8, true));
   EXPECT_EQ(pobierzEnabled, std::vector<bool>(8, false));
@@ -126,11 +129,13 @@ TEST_F(LogDownloadTest, StopWithThreeRecordsInFlightAnswersEachThenReturnsToIdle
   main().ButtonSTOPClick();  // a mouse click runs it twice
   EXPECT_TRUE(main().LogStopFlag);
   expectIdle();
-  EXPECT_TRUE(b.port.sentFramesWithCode(cmd::kLogStop).empty()) << "the request goes out with the next record";
+  EXPECT_TRUE(b.port.sentFramesWithCode(cmd::kLogStop).empty())
+      << "the request goes out with the next record";
   b.loop.runFor(3s);
   EXPECT_EQ(texts().size(), 7u + 3);
   EXPECT_EQ(texts().back(), RecordLine(4, "  Zestawienie łącza GSM "));
-  EXPECT_EQ(b.port.sentFramesWithCode(cmd::kLogStop), std::vector<Bytes>(3, Bytes{0x4E, 0x5F, 0x01, 0x78, 0x26}));
+  EXPECT_EQ(b.port.sentFramesWithCode(cmd::kLogStop),
+            std::vector<Bytes>(3, Bytes{0x4E, 0x5F, 0x01, 0x78, 0x26}));
   EXPECT_FALSE(main().log.ButtonSTOP.enabled());
   EXPECT_TRUE(main().log.ButtonPobierz.enabled());
   EXPECT_FALSE(ended());

@@ -23,8 +23,9 @@ struct LogExportTest : ::testing::Test {
   LogExportTest() {
     b.start();
     EXPECT_TRUE(b.login());  // the log buttons work only while logged in
-    dir = fs::temp_directory_path() / ("kx5-logexport-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("kx5-logexport-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -37,12 +38,15 @@ struct LogExportTest : ::testing::Test {
 TEST_F(LogExportTest, SaveWritesTheViewAsWindowsTextAndLeavesTheConfigurationFilter) {
   const struct {
     std::vector<TextLine> lines;
-    std::string answer;     // relative to dir; "" cancels
-    std::string written;    // file that must exist afterwards, relative to dir
+    std::string answer;   // relative to dir; "" cancels
+    std::string written;  // file that must exist afterwards, relative to dir
     std::string contents;
     const char* message;
   } cases[] = {
-      {{{" Brak 230V ", clRed}, {"zdarzeń", clBlack}}, "log.txt", "log.txt", " Brak 230V \r\nzdarze\xF1\r\n",
+      {{{" Brak 230V ", clRed}, {"zdarzeń", clBlack}},
+       "log.txt",
+       "log.txt",
+       " Brak 230V \r\nzdarze\xF1\r\n",
        "Zapisano plik historii"},
       {{}, "empty.txt", "empty.txt", "", "Zapisano plik historii"},
       {{{"a", clBlack}}, "bare", "bare.txt", "a\r\n", "Zapisano plik historii"},

@@ -8,12 +8,14 @@ namespace {
 TEST(LogView, LinesKeepTheirColoursAndAPlainLineTakesTheLastOne) {
   LogView view;
   std::vector<std::pair<LogView::Change, std::size_t>> seen;
-  view.observe([&](LogView::Change change, const LogView& v) { seen.emplace_back(change, v.lines().size()); });
+  view.observe(
+      [&](LogView::Change change, const LogView& v) { seen.emplace_back(change, v.lines().size()); });
   AppendLogLine(view, "a", clRed);
   AppendLogLine(view, "b", clGreen);
   view.AppendInCurrentColor(" Koniec historii");
   view.CaretToEnd();
-  EXPECT_EQ(view.lines(), (std::vector<TextLine>{{"a", clRed}, {"b", clGreen}, {" Koniec historii", clGreen}}));
+  EXPECT_EQ(view.lines(),
+            (std::vector<TextLine>{{"a", clRed}, {"b", clGreen}, {" Koniec historii", clGreen}}));
   view.ReplaceAll({{"typed", clBlue}});
   view.AppendInCurrentColor("more");
   EXPECT_EQ(view.lines().back(), (TextLine{"more", clBlue}));
@@ -21,9 +23,14 @@ TEST(LogView, LinesKeepTheirColoursAndAPlainLineTakesTheLastOne) {
   view.AppendInCurrentColor("after clear");
   EXPECT_EQ(view.lines().back().color, clBlack);
   using C = LogView::Change;
-  EXPECT_EQ(seen, (std::vector<std::pair<C, std::size_t>>{{C::Appended, 1}, {C::Appended, 2}, {C::Appended, 3},
-                                                          {C::CaretToEnd, 3}, {C::Replaced, 1}, {C::Appended, 2},
-                                                          {C::Cleared, 0}, {C::Appended, 1}}));
+  EXPECT_EQ(seen, (std::vector<std::pair<C, std::size_t>>{{C::Appended, 1},
+                                                          {C::Appended, 2},
+                                                          {C::Appended, 3},
+                                                          {C::CaretToEnd, 3},
+                                                          {C::Replaced, 1},
+                                                          {C::Appended, 2},
+                                                          {C::Cleared, 0},
+                                                          {C::Appended, 1}}));
 }
 
 TEST(LogTextFile, Windows1250LinesEndedByCrLf) {

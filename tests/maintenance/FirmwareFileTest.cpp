@@ -48,8 +48,8 @@ TEST(LoadAndCheckFirmware, TagCheckByteAndSizeDecideWithTheirMessages) {
   const fs::path path = fs::temp_directory_path() / "kx5-firmware-check.nfr";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()),
-                                                 static_cast<std::streamsize>(c.file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.file.data()), static_cast<std::streamsize>(c.file.size()));
     test::VirtualLoop loop;
     test::FakeHost host(loop);
     Bytes image{1, 2, 3};

@@ -49,8 +49,8 @@ struct FirmwareTest : ::testing::Test {
 
   std::string write(const Bytes& bytes, const std::string& name = "fw.nfr") {
     const fs::path path = dir / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path.string();
   }
   // Opens the window from the main window and acts in it as the user.
@@ -78,7 +78,8 @@ struct FirmwareTest : ::testing::Test {
   }
   // Replaces the bootloader: drops the transmissions whose index (from 0) is listed,
   // and acknowledges each other one with `ack`.
-  void bootloader(std::set<int> dropped, std::function<Bytes(int)> ack = [](int) { return Bytes{'!'}; }) {
+  void bootloader(
+      std::set<int> dropped, std::function<Bytes(int)> ack = [](int) { return Bytes{'!'}; }) {
     b().device.Register(cmd::kFirmwareBlock, [this, dropped, ack, n = 0](const Bytes&) mutable {
       const int index = n++;
       if (!dropped.count(index)) b().device.SendRaw(ack(index), 5ms);
@@ -99,9 +100,7 @@ TEST_F(FirmwareTest, BlocksArePaddedNumberedAndFollowedByTheEndCommand) {
     std::size_t blocks;
     std::vector<int> progress;  // as the gauge moved (a repeated figure shows once)
   } cases[] = {
-      {128, 1, {96, 100}},
-      {129, 2, {96, 100}},
-      {196, 2, {64, 98, 100}},  // a file of 200 bytes
+      {128, 1, {96, 100}}, {129, 2, {96, 100}}, {196, 2, {64, 98, 100}},  // a file of 200 bytes
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.payload);
@@ -120,14 +119,16 @@ TEST_F(FirmwareTest, BlocksArePaddedNumberedAndFollowedByTheEndCommand) {
       EXPECT_EQ(blocks[k][2], 129);
     }
     EXPECT_EQ(b().device.firmware, padded);
-    EXPECT_EQ(b().port.sentFramesWithCode(cmd::kRestart), std::vector<Bytes>{BuildFrame(cmd::kRestart, toBytes("B"))});
+    EXPECT_EQ(b().port.sentFramesWithCode(cmd::kRestart),
+              std::vector<Bytes>{BuildFrame(cmd::kRestart, toBytes("B"))});
     EXPECT_EQ(b().port.sentFramesWithCode(cmd::kFirmwareEnd),
               std::vector<Bytes>{BuildFrame(cmd::kFirmwareEnd, toBytes("K"))});
     const auto restart = b().sendTimes(cmd::kRestart)[0], first = b().sendTimes(cmd::kFirmwareBlock)[0];
     const auto last = b().sendTimes(cmd::kFirmwareBlock).back(), end = b().sendTimes(cmd::kFirmwareEnd)[0];
     EXPECT_EQ(first - restart, 2000);
     EXPECT_GE(end - last, 2000);
-    EXPECT_EQ(b().host.texts(), (std::vector<std::string>{"NIE WYŁĄCZAJ KX-5 Z ZASILANIA", "Aktualizacja zakonczona"}));
+    EXPECT_EQ(b().host.texts(),
+              (std::vector<std::string>{"NIE WYŁĄCZAJ KX-5 Z ZASILANIA", "Aktualizacja zakonczona"}));
     EXPECT_EQ(b().host.messages[0].icon, MsgIcon::Warning);
     EXPECT_FALSE(b().port.isOpen());
     EXPECT_FALSE(main().LoggedIn());
@@ -164,7 +165,8 @@ TEST_F(FirmwareTest, TwoResendsForTheWholeTransferThenItFails) {
     EXPECT_EQ(blockNumbers(), c.numbers);
     const auto times = b().sendTimes(cmd::kFirmwareBlock);
     const auto firstDrop = static_cast<std::size_t>(*c.dropped.begin());
-    EXPECT_NEAR(times[firstDrop + 1] - times[firstDrop], 1000, 100) << "a resend after one second without \"!\"";
+    EXPECT_NEAR(times[firstDrop + 1] - times[firstDrop], 1000, 100)
+        << "a resend after one second without \"!\"";
     EXPECT_EQ(b().port.sentFramesWithCode(cmd::kFirmwareEnd).size(), c.completes ? 1u : 0u);
     EXPECT_EQ(b().host.texts().back(),
               c.completes ? "Aktualizacja zakonczona" : "Brak odpowiedzi z KX-5, aktualizacja nieudana");

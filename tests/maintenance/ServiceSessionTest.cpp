@@ -4,10 +4,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "eventlog/LogView.h"
 #include "link/Commands.h"
 #include "link/Frame.h"
 #include "maintenance/FirmwareFile.h"
-#include "eventlog/LogView.h"
 #include "maintenance/TFboot.h"
 #include "support/MainBench.h"
 
@@ -54,8 +54,8 @@ TEST(ServiceSession, LogDownloadedStoppedSavedPrintedThenFirmwareSent) {
   for (int i = 0; i < 300; ++i) firmware.push_back(static_cast<std::uint8_t>(i));
   firmware.push_back(FileCheckByte(firmware));
   const fs::path nfr = fs::temp_directory_path() / "kx5-service-session.nfr";
-  std::ofstream(nfr, std::ios::binary).write(reinterpret_cast<const char*>(firmware.data()),
-                                              static_cast<std::streamsize>(firmware.size()));
+  std::ofstream(nfr, std::ios::binary)
+      .write(reinterpret_cast<const char*>(firmware.data()), static_cast<std::streamsize>(firmware.size()));
   b.host.onModal = [&](Form& form) {
     auto& w = dynamic_cast<TFboot&>(form);
     b.host.fileAnswers = {nfr.string()};
@@ -64,11 +64,13 @@ TEST(ServiceSession, LogDownloadedStoppedSavedPrintedThenFirmwareSent) {
   };
   main.ButtonFirmware.Click();
   fs::remove(nfr);
-  EXPECT_EQ(b.host.texts(), (std::vector<std::string>{"Zapisano plik historii", "NIE WYŁĄCZAJ KX-5 Z ZASILANIA",
-                                                      "Aktualizacja zakonczona"}));
+  EXPECT_EQ(b.host.texts(),
+            (std::vector<std::string>{"Zapisano plik historii", "NIE WYŁĄCZAJ KX-5 Z ZASILANIA",
+                                      "Aktualizacja zakonczona"}));
 
   // Every frame on the line, status polls apart.
-  std::vector<Bytes> expected{BuildFrame(cmd::kLogin, toBytes("9137")), BuildFrame(cmd::kLogRequest, toBytes("h"))};
+  std::vector<Bytes> expected{BuildFrame(cmd::kLogin, toBytes("9137")),
+                              BuildFrame(cmd::kLogRequest, toBytes("h"))};
   const std::size_t stops = b.port.sentFramesWithCode(cmd::kLogStop).size();
   EXPECT_GE(stops, 1u);
   for (std::size_t i = 0; i < stops; ++i) expected.push_back(BuildFrame(cmd::kLogStop, toBytes("x")));
@@ -76,7 +78,8 @@ TEST(ServiceSession, LogDownloadedStoppedSavedPrintedThenFirmwareSent) {
   expected.push_back(BuildFrame(cmd::kRestart, toBytes("B")));
   for (std::uint8_t k = 0; k < 3; ++k) {
     Bytes data{k};
-    for (int i = 0; i < 128; ++i) data.push_back(k * 128 + i < 300 ? static_cast<std::uint8_t>(k * 128 + i) : 0xFF);
+    for (int i = 0; i < 128; ++i)
+      data.push_back(k * 128 + i < 300 ? static_cast<std::uint8_t>(k * 128 + i) : 0xFF);
     expected.push_back(BuildFrame(cmd::kFirmwareBlock, data));
   }
   expected.push_back(BuildFrame(cmd::kFirmwareEnd, toBytes("K")));
