@@ -12,8 +12,10 @@ constexpr int kFullLog = 4095;
 
 kx5::Bytes Record(int i) {
   const auto b = [](int v) { return static_cast<std::uint8_t>(v); };
-  return {b(24), b((4 + i % 10) << 4 | (1 + i % 12)), b(1 + i % 28), b(i % 24), b(i % 60), b(i % 60),
-          b(i & 0xFF), b((i >> 8) & 0x03)};
+  return {b(24),         b((4 + i % 10) << 4 | (1 + i % 12)),
+          b(1 + i % 28), b(i % 24),
+          b(i % 60),     b(i % 60),
+          b(i & 0xFF),   b((i >> 8) & 0x03)};
 }
 
 void BM_FormatAndAppendFullLog(benchmark::State& state) {
@@ -32,10 +34,10 @@ void BM_FormatAndAppendFullLog(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(observed);
   state.SetItemsProcessed(state.iterations() * kFullLog);
-  state.counters["us_per_record"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * kFullLog), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["us_per_record"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFullLog,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Seconds per record, shown with an SI prefix (u for microseconds).
+  state.counters["per_record"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kFullLog,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FormatAndAppendFullLog)->Unit(benchmark::kMillisecond);
 

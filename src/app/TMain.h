@@ -115,6 +115,30 @@ class TMain : public Form, public LinkOwner {
   // ---- Configuration (config/, configfile/) ----
 
   // ---- Event log and maintenance (eventlog/, maintenance/) ----
+  void ButtonPobierzClick();
+  void ButtonSTOPClick() { StopLogTransfer(); }
+  void ButtonSTOPMouseDown() { StopLogTransfer(); }  // any mouse button
+  void StopLogTransfer();
+  void LogHeaderReceived(const Bytes& data);
+  void LogRecordReceived(const Bytes& data);
+  void LogEndReceived(const Bytes& data);
+  void LogStoppedReceived(const Bytes& data);
+  void ApplyLogIdleControls();
+  void ButtonZapiszClick();
+  void Button1Click();  // "Drukuj"
+  void ButtonCLRClick();
+  void ButtonKasujClick();
+  // The save dialog of the log; the window's one save dialog, shared with configuration files.
+  FileDialog& LogSaveDialog();
+  void ButtonZegarClick();
+  void ButtonRestartClick();
+  void ButtonResetlimitClick();
+  void ButtonFirmwareClick();
+  void Button_zmiana_haslaClick();
+  // Closing a maintenance window allows the poll again; logged out, "POBIERZ" stays off.
+  void StatusDisplayOnAfterWindow();
+  // Stands in for the window's shared save dialog until the configuration files bring it.
+  FileDialog logSaveDialog_{FileDialog::Kind::Save, "Plik konfiguracji KX-5|*.ncf", "ncf", "C:", {}};
 
   TFormProgres FormProgres;
   TFormCom FormCom;

@@ -1,0 +1,79 @@
+#include "app/TMain.h"
+#include "eventlog/LogFormat.h"
+#include "link/Commands.h"
+
+namespace kx5 {
+
+namespace {
+constexpr int kPauseBeforeRequestSteps = 11;  // 1.1 s in steps of one tick
+constexpr char kEndLine[] = " Koniec historii";
+}  // namespace
+
+void TMain::ButtonPobierzClick() {
+  engine.RunCommand("log download", [this] {
+    for (Control* c : {&ButtonKonfig, &ButtonFirmware, &Button_zmiana_hasla, &ButtonRestart,
+                       &ButtonResetlimit, &ButtonZegar, &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR,
+                       &log.ButtonZapisz, &log.ButtonKasuj, &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
+      c->setEnabled(false);
+    Edit_haslo.setEnabled(true);
+    LogStopFlag = false;
+    log.lines.Clear();
+    StatusDisplayOff();
+    log.ButtonSTOP.setEnabled(true);
+    log.TempBar.setPosition(0);
+    for (int i = 0; i < kPauseBeforeRequestSteps; ++i) {
+      loop.sleep(kTick);
+      loop.processPendingEvents();
+    }
+    engine.SendFrame(cmd::kLogRequest, toBytes("h"));
+    if (engine.WaitForReply(kLongTimeout, cmd::kLogRequest)) loop.processPendingEvents();
+  });
+}
+
+void TMain::ApplyLogIdleControls() {
+  for (Control* c : {&ButtonKonfig, &ButtonFirmware, &Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit,
+                     &ButtonZegar, &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz,
+                     &log.ButtonKasuj, &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
+    c->setEnabled(true);
+  Edit_haslo.setEnabled(false);
+  Button_polacz.setEnabled(false);
+}
+
+void TMain::StopLogTransfer() {
+  // The stop request itself goes out with the next record that arrives.
+  LogStopFlag = true;
+  ApplyLogIdleControls();
+  loop.processPendingEvents();
+}
+
+void TMain::LogHeaderReceived(const Bytes& data) {
+  if (data.size() < kLogHeaderSize) return;  // no size to show; the wait still ends
+  const LogHeader header = FormatLogHeader(data, host.localTime());
+  for (const auto& line : header.lines) AppendLogLine(log.lines, line.text, line.color);
+  log.TempBar.setMaximum(header.gaugeMaximum);
+}
+
+void TMain::LogRecordReceived(const Bytes& data) {
+  // A short record has no line, but it is still a record of the stream.
+  if (const auto line = FormatEventLine(data)) AppendLogLine(log.lines, line->text, line->color);
+  log.lines.CaretToEnd();
+  log.TempBar.setPosition(log.TempBar.position() + static_cast<int>(kEventRecordSize));
+  if (LogStopFlag) engine.SendFrame(cmd::kLogStop, toBytes("x"));
+}
+
+void TMain::LogEndReceived(const Bytes&) {
+  log.lines.AppendInCurrentColor(kEndLine);
+  StatusDisplayOn();
+  log.TempBar.setPosition(log.TempBar.maximum());
+  LogStopFlag = true;
+  ApplyLogIdleControls();
+  loop.processPendingEvents();
+}
+
+void TMain::LogStoppedReceived(const Bytes&) {
+  log.ButtonSTOP.setEnabled(false);
+  log.ButtonPobierz.setEnabled(true);
+  StatusDisplayOn();
+}
+
+}  // namespace kx5

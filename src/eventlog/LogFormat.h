@@ -1,0 +1,33 @@
+#pragma once
+// Turns the bytes of the event log (header and 8-byte records) into the lines
+// of the log view. Pure functions over bytes and a given clock reading.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Bytes.h"
+#include "platform/Host.h"
+
+namespace kx5 {
+
+inline constexpr std::size_t kLogHeaderSize = 2;
+inline constexpr std::size_t kEventRecordSize = 8;
+inline constexpr int kMaxLogBytes = 32760;  // 4095 records of 8 bytes
+
+struct LogHeader {
+  std::vector<TextLine> lines;  // all black
+  int gaugeMaximum = 0;
+};
+
+// The header lines for `header` (at least 2 bytes; more are not read) and the
+// clock reading taken when it arrived.
+LogHeader FormatLogHeader(const Bytes& header, const LocalDateTime& now);
+
+// The temperature text of a 16-bit reading, as " +21,5", " -0,5" or "127,0".
+std::string FormatEventTemperature(std::uint16_t reading);
+
+// The line of one record (at least 8 bytes), or nothing for types without one.
+std::optional<TextLine> FormatEventLine(const Bytes& record);
+
+}  // namespace kx5

@@ -1,0 +1,67 @@
+#include "app/TMain.h"
+#include "link/Commands.h"
+#include "maintenance/Clock.h"
+#include "maintenance/TFboot.h"
+#include "maintenance/TFhaslo_nowe.h"
+
+namespace kx5 {
+
+void TMain::ButtonZegarClick() {
+  // A second press during the exchange starts nothing: the command is already running.
+  engine.RunCommand("clock", [this] {
+    StatusDisplayOff();
+    engine.SendFrame(cmd::kSetClock, BuildClockPayload(host.localTime()));
+    if (!engine.WaitForReply(kLongTimeout, cmd::kSetClock)) return;
+    host.messageBox(MsgIcon::Information, "Ustawiono zegar w KX-5", MsgButtons::Ok);
+    StatusDisplayOn();
+  });
+}
+
+// Send-only commands still wait their turn: a frame sent inside another
+// exchange's wait would take the place of the frame that wait resends.
+void TMain::ButtonRestartClick() {
+  engine.RunCommand("restart", [this] { engine.SendFrame(cmd::kRestart, toBytes("B")); });
+}
+
+void TMain::ButtonResetlimitClick() {
+  engine.RunCommand("reset counters", [this] { engine.SendFrame(cmd::kResetCounters, toBytes("G")); });
+}
+
+void TMain::StatusDisplayOnAfterWindow() {
+  StatusDisplayOn();
+  if (!LoggedIn()) log.ButtonPobierz.setEnabled(false);
+}
+
+void TMain::Button_zmiana_haslaClick() {
+  // The window's own exchange runs inside this command, so no other starts meanwhile.
+  engine.RunCommand("password window", [this] {
+    StatusDisplayOff();
+    TFhaslo_nowe window(*this);
+    window.FormCreate();
+    host.showModal(window);
+    window.FormClose();
+  });
+}
+
+void TMain::ButtonFirmwareClick() {
+  engine.RunCommand("firmware window", [this] {
+    if (ComCombo.itemIndex() >= 0 && !ComPort.isOpen()) ComPort.open(PortName);
+    if (ComPort.isOpen()) {
+      Edit_status.setText("POŁĄCZONY");
+      Edit_status.setColor(clLime);
+      ComCombo.setEnabled(false);
+      Button_rozlacz.setEnabled(true);
+      ButtonFirmware.setEnabled(true);
+      ComPort.setDtr(true);
+      ComPort.setRts(true);
+      PauseOneSecond();
+    }
+    StatusDisplayOff();
+    TFboot window(*this);
+    window.FormCreate();
+    host.showModal(window);
+    window.FormClose();
+  });
+}
+
+}  // namespace kx5

@@ -1,0 +1,156 @@
+#include "maintenance/TFboot.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/TMain.h"
+#include "link/Commands.h"
+#include "maintenance/FirmwareFile.h"
+
+namespace kx5 {
+
+namespace {
+using namespace std::chrono_literals;
+constexpr Millis kBootloaderStart = 2000ms;  // the device restarts into its bootloader
+constexpr Millis kBeforeEndCommand = 2000ms;
+constexpr Millis kBeforeClosing = 1000ms;
+constexpr int kFullBar = 100;
+constexpr char kPortClosed[] = "Port COM niedostępny";
+}  // namespace
+
+TFboot::TFboot(TMain& main)
+    : Form("TFboot", "Bootloader"),
+      Label1(*this, "Label1", ControlKind::Label),
+      Button1(*this, "Button1", ControlKind::Button),
+      ButtonStart(*this, "ButtonStart", ControlKind::Button),
+      LabelNazwaPliku(*this, "LabelNazwaPliku", ControlKind::Label),
+      BarBoot(*this, "BarBoot", ControlKind::Gauge),
+      main_(main) {
+  Label1.setText("Aktualizacja frimware");
+  Button1.setText("Plik");
+  ButtonStart.setText("START");
+  ButtonStart.setEnabled(false);
+  BarBoot.setMaximum(kFullBar);
+  BarBoot.setVisible(false);
+  Button1.OnClick = main_.Guarded([this] { Button1Click(); });
+  ButtonStart.OnClick = main_.Guarded([this] { ButtonStartClick(); });
+  // Closing must not cut a running transfer short.
+  OnCloseQuery = [this] { return !transferring_; };
+  tick_ = main_.loop.createTimer(TMain::kTick, [this] {
+    if (ticksLeft_ > 0) --ticksLeft_;
+  });
+}
+
+TFboot::~TFboot() = default;
+
+void TFboot::FormCreate() {
+  LabelNazwaPliku.setText("");
+  main_.DisableStatusPoll();
+  main_.timer->setEnabled(true);
+  main_.loop.processPendingEvents();
+}
+
+void TFboot::FormClose() { main_.StatusDisplayOnAfterWindow(); }
+
+void TFboot::Button1Click() {
+  if (transferring_) return;  // the file being sent stays
+  if (!main_.host.executeFileDialog(OpenDialogBoot)) return;
+  const std::string name = OpenDialogBoot.fileName;
+  LabelNazwaPliku.setText(name);
+  ButtonStart.setEnabled(false);
+  image_.clear();
+  FirmwareSize = 0;
+  Bytes loaded;
+  if (!LoadAndCheckFirmware(name, main_.host, loaded)) return;
+  image_ = std::move(loaded);
+  FirmwareSize = static_cast<std::uint16_t>(image_.size());
+  ButtonStart.setEnabled(true);
+}
+
+bool TFboot::AwaitAck(const Bytes& data, int& resendsLeft) {
+  ticksLeft_ = kAckTimeoutTicks;
+  while (!acked_) {
+    main_.loop.waitForEvents();
+    if (acked_) break;
+    if (ticksLeft_ > 0) continue;
+    if (resendsLeft == 0) return false;
+    --resendsLeft;
+    main_.engine.SendFrame(cmd::kFirmwareBlock, data);
+    main_.loop.processPendingEvents();
+    ticksLeft_ = kAckTimeoutTicks;
+  }
+  acked_ = false;
+  return true;
+}
+
+bool TFboot::SendBlocks() {
+  const std::size_t payload = image_.size() - kTagSize - 1;
+  int resendsLeft = kResendAllowance;
+  std::uint8_t block = 0;
+  for (std::size_t taken = 0; taken < payload; ++block) {
+    const std::size_t count = std::min(kBlockSize, payload - taken);
+    Bytes data(1 + kBlockSize, kPadding);  // the last block is filled up with 0xFF
+    data[0] = block;
+    const auto from = image_.begin() + static_cast<std::ptrdiff_t>(kTagSize + taken);
+    std::copy(from, from + static_cast<std::ptrdiff_t>(count), data.begin() + 1);
+    main_.engine.SendFrame(cmd::kFirmwareBlock, data);
+    if (!AwaitAck(data, resendsLeft)) return false;
+    taken += count;
+    BarBoot.setPosition(static_cast<int>(taken * kFullBar / image_.size()));
+    main_.loop.processPendingEvents();
+  }
+  return true;
+}
+
+void TFboot::ButtonStartClick() {
+  if (transferring_ || image_.size() < kMinFirmwareFile) return;
+  Host& host = main_.host;
+  if (!main_.ComPort.isOpen()) {
+    host.beep();
+    host.messageBox(MsgIcon::Error, kPortClosed, MsgButtons::Ok);
+    return;
+  }
+  transferring_ = true;
+  // Watches every receive event for a lone "!"; restored however the transfer ends.
+  auto previous = main_.ComPort.onReceive;
+  main_.ComPort.onReceive = [this, previous](const Bytes& bytes) {
+    if (previous) previous(bytes);
+    acked_ = main_.link.assembler().LastRxChar() == kAck;
+  };
+  struct Restore {
+    TFboot& window;
+    std::function<void(const Bytes&)> previous;
+    ~Restore() {
+      window.main_.ComPort.onReceive = previous;
+      window.transferring_ = false;
+      window.tick_->setEnabled(false);
+    }
+  } restore{*this, previous};
+  acked_ = false;
+
+  main_.ShowLoggedOut();
+  host.beep();
+  host.messageBox(MsgIcon::Warning, "NIE WYŁĄCZAJ KX-5 Z ZASILANIA", MsgButtons::Ok);
+  BarBoot.setVisible(true);
+  main_.engine.SendFrame(cmd::kRestart, toBytes("B"));
+  main_.loop.sleep(kBootloaderStart);
+  // Counted from here: ticks that fell due during the pause are not a time-out.
+  tick_->setEnabled(true);
+  if (SendBlocks()) {
+    BarBoot.setPosition(kFullBar);
+    main_.loop.sleep(kBeforeEndCommand);
+    main_.engine.SendFrame(cmd::kFirmwareEnd, toBytes("K"));
+    host.messageBox(MsgIcon::Information, "Aktualizacja zakonczona", MsgButtons::Ok);
+  } else {
+    host.beep();
+    host.messageBox(MsgIcon::Error, "Brak odpowiedzi z KX-5, aktualizacja nieudana", MsgButtons::Ok);
+    main_.loop.processPendingEvents();
+  }
+  main_.ShowLoggedOut();
+  main_.Disconnect();
+  main_.loop.sleep(kBeforeClosing);
+  transferring_ = false;
+  Close();
+}
+
+}  // namespace kx5

@@ -1,0 +1,69 @@
+#include "maintenance/TFhaslo_nowe.h"
+
+#include "app/TMain.h"
+#include "link/Commands.h"
+#include "platform/Cp1250.h"
+
+namespace kx5 {
+
+namespace {
+constexpr char kPortClosed[] = "Port COM niedostępny";
+constexpr char kTooLong[] = "Hasło jest za długie (najwyżej 252 znaki)";
+constexpr char kBadCharacters[] = "Hasło zawiera niedozwolone znaki";
+}  // namespace
+
+TFhaslo_nowe::TFhaslo_nowe(TMain& main)
+    : Form("TFhaslo_nowe", "Fhaslo_nowe"),
+      Label1(*this, "Label1", ControlKind::Label),
+      Edit_haslo_nowe(*this, "Edit_haslo_nowe", ControlKind::Edit),
+      Button1(*this, "Button1", ControlKind::Button),
+      Button2(*this, "Button2", ControlKind::Button),
+      main_(main) {
+  Label1.setText("Nowe haslo :");
+  Edit_haslo_nowe.setMasked(true);
+  Edit_haslo_nowe.setText(main_.settings.value(setting::kAccessPassword));
+  Button1.setText("Zapisz");
+  Button2.setText("Anuluj");
+  Button1.OnClick = main_.Guarded([this] { Button1Click(); });
+  Button2.OnClick = main_.Guarded([this] { Button2Click(); });
+}
+
+void TFhaslo_nowe::FormCreate() { main_.DisableStatusPoll(); }
+
+void TFhaslo_nowe::FormClose() { main_.StatusDisplayOnAfterWindow(); }
+
+void TFhaslo_nowe::Button2Click() { Close(); }
+
+void TFhaslo_nowe::Button1Click() {
+  if (sending_) return;
+  Host& host = main_.host;
+  // After a failed attempt the link is closed: nothing can be sent until the user logs in again.
+  if (!main_.ComPort.isOpen()) {
+    host.beep();
+    host.messageBox(MsgIcon::Error, kPortClosed, MsgButtons::Ok);
+    return;
+  }
+  const std::string text = Edit_haslo_nowe.text();
+  const auto bytes = EncodeCp1250(text);
+  if (!bytes) {
+    host.messageBox(MsgIcon::Error, kBadCharacters, MsgButtons::Ok);
+    return;
+  }
+  if (bytes->size() > kMaxPasswordBytes) {
+    host.messageBox(MsgIcon::Error, kTooLong, MsgButtons::Ok);
+    return;
+  }
+  sending_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{sending_};
+  main_.engine.SendFrame(cmd::kPasswordChange, *bytes);
+  if (!main_.engine.WaitForReply(kShortTimeout, cmd::kPasswordChange)) return;
+  main_.Edit_haslo.setText(text);
+  host.messageBox(MsgIcon::Information, "Hasło zmienione", MsgButtons::Ok);
+  main_.ShowLoggedIn();
+  Close();
+}
+
+}  // namespace kx5
