@@ -38,22 +38,29 @@ std::optional<TempSettings> TempSettings::Decode(const Bytes& data) {
   return TempSettings{data[0], data[1], data[2], data[3]};
 }
 
+namespace {
+[[noreturn]] void NotWholeNumber(std::string_view text) {
+  throw std::invalid_argument("'" + std::string(text) + "' nie jest liczbą całkowitą");
+}
+}  // namespace
+
 long long WholeNumber(std::string_view text) {
   std::size_t at = 0;
   bool negative = false;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-  if (at == text.size()) throw std::invalid_argument("'" + std::string(text) + "' nie jest liczbą całkowitą");
+  if (at == text.size()) NotWholeNumber(text);
   long long value = 0;
   for (; at < text.size(); ++at) {
     const char c = text[at];
     // Beyond ten digits the value no longer fits a whole number of the field.
-    if (c < '0' || c > '9' || value > 999'999'999)
-      throw std::invalid_argument("'" + std::string(text) + "' nie jest liczbą całkowitą");
+    if (c < '0' || c > '9' || value > 999'999'999) NotWholeNumber(text);
     value = value * 10 + (c - '0');
   }
   return negative ? -value : value;
 }
 
-std::uint8_t NumberFieldByte(std::string_view text) { return static_cast<std::uint8_t>(WholeNumber(text) & 0xFF); }
+std::uint8_t NumberFieldByte(std::string_view text) {
+  return static_cast<std::uint8_t>(WholeNumber(text) & 0xFF);
+}
 
 }  // namespace kx5

@@ -14,7 +14,9 @@ constexpr Millis kGapBeforeRequest{10};
 constexpr int kPercent = 100;
 }  // namespace
 
-void TMain::ApplyParameterReply(std::uint8_t code, const Bytes& data) { config.ApplyParameterReply(code, data); }
+void TMain::ApplyParameterReply(std::uint8_t code, const Bytes& data) {
+  config.ApplyParameterReply(code, data);
+}
 
 void TMain::ReadConfiguration() {
   engine.RunCommand(kTransferCommand, [this] {

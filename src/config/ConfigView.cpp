@@ -17,6 +17,7 @@ constexpr std::string_view kDigits = "\r\b0123456789";
 constexpr std::string_view kPhoneChars = "\r\b+0123456789";
 constexpr std::string_view kMatrixRowParts[] = {"IN1", "IN2", "IN3", "IN4", "IN5", "T1", "T2", "T3"};
 constexpr char kPageLetters[] = {'T', 'S'};
+constexpr std::string_view kMatrixRowLabels[] = {"IN1", "IN2", "IN3", "IN4", "IN5", "T1", "BT", "ZS"};
 constexpr int kZsRow = 7;
 constexpr int kPinLength = 4;
 constexpr int kLimitDigits = 2;   // the daily limits take two digits from the keyboard
@@ -39,7 +40,9 @@ std::string TextOfReply(const Bytes& data) {
   return DecodeCp1250(text);
 }
 
-std::uint8_t ItemIndexByte(const Control& combo) { return static_cast<std::uint8_t>(combo.itemIndex() & 0xFF); }
+std::uint8_t ItemIndexByte(const Control& combo) {
+  return static_cast<std::uint8_t>(combo.itemIndex() & 0xFF);
+}
 
 }  // namespace
 
@@ -147,8 +150,8 @@ ConfigView::ConfigView(Form& form, const ConfigGroups& g, const Settings& settin
       SpinButton4Up(form, "SpinButton4Up", K::Button, &SpinButton4),
       SpinButton4Down(form, "SpinButton4Down", K::Button, &SpinButton4),
       phones{&Edit_Tel1, &Edit_Tel2, &Edit_Tel3, &Edit_Tel4, &Edit_Tel5, &Edit_Tel6, &Edit_Tel7, &Edit_Tel8},
-      outputModeBoxes{&BoxOut1NC, &BoxOut2NC, &BoxOut3NC, &BoxOut4NC, &BoxOut1Mono, &BoxOut2Mono, &BoxOut3Mono,
-                      &BoxOut4Mono},
+      outputModeBoxes{&BoxOut1NC,   &BoxOut2NC,   &BoxOut3NC,   &BoxOut4NC,
+                      &BoxOut1Mono, &BoxOut2Mono, &BoxOut3Mono, &BoxOut4Mono},
       outTimes{&Out1Czas, &Out2Czas, &Out3Czas, &Out4Czas},
       outCombos{&ComboOut1, &ComboOut2, &ComboOut3, &ComboOut4},
       form_(form),
@@ -156,7 +159,8 @@ ConfigView::ConfigView(Form& form, const ConfigGroups& g, const Settings& settin
   for (int row = 0; row < kMatrixRows; ++row)
     for (int page : {kSms, kVoice})
       for (int phone = 1; phone <= kPhones; ++phone) {
-        std::string name = "Box" + std::string(kMatrixRowParts[row]) + kPageLetters[page] + std::to_string(phone);
+        std::string name =
+            "Box" + std::string(kMatrixRowParts[row]) + kPageLetters[page] + std::to_string(phone);
         matrix_.push_back(std::make_unique<Control>(form, std::move(name), K::CheckBox,
                                                     page == kSms ? &TabSMS : &TabVoice));
       }
@@ -188,7 +192,22 @@ Control& ConfigView::MatrixBox(int row, Page page, int phone) const {
   return *matrix_[static_cast<std::size_t>((row * 2 + page) * kPhones + phone - 1)];
 }
 
+Control& ConfigView::addLabel(std::string name, std::string caption, Control& parent) {
+  labels_.push_back(std::make_unique<Control>(form_, std::move(name), K::Label, &parent));
+  labels_.back()->setText(caption);
+  return *labels_.back();
+}
+
 void ConfigView::createControls() {
+  Control& telefony = *Edit_Tel1.parent();
+  for (int n = 1; n <= kPhones; ++n) addLabel("LabelTel" + std::to_string(n), std::to_string(n), telefony);
+  for (Control* tab : {&TabSMS, &TabVoice}) {
+    for (int row = 0; row < kMatrixRows; ++row)
+      addLabel("Label" + tab->name() + std::string(kMatrixRowParts[row]), std::string(kMatrixRowLabels[row]),
+               *tab);
+    for (int n = 1; n <= kPhones; ++n)
+      addLabel("Label" + tab->name() + "Tel" + std::to_string(n), std::to_string(n), *tab);
+  }
   LabelOperator.setText("Operator GSM");
   Combo_operator.setItems({"ORANGE", "T-MOBILE", "PLUS", "PLAY", "inny"});
   LabelCentrum.setText("Centrum SMS");
@@ -222,6 +241,8 @@ void ConfigView::createControls() {
     outputModeBoxes[static_cast<std::size_t>(i + 4)]->setHint("Monostabilny - zaznaczony");
     outTimes[static_cast<std::size_t>(i)]->setMaxLength(kNumberDigits);
     outCombos[static_cast<std::size_t>(i)]->setItems(kTempControlItemTexts);
+    addLabel("LabelCzas" + std::to_string(i + 1), "T [s]", *outGroups[i]);
+    addLabel("LabelTemp" + std::to_string(i + 1), "Temp. steruje", *outGroups[i]);
   }
   BoxPotw.setText("Wyślij potwierdzenie");
   BoxPotw.setHint("Czy wysłać SMS z potwierdzeniem wykonania operacji na wyjściach");
@@ -252,8 +273,8 @@ void ConfigView::attachRules() {
   auto markOnChange = [](Control& c) { c.OnChange = [&c] { c.setColor(clRed); }; };
 
   // Key filters.
-  for (Control* c : {&Edit_pin, &Edit_LimitSMS, &Edit_LimitVoice, &Out1Czas, &Out2Czas, &Out3Czas, &Out4Czas,
-                     &IleTest})
+  for (Control* c :
+       {&Edit_pin, &Edit_LimitSMS, &Edit_LimitVoice, &Out1Czas, &Out2Czas, &Out3Czas, &Out4Czas, &IleTest})
     c->OnKeyPress = [](char32_t& key) { KeepOnly(key, kDigits); };
   Edit_operator.OnKeyPress = [](char32_t& key) { KeepOnly(key, kPhoneChars); };
   for (Control* c : phones) c->OnKeyPress = [](char32_t& key) { KeepOnly(key, kPhoneChars); };
@@ -363,12 +384,14 @@ void ConfigView::SetStartValues() {
 
 std::uint8_t ConfigView::EncodeOutputModes() const {
   std::uint8_t modes = 0;
-  for (const Control* box : outputModeBoxes) modes = static_cast<std::uint8_t>((modes << 1) | (box->checked() ? 1 : 0));
+  for (const Control* box : outputModeBoxes)
+    modes = static_cast<std::uint8_t>((modes << 1) | (box->checked() ? 1 : 0));
   return modes;
 }
 
 void ConfigView::DecodeOutputModes(std::uint8_t modes) {
-  for (std::size_t i = 0; i < outputModeBoxes.size(); ++i) outputModeBoxes[i]->setChecked(modes & (0x80 >> i));
+  for (std::size_t i = 0; i < outputModeBoxes.size(); ++i)
+    outputModeBoxes[i]->setChecked(modes & (0x80 >> i));
 }
 
 Bytes ConfigView::EncodeNotifyMatrix() const {
@@ -388,7 +411,8 @@ void ConfigView::DecodeNotifyMatrix(const Bytes& value) {
   for (int row = 0; row < kMatrixRows; ++row)
     for (Page page : {kSms, kVoice}) {
       const std::uint8_t b = value[static_cast<std::size_t>(row * 2 + page)];
-      for (int phone = 1; phone <= kPhones; ++phone) MatrixBox(row, page, phone).setChecked(b & (0x80 >> (phone - 1)));
+      for (int phone = 1; phone <= kPhones; ++phone)
+        MatrixBox(row, page, phone).setChecked(b & (0x80 >> (phone - 1)));
     }
 }
 

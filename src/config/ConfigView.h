@@ -21,11 +21,11 @@
 namespace kx5 {
 
 struct ConfigGroups {
-  Control& telefony;     // "Numery telefonów"
-  Control& opcjeWejsc;   // "Opcje wejść"
-  Control& opcjeWyjsc;   // "Opcje wyjść"
-  Control& czujnik;      // "Czujnik temperatury"
-  Control& wejscia;      // "Wejścia"
+  Control& telefony;    // "Numery telefonów"
+  Control& opcjeWejsc;  // "Opcje wejść"
+  Control& opcjeWyjsc;  // "Opcje wyjść"
+  Control& czujnik;     // "Czujnik temperatury"
+  Control& wejscia;     // "Wejścia"
 };
 
 class ConfigView {
@@ -125,6 +125,8 @@ class ConfigView {
   const Settings& settings_;
   std::function<std::function<void()>(std::function<void()>)> guard_;
   std::vector<std::unique_ptr<Control>> matrix_;  // row, page, phone
+  std::vector<std::unique_ptr<Control>> labels_;  // telephone numbers, matrix headers, output labels
+  Control& addLabel(std::string name, std::string caption, Control& parent);
 };
 
 }  // namespace kx5

@@ -18,30 +18,69 @@ bool IsCounted(FileFieldKind kind) { return kind == F::Text || kind == F::Matrix
 }  // namespace
 
 const std::array<FileField, kConfigFileFieldCount> kConfigFileFields = {{
-    {F::Text, "Edit_haslo"},     {F::Text, "Edit_pin"},       {F::Text, "Edit_operator"},
-    {F::Text, "Edit_Tel1"},      {F::Text, "Edit_Tel2"},      {F::Text, "Edit_Tel3"},
-    {F::Text, "Edit_Tel4"},      {F::Text, "Edit_IN1N"},      {F::Text, "Edit_IN2N"},
-    {F::Text, "Edit_IN3N"},      {F::Text, "Edit_IN4N"},      {F::Text, "Edit_IN5N"},
-    {F::Text, "Edit_IN1A"},      {F::Text, "Edit_IN2A"},      {F::Text, "Edit_IN3A"},
-    {F::Text, "Edit_IN4A"},      {F::Text, "Edit_IN5A"},      {F::Text, "Edit_Out1zal"},
-    {F::Text, "Edit_Out2zal"},   {F::Text, "Edit_OUT3Zal"},   {F::Text, "Edit_OUT4Zal"},
-    {F::Text, "Edit_Out1wyl"},   {F::Text, "Edit_Out2wyl"},   {F::Text, "Edit_Out3Wyl"},
-    {F::Text, "Edit_Out4Wyl"},   {F::Matrix, ""},             {F::Number, "Out1Czas"},
-    {F::Number, "Out2Czas"},     {F::Number, "Out3Czas"},     {F::Number, "Out4Czas"},
-    {F::Number, "Edit_LimitSMS"}, {F::Number, "Edit_LimitVoice"}, {F::Number, "IleTest"},
-    {F::Flags1, ""},             {F::Flags2, ""},             {F::ItemIndex, "ComboOut1"},
-    {F::ItemIndex, "ComboOut2"}, {F::ItemIndex, "ComboOut3"}, {F::ItemIndex, "ComboOut4"},
-    {F::Text, "EditPotw"},       {F::Text, "EditAutotest"},   {F::Text, "Edit_ACa"},
-    {F::Text, "Edit_ACn"},       {F::Text, "Edit_DCa"},       {F::Text, "Edit_DCn"},
-    {F::Text, "Edit_T1a"},       {F::Text, "Edit_T1ok"},      {F::Text, "Edit_T1n"},
-    {F::Text, "Edit_Tel5"},      {F::Text, "Edit_Tel6"},      {F::Text, "Edit_Tel7"},
-    {F::Text, "Edit_Tel8"},      {F::Text, "JakiStan"},       {F::TempCorrection, ""},
-    {F::TempMin, ""},            {F::TempMax, ""},            {F::Number, "TempZapisz"},
+    {F::Text, "Edit_haslo"},
+    {F::Text, "Edit_pin"},
+    {F::Text, "Edit_operator"},
+    {F::Text, "Edit_Tel1"},
+    {F::Text, "Edit_Tel2"},
+    {F::Text, "Edit_Tel3"},
+    {F::Text, "Edit_Tel4"},
+    {F::Text, "Edit_IN1N"},
+    {F::Text, "Edit_IN2N"},
+    {F::Text, "Edit_IN3N"},
+    {F::Text, "Edit_IN4N"},
+    {F::Text, "Edit_IN5N"},
+    {F::Text, "Edit_IN1A"},
+    {F::Text, "Edit_IN2A"},
+    {F::Text, "Edit_IN3A"},
+    {F::Text, "Edit_IN4A"},
+    {F::Text, "Edit_IN5A"},
+    {F::Text, "Edit_Out1zal"},
+    {F::Text, "Edit_Out2zal"},
+    {F::Text, "Edit_OUT3Zal"},
+    {F::Text, "Edit_OUT4Zal"},
+    {F::Text, "Edit_Out1wyl"},
+    {F::Text, "Edit_Out2wyl"},
+    {F::Text, "Edit_Out3Wyl"},
+    {F::Text, "Edit_Out4Wyl"},
+    {F::Matrix, ""},
+    {F::Number, "Out1Czas"},
+    {F::Number, "Out2Czas"},
+    {F::Number, "Out3Czas"},
+    {F::Number, "Out4Czas"},
+    {F::Number, "Edit_LimitSMS"},
+    {F::Number, "Edit_LimitVoice"},
+    {F::Number, "IleTest"},
+    {F::Flags1, ""},
+    {F::Flags2, ""},
+    {F::ItemIndex, "ComboOut1"},
+    {F::ItemIndex, "ComboOut2"},
+    {F::ItemIndex, "ComboOut3"},
+    {F::ItemIndex, "ComboOut4"},
+    {F::Text, "EditPotw"},
+    {F::Text, "EditAutotest"},
+    {F::Text, "Edit_ACa"},
+    {F::Text, "Edit_ACn"},
+    {F::Text, "Edit_DCa"},
+    {F::Text, "Edit_DCn"},
+    {F::Text, "Edit_T1a"},
+    {F::Text, "Edit_T1ok"},
+    {F::Text, "Edit_T1n"},
+    {F::Text, "Edit_Tel5"},
+    {F::Text, "Edit_Tel6"},
+    {F::Text, "Edit_Tel7"},
+    {F::Text, "Edit_Tel8"},
+    {F::Text, "JakiStan"},
+    {F::TempCorrection, ""},
+    {F::TempMin, ""},
+    {F::TempMax, ""},
+    {F::Number, "TempZapisz"},
 }};
 
-const std::array<std::string_view, 8> kFlags1Boxes = {"",          "BoxOut1NC",   "BoxOut2NC",   "BoxOut3NC",
-                                                      "BoxOut1Mono", "BoxOut2Mono", "BoxOut3Mono", "BoxPotw"};
-const std::array<std::string_view, 8> kFlags2Boxes = {"", "", "", "", "", "BoxOut4NC", "BoxOut4Mono", "BoxAutoTest"};
+const std::array<std::string_view, 8> kFlags1Boxes = {
+    "", "BoxOut1NC", "BoxOut2NC", "BoxOut3NC", "BoxOut1Mono", "BoxOut2Mono", "BoxOut3Mono", "BoxPotw"};
+const std::array<std::string_view, 8> kFlags2Boxes = {
+    "", "", "", "", "", "BoxOut4NC", "BoxOut4Mono", "BoxAutoTest"};
 
 std::uint8_t XorCheck(const std::uint8_t* bytes, std::size_t count) {
   std::uint8_t x = 0;
@@ -55,8 +94,9 @@ Bytes BuildConfigFile(const std::vector<Bytes>& values) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     const Bytes& value = values[i];
     if (IsCounted(kConfigFileFields[i].kind)) {
-      if (value.size() > kMaxCounted) throw std::length_error("Tekst pola " + std::string(kConfigFileFields[i].control) +
-                                                              " jest za długi do zapisu w pliku");
+      if (value.size() > kMaxCounted)
+        throw std::length_error("Tekst pola " + std::string(kConfigFileFields[i].control) +
+                                " jest za długi do zapisu w pliku");
       image.push_back(static_cast<std::uint8_t>(value.size()));
       image.insert(image.end(), value.begin(), value.end());
     } else {
@@ -102,7 +142,8 @@ bool LoadAndCheckFile(Host& host, const std::string& fileName, std::string_view 
     return false;
   }
   bool ok = true;
-  if (bytes.size() < tag.size() || std::string_view(reinterpret_cast<const char*>(bytes.data()), tag.size()) != tag) {
+  if (bytes.size() < tag.size() ||
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), tag.size()) != tag) {
     host.messageBox(MsgIcon::Error, kBadFileFormat, MsgButtons::Ok);
     ok = false;
   }

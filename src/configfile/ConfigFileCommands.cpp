@@ -15,7 +15,8 @@ constexpr char kCannotSave[] = "Nie można zapisać pliku ";
 
 std::uint8_t FlagsByte(const ConfigView& view, const std::array<std::string_view, 8>& boxes) {
   std::uint8_t b = 0;
-  for (std::string_view name : boxes) b = static_cast<std::uint8_t>((b << 1) | (!name.empty() && view.control(name).checked()));
+  for (std::string_view name : boxes)
+    b = static_cast<std::uint8_t>((b << 1) | (!name.empty() && view.control(name).checked()));
   return b;
 }
 
@@ -37,16 +38,30 @@ void TMain::SaveConfigFile() {
         values.push_back(std::move(*bytes));
         break;
       }
-      case FileFieldKind::Matrix: values.push_back(config.EncodeNotifyMatrix()); break;
-      case FileFieldKind::Number: values.push_back({NumberFieldByte(config.control(field.control).text())}); break;
-      case FileFieldKind::Flags1: values.push_back({FlagsByte(config, kFlags1Boxes)}); break;
-      case FileFieldKind::Flags2: values.push_back({FlagsByte(config, kFlags2Boxes)}); break;
+      case FileFieldKind::Matrix:
+        values.push_back(config.EncodeNotifyMatrix());
+        break;
+      case FileFieldKind::Number:
+        values.push_back({NumberFieldByte(config.control(field.control).text())});
+        break;
+      case FileFieldKind::Flags1:
+        values.push_back({FlagsByte(config, kFlags1Boxes)});
+        break;
+      case FileFieldKind::Flags2:
+        values.push_back({FlagsByte(config, kFlags2Boxes)});
+        break;
       case FileFieldKind::ItemIndex:
         values.push_back({static_cast<std::uint8_t>(config.control(field.control).itemIndex() & 0xFF)});
         break;
-      case FileFieldKind::TempCorrection: values.push_back({config.TempCorrection}); break;
-      case FileFieldKind::TempMin: values.push_back({config.TempMin}); break;
-      case FileFieldKind::TempMax: values.push_back({config.TempMax}); break;
+      case FileFieldKind::TempCorrection:
+        values.push_back({config.TempCorrection});
+        break;
+      case FileFieldKind::TempMin:
+        values.push_back({config.TempMin});
+        break;
+      case FileFieldKind::TempMax:
+        values.push_back({config.TempMax});
+        break;
     }
   }
   const Bytes image = BuildConfigFile(values);
@@ -68,7 +83,8 @@ void TMain::WriteFileImage(const std::string& fileName, std::size_t count) {
   // A new file beside the old one, renamed over it only when whole: a failed save
   // never leaves a half-written file in place of a good one.
   const std::string_view bytes(reinterpret_cast<const char*>(FileImage.data()), count);
-  if (!WriteFileAtomically(fileName, bytes, &error)) throw std::runtime_error(kCannotSave + fileName + ": " + error);
+  if (!WriteFileAtomically(fileName, bytes, &error))
+    throw std::runtime_error(kCannotSave + fileName + ": " + error);
 }
 
 void TMain::OpenConfigFile() {
@@ -93,14 +109,30 @@ void TMain::OpenConfigFile() {
         if (field.control == "Edit_operator") config.SelectOperatorFor(text);
         break;
       }
-      case FileFieldKind::Matrix: config.DecodeNotifyMatrix(value); break;
-      case FileFieldKind::Number: config.control(field.control).setText(std::to_string(value[0])); break;
-      case FileFieldKind::Flags1: SetFlags(config, kFlags1Boxes, value[0]); break;
-      case FileFieldKind::Flags2: SetFlags(config, kFlags2Boxes, value[0]); break;
-      case FileFieldKind::ItemIndex: config.control(field.control).setItemIndex(value[0]); break;
-      case FileFieldKind::TempCorrection: config.TempCorrection = value[0]; break;
-      case FileFieldKind::TempMin: config.TempMin = value[0]; break;
-      case FileFieldKind::TempMax: config.TempMax = value[0]; break;
+      case FileFieldKind::Matrix:
+        config.DecodeNotifyMatrix(value);
+        break;
+      case FileFieldKind::Number:
+        config.control(field.control).setText(std::to_string(value[0]));
+        break;
+      case FileFieldKind::Flags1:
+        SetFlags(config, kFlags1Boxes, value[0]);
+        break;
+      case FileFieldKind::Flags2:
+        SetFlags(config, kFlags2Boxes, value[0]);
+        break;
+      case FileFieldKind::ItemIndex:
+        config.control(field.control).setItemIndex(value[0]);
+        break;
+      case FileFieldKind::TempCorrection:
+        config.TempCorrection = value[0];
+        break;
+      case FileFieldKind::TempMin:
+        config.TempMin = value[0];
+        break;
+      case FileFieldKind::TempMax:
+        config.TempMax = value[0];
+        break;
     }
   }
   config.ShowTempMin();

@@ -8,10 +8,14 @@ namespace {
 // five-second pulses, a daily self-test, thresholds +2 and +8, a record every 60.
 Bytes FactoryValue(const ConfigParameter& entry) {
   switch (entry.kind) {
-    case ValueKind::NotifyMatrix: return Bytes(kMatrixSize, 0);
-    case ValueKind::OptionsRecord: return {0, 0, 0, 5, 5, 5, 5, 0, 24, 0, 0, 0, 0};
-    case ValueKind::TempSettings: return {130, 136, 0, 60};
-    case ValueKind::Text: break;
+    case ValueKind::NotifyMatrix:
+      return Bytes(kMatrixSize, 0);
+    case ValueKind::OptionsRecord:
+      return {0, 0, 0, 5, 5, 5, 5, 0, 24, 0, 0, 0, 0};
+    case ValueKind::TempSettings:
+      return {130, 136, 0, 60};
+    case ValueKind::Text:
+      break;
   }
   if (entry.parameter == "SimPin") return toBytes("9137");
   if (entry.parameter == "SmsCentre") return toBytes(OperatorSmsCentres[0].number);

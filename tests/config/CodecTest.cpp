@@ -85,7 +85,8 @@ TEST_F(ConfigFixture, OutputModesPackTheEightBoxes) {
     view().DecodeOutputModes(0);
     view().DecodeOutputModes(c.byte);
     for (Control* box : view().outputModeBoxes)
-      EXPECT_EQ(box->checked(), std::find(c.checked.begin(), c.checked.end(), box) != c.checked.end()) << box->name();
+      EXPECT_EQ(box->checked(), std::find(c.checked.begin(), c.checked.end(), box) != c.checked.end())
+          << box->name();
   }
 }
 
@@ -140,12 +141,12 @@ TEST_F(ConfigFixture, MatrixDecodeEncodesBackAndMarksOnlyChanges) {
 }
 
 TEST(TempFormatTest, LimitsAndCorrectionsReadAsDegrees) {
-  const std::pair<std::uint8_t, const char*> limits[] = {{130, "+2"}, {136, "+8"},   {128, "+0"},
+  const std::pair<std::uint8_t, const char*> limits[] = {{130, "+2"}, {136, "+8"}, {128, "+0"},
                                                          {127, "-1"}, {0, "-128"}, {255, "+127"}};
   for (auto [b, text] : limits) EXPECT_EQ(FormatTempLimit(b), text) << int(b);
   const std::pair<std::uint8_t, const char*> corrections[] = {
-      {0x00, "+0,0"},   {0x01, "+0,25"}, {0x02, "+0,50"}, {0x04, "+1,0"},   {0x06, "+1,50"}, {0x7F, "+31,75"},
-      {0x80, "+0,0"},   {0x81, "-0,25"}, {0x84, "-1,0"},  {0xFE, "-31,50"}, {0xFF, "-31,75"}};
+      {0x00, "+0,0"}, {0x01, "+0,25"}, {0x02, "+0,50"}, {0x04, "+1,0"},   {0x06, "+1,50"}, {0x7F, "+31,75"},
+      {0x80, "+0,0"}, {0x81, "-0,25"}, {0x84, "-1,0"},  {0xFE, "-31,50"}, {0xFF, "-31,75"}};
   for (auto [b, text] : corrections) EXPECT_EQ(FormatTempCorrection(b), text) << int(b);
 }
 
@@ -154,17 +155,15 @@ TEST(TempFormatTest, StepsStayWithinTheirRanges) {
     std::uint8_t before, down, up;
   } corrections[] = {
       {0x00, 0x81, 0x01}, {0x01, 0x00, 0x02}, {0x7E, 0x7D, 0x7F}, {0x7F, 0x7E, 0x7F}, {0x81, 0x82, 0x00},
-      {0x82, 0x83, 0x81}, {0xFD, 0xFE, 0xFC}, {0xFE, 0xFE, 0xFD},
-      {0x80, 0x81, 0x01},  // minus zero steps as zero
+      {0x82, 0x83, 0x81}, {0xFD, 0xFE, 0xFC}, {0xFE, 0xFE, 0xFD}, {0x80, 0x81, 0x01},  // minus zero steps as
+                                                                                       // zero
       {0xFF, 0xFE, 0xFD},  // -31,75 steps as the lower limit
   };
   for (const auto& c : corrections) {
     EXPECT_EQ(StepTempCorrection(c.before, false), c.down) << int(c.before);
     EXPECT_EQ(StepTempCorrection(c.before, true), c.up) << int(c.before);
   }
-  const struct {
-    std::uint8_t before, down, up;
-  } limits[] = {{0, 0, 1}, {128, 127, 129}, {255, 254, 255}};
+  const struct { std::uint8_t before, down, up; } limits[] = {{0, 0, 1}, {128, 127, 129}, {255, 254, 255}};
   for (const auto& c : limits) {
     EXPECT_EQ(StepTempLimit(c.before, false), c.down);
     EXPECT_EQ(StepTempLimit(c.before, true), c.up);
@@ -179,8 +178,8 @@ TEST(TempFormatTest, StepsStayWithinTheirRanges) {
 }
 
 TEST(NumberFieldTest, TextsBecomeTheirLowEightBits) {
-  const std::pair<const char*, int> good[] = {{"0", 0}, {"99", 0x63}, {"255", 255}, {"256", 0}, {"300", 44},
-                                              {"07", 7}, {"-1", 255}, {"+5", 5}};
+  const std::pair<const char*, int> good[] = {{"0", 0},    {"99", 0x63}, {"255", 255}, {"256", 0},
+                                              {"300", 44}, {"07", 7},    {"-1", 255},  {"+5", 5}};
   for (auto [text, byte] : good) EXPECT_EQ(NumberFieldByte(text), byte) << text;
   for (const char* bad : {"", "a", "1a", " 5", "-", "12345678901234567890"})
     EXPECT_THROW(NumberFieldByte(bad), std::invalid_argument) << bad;

@@ -74,10 +74,10 @@ TEST_F(EditRulesTest, ExitRulesPutAUsableValueInTheirOwnField) {
     const char* before;
     const char* after;
   } cases[] = {
-      {"Edit_pin", "124", "9137"},    {"Edit_pin", "4321", "4321"},   {"Edit_pin", "", "9137"},
-      {"Edit_LimitSMS", "", "0"},     {"Edit_LimitSMS", "0", "0"},    {"Edit_LimitVoice", "", "0"},
-      {"Out2Czas", "", "1"},          {"Out2Czas", "0", "1"},         {"Out2Czas", "00", "1"},
-      {"Out2Czas", "07", "07"},       {"IleTest", "", "1"},           {"Out1Czas", "300", "255"},
+      {"Edit_pin", "124", "9137"}, {"Edit_pin", "4321", "4321"}, {"Edit_pin", "", "9137"},
+      {"Edit_LimitSMS", "", "0"},  {"Edit_LimitSMS", "0", "0"},  {"Edit_LimitVoice", "", "0"},
+      {"Out2Czas", "", "1"},       {"Out2Czas", "0", "1"},       {"Out2Czas", "00", "1"},
+      {"Out2Czas", "07", "07"},    {"IleTest", "", "1"},         {"Out1Czas", "300", "255"},
   };
   for (const auto& c : cases) {
     Control& field = view().control(c.field);
@@ -112,7 +112,7 @@ TEST_F(EditRulesTest, CheckBoxesMarkOnFocusAndTheTwoTextSwitchesFollowTheirBoxes
     EXPECT_FALSE(box->checked()) << box->name();
   }
   const std::pair<Control*, Control*> switches[] = {{&view().BoxPotw, &view().EditPotw},
-                                                     {&view().BoxAutoTest, &view().EditAutotest}};
+                                                    {&view().BoxAutoTest, &view().EditAutotest}};
   for (auto [box, text] : switches) {
     box->Click();
     EXPECT_TRUE(text->enabled()) << box->name();
@@ -181,7 +181,8 @@ TEST_F(EditRulesTest, SpinButtonsStepAndMark) {
   EXPECT_EQ(view().TempCorrection, 0x7F);
   EXPECT_EQ(view().Edit_T1Korekta.color(), clRed);
   view().TempCorrection = 0x01;
-  const std::pair<std::uint8_t, const char*> downs[] = {{0x00, "+0,0"}, {0x81, "-0,25"}, {0x82, "-0,50"}, {0x83, "-0,75"}};
+  const std::pair<std::uint8_t, const char*> downs[] = {
+      {0x00, "+0,0"}, {0x81, "-0,25"}, {0x82, "-0,50"}, {0x83, "-0,75"}};
   for (auto [byte, text] : downs) {
     view().SpinButton3Down.Click();
     EXPECT_EQ(view().TempCorrection, byte);
@@ -192,8 +193,10 @@ TEST_F(EditRulesTest, SpinButtonsStepAndMark) {
     const char* before;
     Control* arrow;
     const char* after;
-  } periods[] = {{"1", &view().SpinButton4Down, "1"}, {"255", &view().SpinButton4Up, "255"},
-                 {"60", &view().SpinButton4Up, "61"}, {"0", &view().SpinButton4Down, "0"}};
+  } periods[] = {{"1", &view().SpinButton4Down, "1"},
+                 {"255", &view().SpinButton4Up, "255"},
+                 {"60", &view().SpinButton4Up, "61"},
+                 {"0", &view().SpinButton4Down, "0"}};
   for (const auto& p : periods) {
     view().TempZapisz.setText(p.before);
     view().TempZapisz.setColor(clWindow);

@@ -44,7 +44,8 @@ struct ReadWriteTest : ::testing::Test {
   // Distinct values in the device for every parameter.
   void FillDevice() {
     for (const auto& e : kConfigCatalogue)
-      if (e.kind == ValueKind::Text) b.device.parameters[e.readCode] = toBytes("v" + std::to_string(e.readCode));
+      if (e.kind == ValueKind::Text)
+        b.device.parameters[e.readCode] = toBytes("v" + std::to_string(e.readCode));
     b.device.parameters[6] = toBytes("+48602951111");
     b.device.parameters[48] = Bytes{0xA0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01};
     b.device.parameters[50] = Bytes{0x42, 99, 200, 1, 2, 3, 4, 0x03, 12, 1, 2, 3, 0xFF};
@@ -212,7 +213,8 @@ TEST_F(ReadWriteTest, AFullWriteSendsEveryValueAndConfirmsItsColours) {
 
   EXPECT_EQ(main().FormProgres.Bar.position(), 41);
   EXPECT_FALSE(main().FormProgres.visible());
-  for (Control* c : {&view().BoxAutoTest, &view().BoxOut2NC, &view().Edit_T1Korekta, &view().control("BoxT1S1")})
+  for (Control* c :
+       {&view().BoxAutoTest, &view().BoxOut2NC, &view().Edit_T1Korekta, &view().control("BoxT1S1")})
     EXPECT_EQ(c->color(), clWindow) << c->name();
   EXPECT_TRUE(main().Icon_get.enabled());
   EXPECT_TRUE(main().StatusPollEnabled());
@@ -247,7 +249,8 @@ TEST_F(ReadWriteTest, AnUnconfirmedStepStopsTheWrite) {
     EXPECT_TRUE(bench.sendTimes(c.writeCode + 2).empty());
     for (const auto& e : kConfigCatalogue) {
       if (e.kind != ValueKind::Text) continue;
-      EXPECT_EQ(bench.main->config.control(e.control).color(), e.writeCode < c.writeCode ? e.confirmed : clRed)
+      EXPECT_EQ(bench.main->config.control(e.control).color(),
+                e.writeCode < c.writeCode ? e.confirmed : clRed)
           << e.control;
     }
   }

@@ -23,7 +23,9 @@ Bytes Mutate(const Bytes& good, std::mt19937& rng) {
   auto byte = [&] { return static_cast<std::uint8_t>(pick(256)); };
   Bytes body(good.begin(), good.end() - 1);
   switch (pick(4)) {
-    case 0: body.resize(pick(body.size() + 1)); break;
+    case 0:
+      body.resize(pick(body.size() + 1));
+      break;
     case 1:
       for (std::size_t n = 1 + pick(4); n > 0 && !body.empty(); --n) body[pick(body.size())] = byte();
       break;

@@ -22,7 +22,8 @@ bool LogInAndWaitForTheIcons(MainBench& b) {
 TEST(StoryTest, ReadEditSaveOpenAndWriteBack) {
   MainBench first;
   for (const auto& e : kConfigCatalogue)
-    if (e.kind == ValueKind::Text) first.device.parameters[e.readCode] = toBytes("t" + std::to_string(e.readCode));
+    if (e.kind == ValueKind::Text)
+      first.device.parameters[e.readCode] = toBytes("t" + std::to_string(e.readCode));
   first.device.parameters[4] = toBytes("1234");
   first.device.parameters[26] = Bytes{'P', 0xB3, 'o', 'm', 'i', 'e', 0xF1};  // "Płomień"
   first.device.parameters[48] = Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
@@ -63,8 +64,8 @@ TEST(StoryTest, ReadEditSaveOpenAndWriteBack) {
   a.SpinButton2Up.Click();
   a.SpinButton3Up.Click();
   expected[70] = Bytes{121, 140, 0x82, 15};
-  for (Control* c : {&a.Edit_Tel2, &a.Edit_operator, &a.Edit_IN1N, &a.BoxOut1NC, &a.ComboOut4, &a.Edit_LimitVoice,
-                     &a.Edit_T1Min, &a.Edit_T1Korekta})
+  for (Control* c : {&a.Edit_Tel2, &a.Edit_operator, &a.Edit_IN1N, &a.BoxOut1NC, &a.ComboOut4,
+                     &a.Edit_LimitVoice, &a.Edit_T1Min, &a.Edit_T1Korekta})
     EXPECT_EQ(c->color(), clRed) << c->name();
 
   test::ScratchDir dir;
