@@ -59,6 +59,7 @@ TMain::TMain(const Services& s)
       Oprogramie1(*this, "Oprogramie1", ControlKind::MenuItem, &Info1),
       status(*this, GroupBox6, GroupBox7, BoxTelefony),
       log(*this, GroupBox8),
+      config(*this, {BoxTelefony, BoxOpcjeWejsc, BoxOpcjeWyjsc, BoxCzujnik, Boxwejscia}, s.settings),
       link(s.loop, s.port, s.host, *this),
       engine(link.engine()),
       configBoxes{&BoxTelefony, &Boxwejscia, &BoxOpcjeWejsc, &BoxCzujnik, &BoxOpcjeWyjsc} {

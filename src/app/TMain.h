@@ -13,6 +13,7 @@
 
 #include "app/Control.h"
 #include "app/SmallWindows.h"
+#include "config/ConfigView.h"
 #include "eventlog/LogPanel.h"
 #include "link/DeviceLink.h"
 #include "platform/Bytes.h"
@@ -113,6 +114,22 @@ class TMain : public Form, public LinkOwner {
   LogPanel log;
 
   // ---- Configuration (config/, configfile/) ----
+  ConfigView config;  // the five configuration groups' controls and rules
+  // Reads or writes all 41 parameters; a second transfer asked for meanwhile is ignored.
+  void ReadConfiguration();
+  void WriteConfiguration();
+  void ApplyParameterReply(std::uint8_t code, const Bytes& data);
+  void SpeedButton3Click() { ReadConfiguration(); }  // Icon_get
+  void Pobierz1Click() { ReadConfiguration(); }
+  void Icon_putClick() { WriteConfiguration(); }
+  void Zapisz1Click() { WriteConfiguration(); }
+  // The ".ncf" file; neither needs the device.
+  void SaveConfigFile();
+  void OpenConfigFile();
+  // Replaces the file with the first `count` bytes of FileImage; throws when it cannot.
+  void WriteFileImage(const std::string& fileName, std::size_t count);
+  FileDialog SaveDialog, OpenDialog;
+  Bytes FileImage;  // 65 536 bytes, shared with the firmware update
 
   // ---- Event log and maintenance (eventlog/, maintenance/) ----
   void ButtonPobierzClick();

@@ -1,0 +1,82 @@
+// Reading all 41 parameters from the device and writing them back.
+#include <stdexcept>
+
+#include "app/TMain.h"
+#include "link/Commands.h"
+
+namespace kx5 {
+
+namespace {
+constexpr char kTransferCommand[] = "configuration";  // one name: a second transfer meanwhile is dropped
+constexpr char kReadingCaption[] = "Pobieram konfiguracje sterownika";
+constexpr char kWritingCaption[] = "Wysyłam konfiguracje do nadajnika";
+constexpr Millis kGapBeforeRequest{10};
+constexpr int kPercent = 100;
+}  // namespace
+
+void TMain::ApplyParameterReply(std::uint8_t code, const Bytes& data) {
+  config.ApplyParameterReply(code, data);
+}
+
+void TMain::ReadConfiguration() {
+  engine.RunCommand(kTransferCommand, [this] {
+    // Held back behind another exchange that ended in the logged-out state: nothing to read from.
+    if (!LoggedIn()) return;
+    Icon_get.setEnabled(false);
+    Icon_put.setEnabled(false);
+    StatusDisplayOff();
+    loop.processPendingEvents();
+    FormProgres.Start(kReadingCaption);
+    PauseHalfSecond();
+    for (const auto& entry : kConfigCatalogue) {
+      engine.ResetTickCount();
+      loop.sleep(kGapBeforeRequest);
+      engine.SendFrame(entry.readCode, toBytes("T"));
+      if (!engine.WaitForReply(kReadWait, entry.readCode)) break;
+      FormProgres.Bar.setPosition(entry.readCode * kPercent / cmd::kLastParameterRead);
+      if (entry.readCode == cmd::kLastParameterRead) {
+        StatusDisplayOn();
+        Icon_get.setEnabled(true);
+        Icon_put.setEnabled(true);
+      }
+      loop.processPendingEvents();
+    }
+    FormProgres.Finish();
+  });
+}
+
+void TMain::WriteConfiguration() {
+  engine.RunCommand(kTransferCommand, [this] {
+    if (!LoggedIn()) return;
+    Icon_get.setEnabled(false);
+    Icon_put.setEnabled(false);
+    StatusDisplayOff();
+    FormProgres.Start(kWritingCaption);
+    loop.processPendingEvents();
+    PauseHalfSecond();
+    auto end = [this] {
+      FormProgres.Panel_bar.setVisible(false);
+      if (LoggedIn()) {
+        Icon_get.setEnabled(true);
+        Icon_put.setEnabled(true);
+        StatusDisplayOn();
+      }
+      FormProgres.Finish();
+    };
+    for (const auto& entry : kConfigCatalogue) {
+      Bytes value;
+      try {
+        value = config.ParameterValue(entry);  // taken when its own step starts
+      } catch (const std::invalid_argument&) {
+        end();  // nothing of this step is sent; the handler reports why
+        throw;
+      }
+      if (!engine.SendAndWait(entry.writeCode, value, entry.writeWait)) break;
+      FormProgres.Bar.setPosition(FormProgres.Bar.position() + 1);
+      config.SetConfirmed(entry);
+    }
+    end();
+  });
+}
+
+}  // namespace kx5

@@ -1,0 +1,609 @@
+#include "config/ConfigView.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "config/TempFormat.h"
+#include "platform/Cp1250.h"
+#include "platform/Utf8.h"
+
+namespace kx5 {
+
+namespace {
+
+using K = ControlKind;
+
+constexpr std::string_view kDigits = "\r\b0123456789";
+constexpr std::string_view kPhoneChars = "\r\b+0123456789";
+constexpr std::string_view kMatrixRowParts[] = {"IN1", "IN2", "IN3", "IN4", "IN5", "T1", "T2", "T3"};
+constexpr char kPageLetters[] = {'T', 'S'};
+constexpr std::string_view kMatrixRowLabels[] = {"IN1", "IN2", "IN3", "IN4", "IN5", "T1", "BT", "ZS"};
+constexpr int kZsRow = 7;
+constexpr int kPinLength = 4;
+constexpr int kLimitDigits = 2;   // the daily limits take two digits from the keyboard
+constexpr int kNumberDigits = 3;  // times and hours: up to the byte's 255
+constexpr long long kByteMax = 255;
+const std::vector<std::string> kTempControlItemTexts = {"Brak", "T MIN", "T MAX", "T ALR"};
+constexpr std::uint8_t kNoItem = 0xFF;
+constexpr std::uint8_t kPotwFlag = 0x01, kAutoTestFlag = 0x02;
+
+void KeepOnly(char32_t& key, std::string_view allowed) {
+  if (key > 0x7F || allowed.find(static_cast<char>(key)) == std::string_view::npos) key = 0;
+}
+
+std::string TextOfReply(const Bytes& data) {
+  Bytes text;
+  for (std::uint8_t b : data) {
+    if (b == 0) break;
+    text.push_back(b);
+  }
+  return DecodeCp1250(text);
+}
+
+std::uint8_t ItemIndexByte(const Control& combo) {
+  return static_cast<std::uint8_t>(combo.itemIndex() & 0xFF);
+}
+
+}  // namespace
+
+ConfigView::ConfigView(Form& form, const ConfigGroups& g, const Settings& settings)
+    : Edit_Tel1(form, "Edit_Tel1", K::Edit, &g.telefony),
+      Edit_Tel2(form, "Edit_Tel2", K::Edit, &g.telefony),
+      Edit_Tel3(form, "Edit_Tel3", K::Edit, &g.telefony),
+      Edit_Tel4(form, "Edit_Tel4", K::Edit, &g.telefony),
+      Edit_Tel5(form, "Edit_Tel5", K::Edit, &g.telefony),
+      Edit_Tel6(form, "Edit_Tel6", K::Edit, &g.telefony),
+      Edit_Tel7(form, "Edit_Tel7", K::Edit, &g.telefony),
+      Edit_Tel8(form, "Edit_Tel8", K::Edit, &g.telefony),
+      LabelOperator(form, "LabelOperator", K::Label, &g.telefony),
+      Combo_operator(form, "Combo_operator", K::ComboBox, &g.telefony),
+      LabelCentrum(form, "LabelCentrum", K::Label, &g.telefony),
+      Edit_operator(form, "Edit_operator", K::Edit, &g.telefony),
+      LabelPin(form, "LabelPin", K::Label, &g.telefony),
+      Edit_pin(form, "Edit_pin", K::Edit, &g.telefony),
+      LabelJakiStan(form, "LabelJakiStan", K::Label, &g.telefony),
+      JakiStan(form, "JakiStan", K::Edit, &g.telefony),
+      LabelLimitSMS(form, "LabelLimitSMS", K::Label, &g.telefony),
+      Edit_LimitSMS(form, "Edit_LimitSMS", K::Edit, &g.telefony),
+      LabelLimitVoice(form, "LabelLimitVoice", K::Label, &g.telefony),
+      Edit_LimitVoice(form, "Edit_LimitVoice", K::Edit, &g.telefony),
+      LabelZalaczone(form, "LabelZalaczone", K::Label, &g.wejscia),
+      LabelWylaczone(form, "LabelWylaczone", K::Label, &g.wejscia),
+      Edit_IN1A(form, "Edit_IN1A", K::Edit, &g.wejscia),
+      Edit_IN2A(form, "Edit_IN2A", K::Edit, &g.wejscia),
+      Edit_IN3A(form, "Edit_IN3A", K::Edit, &g.wejscia),
+      Edit_IN4A(form, "Edit_IN4A", K::Edit, &g.wejscia),
+      Edit_IN5A(form, "Edit_IN5A", K::Edit, &g.wejscia),
+      Edit_IN1N(form, "Edit_IN1N", K::Edit, &g.wejscia),
+      Edit_IN2N(form, "Edit_IN2N", K::Edit, &g.wejscia),
+      Edit_IN3N(form, "Edit_IN3N", K::Edit, &g.wejscia),
+      Edit_IN4N(form, "Edit_IN4N", K::Edit, &g.wejscia),
+      Edit_IN5N(form, "Edit_IN5N", K::Edit, &g.wejscia),
+      LabelBateria(form, "LabelBateria", K::Label, &g.wejscia),
+      Edit_ACa(form, "Edit_ACa", K::Edit, &g.wejscia),
+      Edit_ACn(form, "Edit_ACn", K::Edit, &g.wejscia),
+      LabelZasilanie(form, "LabelZasilanie", K::Label, &g.wejscia),
+      Edit_DCa(form, "Edit_DCa", K::Edit, &g.wejscia),
+      Edit_DCn(form, "Edit_DCn", K::Edit, &g.wejscia),
+      TabSMSVoice(form, "TabSMSVoice", K::PageControl, &g.opcjeWejsc),
+      TabSMS(form, "TabSMS", K::TabSheet, &TabSMSVoice),
+      TabVoice(form, "TabVoice", K::TabSheet, &TabSMSVoice),
+      BoxAutoTest(form, "BoxAutoTest", K::CheckBox, &g.opcjeWejsc),
+      EditAutotest(form, "EditAutotest", K::Edit, &g.opcjeWejsc),
+      IleTest(form, "IleTest", K::Edit, &g.opcjeWejsc),
+      LabelIleTest(form, "LabelIleTest", K::Label, &g.opcjeWejsc),
+      GroupOut1(form, "GroupOut1", K::GroupBox, &g.opcjeWyjsc),
+      GroupOut2(form, "GroupOut2", K::GroupBox, &g.opcjeWyjsc),
+      GroupOut3(form, "GroupOut3", K::GroupBox, &g.opcjeWyjsc),
+      GroupOut4(form, "GroupOut4", K::GroupBox, &g.opcjeWyjsc),
+      Edit_Out1zal(form, "Edit_Out1zal", K::Edit, &GroupOut1),
+      Edit_Out1wyl(form, "Edit_Out1wyl", K::Edit, &GroupOut1),
+      Edit_Out2zal(form, "Edit_Out2zal", K::Edit, &GroupOut2),
+      Edit_Out2wyl(form, "Edit_Out2wyl", K::Edit, &GroupOut2),
+      Edit_OUT3Zal(form, "Edit_OUT3Zal", K::Edit, &GroupOut3),
+      Edit_Out3Wyl(form, "Edit_Out3Wyl", K::Edit, &GroupOut3),
+      Edit_OUT4Zal(form, "Edit_OUT4Zal", K::Edit, &GroupOut4),
+      Edit_Out4Wyl(form, "Edit_Out4Wyl", K::Edit, &GroupOut4),
+      BoxOut1NC(form, "BoxOut1NC", K::CheckBox, &GroupOut1),
+      BoxOut2NC(form, "BoxOut2NC", K::CheckBox, &GroupOut2),
+      BoxOut3NC(form, "BoxOut3NC", K::CheckBox, &GroupOut3),
+      BoxOut4NC(form, "BoxOut4NC", K::CheckBox, &GroupOut4),
+      BoxOut1Mono(form, "BoxOut1Mono", K::CheckBox, &GroupOut1),
+      BoxOut2Mono(form, "BoxOut2Mono", K::CheckBox, &GroupOut2),
+      BoxOut3Mono(form, "BoxOut3Mono", K::CheckBox, &GroupOut3),
+      BoxOut4Mono(form, "BoxOut4Mono", K::CheckBox, &GroupOut4),
+      Out1Czas(form, "Out1Czas", K::Edit, &GroupOut1),
+      Out2Czas(form, "Out2Czas", K::Edit, &GroupOut2),
+      Out3Czas(form, "Out3Czas", K::Edit, &GroupOut3),
+      Out4Czas(form, "Out4Czas", K::Edit, &GroupOut4),
+      ComboOut1(form, "ComboOut1", K::ComboBox, &GroupOut1),
+      ComboOut2(form, "ComboOut2", K::ComboBox, &GroupOut2),
+      ComboOut3(form, "ComboOut3", K::ComboBox, &GroupOut3),
+      ComboOut4(form, "ComboOut4", K::ComboBox, &GroupOut4),
+      BoxPotw(form, "BoxPotw", K::CheckBox, &g.opcjeWyjsc),
+      LabelPotw(form, "LabelPotw", K::Label, &g.opcjeWyjsc),
+      EditPotw(form, "EditPotw", K::Edit, &g.opcjeWyjsc),
+      LabelWysoka(form, "LabelWysoka", K::Label, &g.czujnik),
+      Edit_T1a(form, "Edit_T1a", K::Edit, &g.czujnik),
+      LabelNorma(form, "LabelNorma", K::Label, &g.czujnik),
+      Edit_T1ok(form, "Edit_T1ok", K::Edit, &g.czujnik),
+      LabelNiska(form, "LabelNiska", K::Label, &g.czujnik),
+      Edit_T1n(form, "Edit_T1n", K::Edit, &g.czujnik),
+      LabelMax(form, "LabelMax", K::Label, &g.czujnik),
+      Edit_T1Max(form, "Edit_T1Max", K::Edit, &g.czujnik),
+      SpinButton1(form, "SpinButton1", K::SpinButton, &g.czujnik),
+      SpinButton1Up(form, "SpinButton1Up", K::Button, &SpinButton1),
+      SpinButton1Down(form, "SpinButton1Down", K::Button, &SpinButton1),
+      LabelMin(form, "LabelMin", K::Label, &g.czujnik),
+      Edit_T1Min(form, "Edit_T1Min", K::Edit, &g.czujnik),
+      SpinButton2(form, "SpinButton2", K::SpinButton, &g.czujnik),
+      SpinButton2Up(form, "SpinButton2Up", K::Button, &SpinButton2),
+      SpinButton2Down(form, "SpinButton2Down", K::Button, &SpinButton2),
+      LabelKorekta(form, "LabelKorekta", K::Label, &g.czujnik),
+      Edit_T1Korekta(form, "Edit_T1Korekta", K::Edit, &g.czujnik),
+      SpinButton3(form, "SpinButton3", K::SpinButton, &g.czujnik),
+      SpinButton3Up(form, "SpinButton3Up", K::Button, &SpinButton3),
+      SpinButton3Down(form, "SpinButton3Down", K::Button, &SpinButton3),
+      LabelZapis(form, "LabelZapis", K::Label, &g.czujnik),
+      TempZapisz(form, "TempZapisz", K::Edit, &g.czujnik),
+      SpinButton4(form, "SpinButton4", K::SpinButton, &g.czujnik),
+      SpinButton4Up(form, "SpinButton4Up", K::Button, &SpinButton4),
+      SpinButton4Down(form, "SpinButton4Down", K::Button, &SpinButton4),
+      phones{&Edit_Tel1, &Edit_Tel2, &Edit_Tel3, &Edit_Tel4, &Edit_Tel5, &Edit_Tel6, &Edit_Tel7, &Edit_Tel8},
+      outputModeBoxes{&BoxOut1NC,   &BoxOut2NC,   &BoxOut3NC,   &BoxOut4NC,
+                      &BoxOut1Mono, &BoxOut2Mono, &BoxOut3Mono, &BoxOut4Mono},
+      outTimes{&Out1Czas, &Out2Czas, &Out3Czas, &Out4Czas},
+      outCombos{&ComboOut1, &ComboOut2, &ComboOut3, &ComboOut4},
+      form_(form),
+      settings_(settings) {
+  for (int row = 0; row < kMatrixRows; ++row)
+    for (int page : {kSms, kVoice})
+      for (int phone = 1; phone <= kPhones; ++phone) {
+        std::string name =
+            "Box" + std::string(kMatrixRowParts[row]) + kPageLetters[page] + std::to_string(phone);
+        matrix_.push_back(std::make_unique<Control>(form, std::move(name), K::CheckBox,
+                                                    page == kSms ? &TabSMS : &TabVoice));
+      }
+  createControls();
+  attachRules();
+}
+
+void ConfigView::setGuard(std::function<std::function<void()>(std::function<void()>)> guard) {
+  guard_ = std::move(guard);
+}
+
+std::function<void()> ConfigView::guarded(std::function<void()> handler) const {
+  return [this, handler = std::move(handler)] {
+    if (guard_) {
+      guard_(handler)();
+    } else {
+      handler();
+    }
+  };
+}
+
+Control& ConfigView::control(std::string_view name) const {
+  Control* found = form_.find(name);
+  if (!found) throw std::logic_error("no control " + std::string(name));
+  return *found;
+}
+
+Control& ConfigView::MatrixBox(int row, Page page, int phone) const {
+  return *matrix_[static_cast<std::size_t>((row * 2 + page) * kPhones + phone - 1)];
+}
+
+Control& ConfigView::addLabel(std::string name, std::string caption, Control& parent) {
+  labels_.push_back(std::make_unique<Control>(form_, std::move(name), K::Label, &parent));
+  labels_.back()->setText(caption);
+  return *labels_.back();
+}
+
+void ConfigView::createControls() {
+  Control& telefony = *Edit_Tel1.parent();
+  for (int n = 1; n <= kPhones; ++n) addLabel("LabelTel" + std::to_string(n), std::to_string(n), telefony);
+  for (Control* tab : {&TabSMS, &TabVoice}) {
+    for (int row = 0; row < kMatrixRows; ++row)
+      addLabel("Label" + tab->name() + std::string(kMatrixRowParts[row]), std::string(kMatrixRowLabels[row]),
+               *tab);
+    for (int n = 1; n <= kPhones; ++n)
+      addLabel("Label" + tab->name() + "Tel" + std::to_string(n), std::to_string(n), *tab);
+  }
+  LabelOperator.setText("Operator GSM");
+  Combo_operator.setItems({"ORANGE", "T-MOBILE", "PLUS", "PLAY", "inny"});
+  LabelCentrum.setText("Centrum SMS");
+  LabelPin.setText("PIN karty SIM (4 cyfry)");
+  Edit_pin.setHint("PIN karty SIM (4 cyfry)");
+  LabelJakiStan.setText("Pytanie o stan:");
+  LabelLimitSMS.setText("Limit SMS:");
+  Edit_LimitSMS.setHint("Dobowy limit SMS");
+  Edit_LimitSMS.setMaxLength(kLimitDigits);
+  LabelLimitVoice.setText("Limit Voice:");
+  Edit_LimitVoice.setHint("Dobowy limit połączeń głosowych");
+  Edit_LimitVoice.setMaxLength(kLimitDigits);
+
+  LabelZalaczone.setText("Wejście Załączone");
+  LabelWylaczone.setText("Wejście Wyłączone");
+  LabelBateria.setText("Bateria");
+  LabelZasilanie.setText("Zasilanie");
+
+  TabSMS.setText("SMS");
+  TabVoice.setText("Voice");
+  BoxAutoTest.setText("Automatyczny SMS na telefon nr.1");
+  LabelIleTest.setText("h");
+  IleTest.setMaxLength(kNumberDigits);
+
+  Control* outGroups[] = {&GroupOut1, &GroupOut2, &GroupOut3, &GroupOut4};
+  for (int i = 0; i < 4; ++i) {
+    outGroups[i]->setText("OUT" + std::to_string(i + 1));
+    outputModeBoxes[static_cast<std::size_t>(i)]->setText("NC");
+    outputModeBoxes[static_cast<std::size_t>(i)]->setHint("NC - zaznaczone");
+    outputModeBoxes[static_cast<std::size_t>(i + 4)]->setText("M/B");
+    outputModeBoxes[static_cast<std::size_t>(i + 4)]->setHint("Monostabilny - zaznaczony");
+    outTimes[static_cast<std::size_t>(i)]->setMaxLength(kNumberDigits);
+    outCombos[static_cast<std::size_t>(i)]->setItems(kTempControlItemTexts);
+    addLabel("LabelCzas" + std::to_string(i + 1), "T [s]", *outGroups[i]);
+    addLabel("LabelTemp" + std::to_string(i + 1), "Temp. steruje", *outGroups[i]);
+  }
+  BoxPotw.setText("Wyślij potwierdzenie");
+  BoxPotw.setHint("Czy wysłać SMS z potwierdzeniem wykonania operacji na wyjściach");
+  LabelPotw.setText("Treść SMSa potwierdzającego wykonania operacji na wyjściach");
+
+  LabelWysoka.setText("Wysoka");
+  LabelNorma.setText("Norma");
+  LabelNiska.setText("Niska");
+  LabelMax.setText("MAX");
+  LabelMin.setText("MIN");
+  LabelKorekta.setText("Korekta");
+  LabelZapis.setText("Zapis");
+  for (Control* c : {&Edit_T1Max, &Edit_T1Min, &Edit_T1Korekta, &TempZapisz}) c->setReadOnly(true);
+
+  for (const auto& entry : kConfigCatalogue) {
+    if (entry.kind != ValueKind::Text) continue;
+    control(entry.control).setMaxLength(entry.maxLength);
+  }
+  // Every text goes to the device and into files as Windows-1250.
+  for (const auto& entry : kConfigCatalogue)
+    if (entry.kind == ValueKind::Text) control(entry.control).CanHold = IsCp1250;
+  for (Control* c : {&Edit_LimitSMS, &Edit_LimitVoice, &Out1Czas, &Out2Czas, &Out3Czas, &Out4Czas, &IleTest,
+                     &Combo_operator, &ComboOut1, &ComboOut2, &ComboOut3, &ComboOut4})
+    c->CanHold = IsCp1250;
+}
+
+void ConfigView::attachRules() {
+  auto markOnChange = [](Control& c) { c.OnChange = [&c] { c.setColor(clRed); }; };
+
+  // Key filters.
+  for (Control* c :
+       {&Edit_pin, &Edit_LimitSMS, &Edit_LimitVoice, &Out1Czas, &Out2Czas, &Out3Czas, &Out4Czas, &IleTest})
+    c->OnKeyPress = [](char32_t& key) { KeepOnly(key, kDigits); };
+  Edit_operator.OnKeyPress = [](char32_t& key) { KeepOnly(key, kPhoneChars); };
+  for (Control* c : phones) c->OnKeyPress = [](char32_t& key) { KeepOnly(key, kPhoneChars); };
+  for (Control* c : {&Edit_Out1zal, &Edit_Out1wyl, &Edit_Out2zal, &Edit_Out2wyl, &Edit_OUT3Zal, &Edit_Out3Wyl,
+                     &Edit_OUT4Zal, &Edit_Out4Wyl})
+    c->OnKeyPress = [](char32_t& key) {
+      if (key == U' ') key = 0;
+    };
+
+  // Change marks of the text fields: every catalogue text and every number.
+  for (const auto& entry : kConfigCatalogue)
+    if (entry.kind == ValueKind::Text) markOnChange(control(entry.control));
+  for (Control* c : {&Edit_LimitSMS, &Edit_LimitVoice, &Out1Czas, &Out2Czas, &Out3Czas, &Out4Czas, &IleTest,
+                     &Edit_T1Max, &Edit_T1Min, &Edit_T1Korekta, &TempZapisz})
+    markOnChange(*c);
+
+  // The "Temp. steruje" lists: marked when the user picks or types. A typed text
+  // that matches no item leaves the list with no item selected.
+  for (Control* combo : outCombos) {
+    combo->OnChange = [combo] {
+      const auto& items = combo->items();
+      const int index = combo->itemIndex();
+      if (index < 0 || items[static_cast<std::size_t>(index)] != combo->text()) {
+        const std::string typed = combo->text();
+        int match = -1;
+        for (std::size_t i = 0; i < items.size(); ++i)
+          if (items[i] == typed) match = static_cast<int>(i);
+        combo->setItemIndex(match);
+        combo->setText(typed);  // the selection's own text replaced what was typed
+      }
+      combo->setColor(clRed);
+    };
+  }
+
+  // Check boxes: marked as soon as they take the focus.
+  for (Control* box : outputModeBoxes) box->OnEnter = [box] { box->setColor(clRed); };
+  BoxPotw.OnEnter = [this] { BoxPotw.setColor(clRed); };
+  BoxAutoTest.OnEnter = [this] { BoxAutoTest.setColor(clRed); };
+  BoxPotw.OnClick = [this] { BoxPotwClick(); };
+  BoxAutoTest.OnClick = [this] { BoxAutoTestClick(); };
+  // Every matrix box, the supply row's voice boxes included, shows a change of state:
+  // an unsent change there matters as much as anywhere else.
+  for (auto& box : matrix_) box->OnClick = [c = box.get()] { c->setColor(clRed); };
+
+  Combo_operator.OnChange = [this] { Combo_operatorCloseUp(); };
+
+  // Exit rules.
+  Edit_pin.OnExit = guarded([this] {
+    if (Utf8ToU32(Edit_pin.text()).size() < kPinLength) Edit_pin.setText(settings_.value(setting::kSimPin));
+  });
+  Edit_LimitSMS.OnExit = guarded([this] { NumberExit(Edit_LimitSMS, "0", false); });
+  Edit_LimitVoice.OnExit = guarded([this] { NumberExit(Edit_LimitVoice, "0", false); });
+  for (Control* c : {&Out1Czas, &Out2Czas, &Out3Czas, &Out4Czas, &IleTest})
+    c->OnExit = guarded([this, c] { NumberExit(*c, "1", true); });
+
+  SpinButton1Up.OnClick = [this] { SpinButton1UpClick(); };
+  SpinButton1Down.OnClick = [this] { SpinButton1DownClick(); };
+  SpinButton2Up.OnClick = [this] { SpinButton2UpClick(); };
+  SpinButton2Down.OnClick = [this] { SpinButton2DownClick(); };
+  SpinButton3Up.OnClick = [this] { SpinButton3UpClick(); };
+  SpinButton3Down.OnClick = [this] { SpinButton3DownClick(); };
+  SpinButton4Up.OnClick = guarded([this] { SpinButton4UpClick(); });
+  SpinButton4Down.OnClick = guarded([this] { SpinButton4DownClick(); });
+}
+
+void ConfigView::NumberExit(Control& field, const char* fallback, bool atLeastOne) {
+  if (field.text().empty()) field.setText(fallback);
+  if (!atLeastOne) return;
+  const long long value = WholeNumber(field.text());  // a pasted non-number is reported, text kept
+  if (value == 0) field.setText("1");
+  // More than a byte would reach the device as its low 8 bits: 300 would become 44.
+  if (value > kByteMax) field.setText(std::to_string(kByteMax));
+}
+
+void ConfigView::SetStartValues() {
+  Edit_pin.setText(settings_.value(setting::kSimPin));
+  Combo_operator.setItemIndex(0);
+  Edit_operator.setText(OperatorSmsCentres[0].number);
+  EditPotw.setText("OK");
+  JakiStan.setText("?");
+  Edit_LimitSMS.setText("0");
+  Edit_LimitVoice.setText("0");
+  for (Control* c : outTimes) c->setText("5");
+  IleTest.setText("24");
+  for (Control* c : outCombos) c->setItemIndex(0);
+  TempMin = kStartTempMin;
+  TempMax = kStartTempMax;
+  TempCorrection = 0;
+  ShowTempMin();
+  ShowTempMax();
+  ShowTempCorrection();
+  TempZapisz.setText("60");
+  EditPotw.setEnabled(false);
+  EditAutotest.setEnabled(false);
+
+  for (const auto& entry : kConfigCatalogue)
+    if (entry.kind == ValueKind::Text) control(entry.control).setColor(entry.confirmed);
+  Combo_operator.setColor(clConfirmedNumber);
+  Edit_LimitSMS.setColor(clConfirmedNumber);
+  Edit_LimitVoice.setColor(clConfirmedNumber);
+  for (Control* c : {&Out1Czas, &Out2Czas, &Out3Czas, &Out4Czas, &IleTest, &ComboOut1, &ComboOut2, &ComboOut3,
+                     &ComboOut4, &Edit_T1Max, &Edit_T1Min, &Edit_T1Korekta, &TempZapisz})
+    c->setColor(clWindow);
+}
+
+// ---- Codecs ----------------------------------------------------------------
+
+std::uint8_t ConfigView::EncodeOutputModes() const {
+  std::uint8_t modes = 0;
+  for (const Control* box : outputModeBoxes)
+    modes = static_cast<std::uint8_t>((modes << 1) | (box->checked() ? 1 : 0));
+  return modes;
+}
+
+void ConfigView::DecodeOutputModes(std::uint8_t modes) {
+  for (std::size_t i = 0; i < outputModeBoxes.size(); ++i)
+    outputModeBoxes[i]->setChecked(modes & (0x80 >> i));
+}
+
+Bytes ConfigView::EncodeNotifyMatrix() const {
+  Bytes value;
+  for (int row = 0; row < kMatrixRows; ++row)
+    for (Page page : {kSms, kVoice}) {
+      std::uint8_t b = 0;
+      for (int phone = 1; phone <= kPhones; ++phone)
+        b = static_cast<std::uint8_t>((b << 1) | (MatrixBox(row, page, phone).checked() ? 1 : 0));
+      value.push_back(b);
+    }
+  return value;
+}
+
+void ConfigView::DecodeNotifyMatrix(const Bytes& value) {
+  if (value.size() < kMatrixSize) return;
+  for (int row = 0; row < kMatrixRows; ++row)
+    for (Page page : {kSms, kVoice}) {
+      const std::uint8_t b = value[static_cast<std::size_t>(row * 2 + page)];
+      for (int phone = 1; phone <= kPhones; ++phone)
+        MatrixBox(row, page, phone).setChecked(b & (0x80 >> (phone - 1)));
+    }
+}
+
+void ConfigView::ClearNotifyMatrixMarks() {
+  for (auto& box : matrix_) box->setColor(clWindow);
+}
+
+// ---- Read replies, write values, confirmations ------------------------------
+
+void ConfigView::ApplyParameterReply(std::uint8_t code, const Bytes& data) {
+  const ConfigParameter* entry = FindParameter(code);
+  if (!entry) return;
+  switch (entry->kind) {
+    case ValueKind::Text: {
+      Control& c = control(entry->control);
+      c.setText(TextOfReply(data));
+      if (entry->readCode == kConfigCatalogue[1].readCode) {
+        // Only the number followed by exactly one zero byte names an operator.
+        Combo_operator.setItemIndex(kOtherOperator);
+        for (int i = 0; i < kOtherOperator; ++i) {
+          Bytes expected = toBytes(OperatorSmsCentres[static_cast<std::size_t>(i)].number);
+          expected.push_back(0);
+          if (data == expected) Combo_operator.setItemIndex(i);
+        }
+      }
+      c.setColor(entry->confirmed);
+      return;
+    }
+    case ValueKind::NotifyMatrix:
+      if (data.size() < kMatrixSize) return;
+      DecodeNotifyMatrix(data);
+      ClearNotifyMatrixMarks();
+      return;
+    case ValueKind::OptionsRecord: {
+      const auto r = OptionsRecord::Decode(data);
+      if (!r) return;
+      DecodeOutputModes(r->outputModes);
+      Edit_LimitSMS.setText(std::to_string(r->smsLimit));
+      Edit_LimitSMS.setColor(clConfirmedNumber);
+      Edit_LimitVoice.setText(std::to_string(r->voiceLimit));
+      Edit_LimitVoice.setColor(clConfirmedNumber);
+      for (std::size_t i = 0; i < 4; ++i) outTimes[i]->setText(std::to_string(r->outTime[i]));
+      BoxPotw.setChecked(r->optionFlags & kPotwFlag);
+      BoxAutoTest.setChecked(r->optionFlags & kAutoTestFlag);
+      IleTest.setText(std::to_string(r->autoTestHours));
+      for (std::size_t i = 0; i < 4; ++i) outCombos[i]->setItemIndex(r->outTempControl[i]);
+      SetConfirmed(*entry);
+      return;
+    }
+    case ValueKind::TempSettings: {
+      const auto t = TempSettings::Decode(data);
+      if (!t) return;
+      TempMin = t->tempMin;
+      TempMax = t->tempMax;
+      TempCorrection = t->tempCorrection;
+      ShowTempMin();
+      ShowTempMax();
+      ShowTempCorrection();
+      TempZapisz.setText(std::to_string(t->recordPeriod));
+      SetConfirmed(*entry);
+      return;
+    }
+  }
+}
+
+Bytes ConfigView::ParameterValue(const ConfigParameter& entry) const {
+  switch (entry.kind) {
+    case ValueKind::Text: {
+      const Control& c = control(entry.control);
+      auto bytes = EncodeCp1250(c.text());
+      if (!bytes) throw std::invalid_argument("Pole " + c.name() + " zawiera znak spoza Windows-1250");
+      return *bytes;
+    }
+    case ValueKind::NotifyMatrix:
+      return EncodeNotifyMatrix();
+    case ValueKind::OptionsRecord: {
+      OptionsRecord r;
+      r.outputModes = EncodeOutputModes();
+      r.smsLimit = NumberFieldByte(Edit_LimitSMS.text());
+      r.voiceLimit = NumberFieldByte(Edit_LimitVoice.text());
+      for (std::size_t i = 0; i < 4; ++i) r.outTime[i] = NumberFieldByte(outTimes[i]->text());
+      r.optionFlags = static_cast<std::uint8_t>((BoxPotw.checked() ? kPotwFlag : 0) |
+                                                (BoxAutoTest.checked() ? kAutoTestFlag : 0));
+      r.autoTestHours = NumberFieldByte(IleTest.text());
+      for (std::size_t i = 0; i < 4; ++i) r.outTempControl[i] = ItemIndexByte(*outCombos[i]);
+      return r.Encode();
+    }
+    case ValueKind::TempSettings:
+      return TempSettings{TempMin, TempMax, TempCorrection, NumberFieldByte(TempZapisz.text())}.Encode();
+  }
+  return {};
+}
+
+void ConfigView::SetConfirmed(const ConfigParameter& entry) {
+  switch (entry.kind) {
+    case ValueKind::Text:
+      control(entry.control).setColor(entry.confirmed);
+      return;
+    case ValueKind::NotifyMatrix:
+      ClearNotifyMatrixMarks();
+      return;
+    case ValueKind::OptionsRecord:
+      for (Control* c : outputModeBoxes) c->setColor(clWindow);
+      for (Control* c : {&BoxPotw, &BoxAutoTest, &IleTest}) c->setColor(clWindow);
+      for (std::size_t i = 0; i < 4; ++i) {
+        outTimes[i]->setColor(clWindow);
+        outCombos[i]->setColor(clWindow);
+      }
+      Edit_LimitSMS.setColor(clConfirmedNumber);
+      Edit_LimitVoice.setColor(clConfirmedNumber);
+      return;
+    case ValueKind::TempSettings:
+      for (Control* c : {&Edit_T1Max, &Edit_T1Min, &Edit_T1Korekta, &TempZapisz}) c->setColor(clWindow);
+      return;
+  }
+}
+
+// ---- Temperature settings ---------------------------------------------------
+
+void ConfigView::ShowTempMin() { Edit_T1Min.setText(FormatTempLimit(TempMin)); }
+void ConfigView::ShowTempMax() { Edit_T1Max.setText(FormatTempLimit(TempMax)); }
+void ConfigView::ShowTempCorrection() { Edit_T1Korekta.setText(FormatTempCorrection(TempCorrection)); }
+
+void ConfigView::SpinButton1UpClick() {
+  TempMax = StepTempLimit(TempMax, true);
+  ShowTempMax();
+}
+void ConfigView::SpinButton1DownClick() {
+  TempMax = StepTempLimit(TempMax, false);
+  ShowTempMax();
+}
+void ConfigView::SpinButton2UpClick() {
+  TempMin = StepTempLimit(TempMin, true);
+  ShowTempMin();
+}
+void ConfigView::SpinButton2DownClick() {
+  TempMin = StepTempLimit(TempMin, false);
+  ShowTempMin();
+}
+void ConfigView::SpinButton3UpClick() {
+  Edit_T1Korekta.setColor(clRed);
+  TempCorrection = StepTempCorrection(TempCorrection, true);
+  ShowTempCorrection();
+}
+void ConfigView::SpinButton3DownClick() {
+  Edit_T1Korekta.setColor(clRed);
+  TempCorrection = StepTempCorrection(TempCorrection, false);
+  ShowTempCorrection();
+}
+void ConfigView::SpinButton4UpClick() {
+  TempZapisz.setText(std::to_string(StepRecordPeriod(NumberFieldByte(TempZapisz.text()), true)));
+  TempZapisz.setColor(clRed);
+}
+void ConfigView::SpinButton4DownClick() {
+  TempZapisz.setText(std::to_string(StepRecordPeriod(NumberFieldByte(TempZapisz.text()), false)));
+  TempZapisz.setColor(clRed);
+}
+
+// ---- Other rules -------------------------------------------------------------
+
+void ConfigView::Combo_operatorCloseUp() {
+  const int index = Combo_operator.itemIndex();
+  const auto& items = Combo_operator.items();
+  // Typing into the list's own text changes nothing here; a typed text that no
+  // longer shows the selected item drops the selection, so that picking that
+  // item again is seen as a pick.
+  if (index < 0 || items[static_cast<std::size_t>(index)] != Combo_operator.text()) {
+    if (index >= 0) {
+      const std::string typed = Combo_operator.text();
+      Combo_operator.setItemIndex(-1);
+      Combo_operator.setText(typed);
+    }
+    return;
+  }
+  Edit_operator.setText(OperatorSmsCentres[static_cast<std::size_t>(index)].number);
+}
+
+void ConfigView::SelectOperatorFor(std::string_view number) {
+  Combo_operator.setItemIndex(kOtherOperator);
+  for (int i = 0; i < kOtherOperator; ++i)
+    if (OperatorSmsCentres[static_cast<std::size_t>(i)].number == number) Combo_operator.setItemIndex(i);
+}
+
+void ConfigView::BoxPotwClick() {
+  EditPotw.setEnabled(BoxPotw.checked());
+  BoxPotw.setColor(clRed);
+}
+
+void ConfigView::BoxAutoTestClick() {
+  EditAutotest.setEnabled(BoxAutoTest.checked());
+  BoxAutoTest.setColor(clRed);
+}
+
+}  // namespace kx5

@@ -1,0 +1,132 @@
+#pragma once
+// The controls of the five configuration groups, the three temperature bytes
+// held beside them, and the rules that act while they are edited. The controls
+// are the working copy of the device's configuration: a read, the user, a file
+// and a write all go through them. Nothing here talks to the device.
+//
+// Re-entrancy: the rules run as the controls' handlers, also when the program
+// sets a value (a read reply, a file), exactly as a user's change would.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "app/Control.h"
+#include "config/ConfigCatalogue.h"
+#include "platform/Bytes.h"
+#include "platform/Settings.h"
+
+namespace kx5 {
+
+struct ConfigGroups {
+  Control& telefony;    // "Numery telefonów"
+  Control& opcjeWejsc;  // "Opcje wejść"
+  Control& opcjeWyjsc;  // "Opcje wyjść"
+  Control& czujnik;     // "Czujnik temperatury"
+  Control& wejscia;     // "Wejścia"
+};
+
+class ConfigView {
+ public:
+  static constexpr int kMatrixRows = 8;
+  static constexpr int kPhones = 8;
+  enum Page { kSms = 0, kVoice = 1 };
+  static constexpr std::uint8_t kStartTempMin = 130, kStartTempMax = 136;
+
+  ConfigView(Form& form, const ConfigGroups& groups, const Settings& settings);
+
+  // Routes a handler's exception to the window's exception handler.
+  void setGuard(std::function<std::function<void()>(std::function<void()>)> guard);
+
+  // Start values and colours, as before any read or file.
+  void SetStartValues();
+
+  // The control of a catalogue entry or of a file field, by its name.
+  Control& control(std::string_view name) const;
+
+  // Codecs between the controls and the device's records.
+  std::uint8_t EncodeOutputModes() const;
+  void DecodeOutputModes(std::uint8_t modes);
+  Bytes EncodeNotifyMatrix() const;
+  // Data shorter than 16 bytes changes nothing; bytes beyond 16 are ignored.
+  void DecodeNotifyMatrix(const Bytes& value);
+  void ClearNotifyMatrixMarks();
+  Control& MatrixBox(int row, Page page, int phone) const;  // phone 1..8
+
+  // A reply to a parameter read: the value goes into its control(s) in the
+  // confirmed colour. A record shorter than its length changes nothing.
+  void ApplyParameterReply(std::uint8_t code, const Bytes& data);
+  // The value a write sends for the entry, taken from the controls now. Throws
+  // std::invalid_argument when a number field holds no whole number.
+  Bytes ParameterValue(const ConfigParameter& entry) const;
+  // After the device confirmed the entry's write.
+  void SetConfirmed(const ConfigParameter& entry);
+
+  // Temperature settings.
+  void ShowTempMin();
+  void ShowTempMax();
+  void ShowTempCorrection();
+  void SpinButton1UpClick();
+  void SpinButton1DownClick();
+  void SpinButton2UpClick();
+  void SpinButton2DownClick();
+  void SpinButton3UpClick();
+  void SpinButton3DownClick();
+  void SpinButton4UpClick();
+  void SpinButton4DownClick();
+
+  // Editing rules that are not plain colour marks.
+  void Combo_operatorCloseUp();
+  void BoxPotwClick();
+  void BoxAutoTestClick();
+  // Selects the operator whose number is `number`, or "inny" when none is.
+  void SelectOperatorFor(std::string_view number);
+
+  std::uint8_t TempMin = kStartTempMin, TempMax = kStartTempMax, TempCorrection = 0;
+
+  // "Numery telefonów"
+  Control Edit_Tel1, Edit_Tel2, Edit_Tel3, Edit_Tel4, Edit_Tel5, Edit_Tel6, Edit_Tel7, Edit_Tel8;
+  Control LabelOperator, Combo_operator, LabelCentrum, Edit_operator, LabelPin, Edit_pin, LabelJakiStan,
+      JakiStan, LabelLimitSMS, Edit_LimitSMS, LabelLimitVoice, Edit_LimitVoice;
+  // "Wejścia"
+  Control LabelZalaczone, LabelWylaczone, Edit_IN1A, Edit_IN2A, Edit_IN3A, Edit_IN4A, Edit_IN5A, Edit_IN1N,
+      Edit_IN2N, Edit_IN3N, Edit_IN4N, Edit_IN5N, LabelBateria, Edit_ACa, Edit_ACn, LabelZasilanie, Edit_DCa,
+      Edit_DCn;
+  // "Opcje wejść"
+  Control TabSMSVoice, TabSMS, TabVoice, BoxAutoTest, EditAutotest, IleTest, LabelIleTest;
+  // "Opcje wyjść"
+  Control GroupOut1, GroupOut2, GroupOut3, GroupOut4;
+  Control Edit_Out1zal, Edit_Out1wyl, Edit_Out2zal, Edit_Out2wyl, Edit_OUT3Zal, Edit_Out3Wyl, Edit_OUT4Zal,
+      Edit_Out4Wyl;
+  Control BoxOut1NC, BoxOut2NC, BoxOut3NC, BoxOut4NC, BoxOut1Mono, BoxOut2Mono, BoxOut3Mono, BoxOut4Mono;
+  Control Out1Czas, Out2Czas, Out3Czas, Out4Czas, ComboOut1, ComboOut2, ComboOut3, ComboOut4;
+  Control BoxPotw, LabelPotw, EditPotw;
+  // "Czujnik temperatury"
+  Control LabelWysoka, Edit_T1a, LabelNorma, Edit_T1ok, LabelNiska, Edit_T1n;
+  Control LabelMax, Edit_T1Max, SpinButton1, SpinButton1Up, SpinButton1Down;
+  Control LabelMin, Edit_T1Min, SpinButton2, SpinButton2Up, SpinButton2Down;
+  Control LabelKorekta, Edit_T1Korekta, SpinButton3, SpinButton3Up, SpinButton3Down;
+  Control LabelZapis, TempZapisz, SpinButton4, SpinButton4Up, SpinButton4Down;
+
+  // Groups of controls in the order the records and the rules use them.
+  std::array<Control*, 8> phones;
+  std::array<Control*, 8> outputModeBoxes;  // bit 7 BoxOut1NC ... bit 0 BoxOut4Mono
+  std::array<Control*, 4> outTimes, outCombos;
+
+ private:
+  void createControls();
+  void attachRules();
+  void NumberExit(Control& field, const char* fallback, bool atLeastOne);
+  std::function<void()> guarded(std::function<void()> handler) const;
+
+  Form& form_;
+  const Settings& settings_;
+  std::function<std::function<void()>(std::function<void()>)> guard_;
+  std::vector<std::unique_ptr<Control>> matrix_;  // row, page, phone
+  std::vector<std::unique_ptr<Control>> labels_;  // telephone numbers, matrix headers, output labels
+  Control& addLabel(std::string name, std::string caption, Control& parent);
+};
+
+}  // namespace kx5

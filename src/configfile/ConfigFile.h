@@ -1,0 +1,74 @@
+#pragma once
+// The ".ncf" configuration file: a type tag, the configuration's fields in a
+// layout of their own, and an XOR check byte; and the loader it shares with the
+// firmware file.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Bytes.h"
+
+namespace kx5 {
+
+class Host;
+
+inline constexpr std::size_t kFileImageSize = 65536;
+inline constexpr char kConfigFileTag[] = "tcf";
+inline constexpr char kConfigFileFilter[] = "Plik konfiguracji KX-5|*.ncf";
+inline constexpr char kConfigFileExt[] = "ncf";
+inline constexpr char kBadFileFormat[] = "Zly format pliku";
+inline constexpr char kBadFileCheck[] = "Bląd CRC pliku konfiguracji";
+inline constexpr char kConfigFileRead[] = "Odczytano plik konfiguracji";
+
+enum class FileFieldKind : std::uint8_t {
+  Text,            // counted string
+  Matrix,          // counted string of the 16 matrix bytes
+  Number,          // one byte: the field's number
+  Flags1,          // one byte: output boxes of outputs 1 to 3 and BoxPotw
+  Flags2,          // one byte: output boxes of output 4 and BoxAutoTest
+  ItemIndex,       // one byte: the list's selected item, 0xFF for none
+  TempCorrection,  // one byte each, as the window holds them
+  TempMin,
+  TempMax,
+};
+
+struct FileField {
+  FileFieldKind kind;
+  std::string_view control;
+};
+
+// The fields after the tag, in file order.
+inline constexpr std::size_t kConfigFileFieldCount = 57;
+extern const std::array<FileField, kConfigFileFieldCount> kConfigFileFields;
+
+// The check boxes behind the bits of the two flag bytes, bit 7 first; empty: always 0.
+extern const std::array<std::string_view, 8> kFlags1Boxes;
+extern const std::array<std::string_view, 8> kFlags2Boxes;
+
+// XOR of all bytes, starting from 0.
+std::uint8_t XorCheck(const std::uint8_t* bytes, std::size_t count);
+
+// The whole file for the fields' values, in kConfigFileFields order: a counted
+// string's bytes, or the one byte of a byte field. Throws std::length_error for
+// a string longer than 255 bytes.
+Bytes BuildConfigFile(const std::vector<Bytes>& values);
+
+// The fields of a file that passed LoadAndCheckFile (`size` counts the check
+// byte). Nothing when a field runs past the check byte or the matrix holds fewer
+// than 16 bytes.
+std::optional<std::vector<Bytes>> ParseConfigFile(const std::uint8_t* image, std::size_t size);
+
+// Reads the named file whole into `image` (at least kFileImageSize bytes) and
+// checks its three-letter type tag and its check byte, telling the user what is
+// wrong: "Zly format pliku" for a wrong tag or a size the image cannot hold,
+// then "Bląd CRC pliku konfiguracji" for a wrong check byte. `image` and `size`
+// change only when both checks pass. Throws std::runtime_error when the file
+// cannot be opened.
+bool LoadAndCheckFile(Host& host, const std::string& fileName, std::string_view tag, Bytes& image,
+                      std::size_t& size);
+
+}  // namespace kx5

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "support/MainBench.h"
+
+namespace kx5 {
+namespace {
+
+using test::MainBench;
+
+struct EditRulesTest : ::testing::Test {
+  EditRulesTest() {
+    b.start();
+    b.main->ButtonKonfig.Click();
+  }
+  ConfigView& view() { return b.main->config; }
+  MainBench b;
+};
+
+TEST_F(EditRulesTest, KeyFiltersKeepTheirCharacters) {
+  const struct {
+    const char* field;
+    const char* typed;
+    const char* text;
+  } cases[] = {
+      {"Edit_pin", "12a4", "124"},
+      {"Edit_LimitSMS", "9x", "9"},
+      {"Out3Czas", "1 2", "12"},
+      {"Out4Czas", "+7", "7"},
+      {"IleTest", "4-8", "48"},
+      {"Edit_operator", "+48a 5", "+485"},
+      {"Edit_Tel1", "+48-601", "+48601"},
+      {"Edit_Tel8", "#600*", "600"},
+      {"Edit_Out2zal", "A B", "AB"},
+      {"Edit_OUT4Zal", "Z ł", "Zł"},
+      {"Edit_IN2A", "Alarm 2!", "Alarm 2!"},
+      {"JakiStan", "? x", "? x"},
+  };
+  for (const auto& c : cases) {
+    Control& field = view().control(c.field);
+    field.setText("");
+    field.TypeText(c.typed);
+    EXPECT_EQ(field.text(), c.text) << c.field;
+    EXPECT_EQ(field.color(), clRed) << c.field;
+  }
+}
+
+TEST_F(EditRulesTest, LengthLimitsHoldForTypingAndPastingButNotForThePrograms) {
+  view().Edit_IN1A.setText("");
+  view().Edit_IN1A.Paste(std::string(40, 'x'));
+  EXPECT_EQ(view().Edit_IN1A.text(), std::string(30, 'x'));
+  view().Edit_Out1zal.setText("");
+  view().Edit_Out1zal.TypeText("ABCDE");
+  EXPECT_EQ(view().Edit_Out1zal.text(), "ABCD");
+  view().Edit_LimitSMS.setText("");
+  view().Edit_LimitSMS.TypeText("123");
+  EXPECT_EQ(view().Edit_LimitSMS.text(), "12");
+  view().ApplyParameterReply(16, toBytes(std::string(45, 'y')));
+  EXPECT_EQ(view().Edit_IN1N.text(), std::string(45, 'y'));
+}
+
+TEST_F(EditRulesTest, TextsRefuseWhatWindows1250CannotHold) {
+  view().Edit_T1a.setText("");
+  view().Edit_T1a.TypeText("Zażółć €→");
+  EXPECT_EQ(view().Edit_T1a.text(), "Zażółć €");
+  view().EditPotw.setEnabled(true);
+  view().EditPotw.setText("");
+  view().EditPotw.Paste("OK ✓");
+  EXPECT_EQ(view().EditPotw.text(), "OK ");
+}
+
+TEST_F(EditRulesTest, ExitRulesPutAUsableValueInTheirOwnField) {
+  const struct {
+    const char* field;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"Edit_pin", "124", "9137"}, {"Edit_pin", "4321", "4321"}, {"Edit_pin", "", "9137"},
+      {"Edit_LimitSMS", "", "0"},  {"Edit_LimitSMS", "0", "0"},  {"Edit_LimitVoice", "", "0"},
+      {"Out2Czas", "", "1"},       {"Out2Czas", "0", "1"},       {"Out2Czas", "00", "1"},
+      {"Out2Czas", "07", "07"},    {"IleTest", "", "1"},         {"Out1Czas", "300", "255"},
+  };
+  for (const auto& c : cases) {
+    Control& field = view().control(c.field);
+    field.setText(c.before);
+    field.setColor(clWindow);
+    field.FocusEnter();
+    field.FocusExit();
+    EXPECT_EQ(field.text(), c.after) << c.field << " from '" << c.before << "'";
+    EXPECT_EQ(field.color(), std::string(c.before) == c.after ? clWindow : clRed) << c.field;
+  }
+  // Each rule changes only its own field.
+  view().Out3Czas.setText("5");
+  view().Out4Czas.setText("");
+  view().Out4Czas.FocusExit();
+  EXPECT_EQ(view().Out4Czas.text(), "1");
+  EXPECT_EQ(view().Out3Czas.text(), "5");
+}
+
+TEST_F(EditRulesTest, APastedNonNumberIsReportedAndKept) {
+  view().Out1Czas.setText("");
+  view().Out1Czas.Paste("5x");
+  view().Out1Czas.FocusExit();
+  EXPECT_EQ(view().Out1Czas.text(), "5x");
+  ASSERT_EQ(b.host.messages.size(), 1u);
+  EXPECT_EQ(b.host.messages[0].icon, MsgIcon::Error);
+}
+
+TEST_F(EditRulesTest, CheckBoxesMarkOnFocusAndTheTwoTextSwitchesFollowTheirBoxes) {
+  for (Control* box : view().outputModeBoxes) {
+    box->FocusEnter();
+    EXPECT_EQ(box->color(), clRed) << box->name();
+    EXPECT_FALSE(box->checked()) << box->name();
+  }
+  const std::pair<Control*, Control*> switches[] = {{&view().BoxPotw, &view().EditPotw},
+                                                    {&view().BoxAutoTest, &view().EditAutotest}};
+  for (auto [box, text] : switches) {
+    box->Click();
+    EXPECT_TRUE(text->enabled()) << box->name();
+    EXPECT_EQ(box->color(), clRed);
+    box->setColor(clWindow);
+    box->setChecked(false);  // set by the program: the same rule
+    EXPECT_FALSE(text->enabled());
+    EXPECT_EQ(box->color(), clRed);
+  }
+}
+
+TEST_F(EditRulesTest, OperatorListFillsInTheSmsCentre) {
+  Control& centre = view().Edit_operator;
+  view().Combo_operator.PickItem(0);  // already the number shown: no change, no mark
+  EXPECT_EQ(centre.text(), "+48501200777");
+  EXPECT_EQ(centre.color(), clConfirmedNumber);
+  view().Combo_operator.PickItem(3);
+  EXPECT_EQ(centre.text(), "+48790998250");
+  EXPECT_EQ(centre.color(), clRed);
+  view().Combo_operator.PickItem(4);
+  EXPECT_EQ(centre.text(), "");
+  centre.TypeText("+48111");
+  view().Combo_operator.PickItem(4);  // picking the selected item again still acts
+  EXPECT_EQ(centre.text(), "");
+  view().Combo_operator.PickItem(1);
+  view().Combo_operator.TypeChar(U'X');  // typing into the list does nothing to the number
+  EXPECT_EQ(centre.text(), "+48602951111");
+  EXPECT_EQ(view().Combo_operator.itemIndex(), -1);
+  view().Combo_operator.PickItem(1);
+  EXPECT_EQ(view().Combo_operator.text(), "T-MOBILE");
+  EXPECT_EQ(view().Combo_operator.color(), clConfirmedNumber);
+}
+
+TEST_F(EditRulesTest, TempControlListsMarkOnUserChoiceOnly) {
+  view().ComboOut2.setItemIndex(2);
+  EXPECT_EQ(view().ComboOut2.color(), clWindow);
+  view().ComboOut2.PickItem(1);
+  EXPECT_EQ(view().ComboOut2.color(), clRed);
+  view().ComboOut3.setCaret(4);
+  view().ComboOut3.TypeText("x");
+  EXPECT_EQ(view().ComboOut3.itemIndex(), -1);
+  EXPECT_EQ(view().ComboOut3.text(), "Brakx");
+  EXPECT_EQ(view().ComboOut3.color(), clRed);
+  EXPECT_EQ(view().ParameterValue(*FindParameter(50))[11], 0xFF);
+}
+
+TEST_F(EditRulesTest, SpinButtonsStepAndMark) {
+  // MAX up from +127 changes nothing and marks nothing.
+  view().TempMax = 255;
+  view().ShowTempMax();
+  view().Edit_T1Max.setColor(clWindow);
+  view().SpinButton1Up.Click();
+  EXPECT_EQ(view().Edit_T1Max.text(), "+127");
+  EXPECT_EQ(view().Edit_T1Max.color(), clWindow);
+  view().SpinButton1Down.Click();
+  EXPECT_EQ(view().Edit_T1Max.text(), "+126");
+  EXPECT_EQ(view().Edit_T1Max.color(), clRed);
+  view().SpinButton2Down.Click();
+  EXPECT_EQ(view().TempMin, 129);
+  EXPECT_EQ(view().Edit_T1Min.text(), "+1");
+
+  // Korekta up at the top changes nothing but marks.
+  view().TempCorrection = 0x7F;
+  view().Edit_T1Korekta.setColor(clWindow);
+  view().SpinButton3Up.Click();
+  EXPECT_EQ(view().TempCorrection, 0x7F);
+  EXPECT_EQ(view().Edit_T1Korekta.color(), clRed);
+  view().TempCorrection = 0x01;
+  const std::pair<std::uint8_t, const char*> downs[] = {
+      {0x00, "+0,0"}, {0x81, "-0,25"}, {0x82, "-0,50"}, {0x83, "-0,75"}};
+  for (auto [byte, text] : downs) {
+    view().SpinButton3Down.Click();
+    EXPECT_EQ(view().TempCorrection, byte);
+    EXPECT_EQ(view().Edit_T1Korekta.text(), text);
+  }
+
+  const struct {
+    const char* before;
+    Control* arrow;
+    const char* after;
+  } periods[] = {{"1", &view().SpinButton4Down, "1"},
+                 {"255", &view().SpinButton4Up, "255"},
+                 {"60", &view().SpinButton4Up, "61"},
+                 {"0", &view().SpinButton4Down, "0"}};
+  for (const auto& p : periods) {
+    view().TempZapisz.setText(p.before);
+    view().TempZapisz.setColor(clWindow);
+    p.arrow->Click();
+    EXPECT_EQ(view().TempZapisz.text(), p.after);
+    EXPECT_EQ(view().TempZapisz.color(), clRed);
+  }
+}
+
+TEST_F(EditRulesTest, TemperatureEditsCannotBeTyped) {
+  view().Edit_T1Max.TypeText("5");
+  view().TempZapisz.TypeText("5");
+  EXPECT_EQ(view().Edit_T1Max.text(), "+8");
+  EXPECT_EQ(view().TempZapisz.text(), "60");
+}
+
+}  // namespace
+}  // namespace kx5

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "configfile/ConfigFile.h"
+#include "configfile/FileTestTools.h"
+#include "link/Frame.h"
+#include "support/MainBench.h"
+
+namespace kx5 {
+namespace {
+
+using namespace std::chrono_literals;
+using test::MainBench;
+
+bool LogInAndWaitForTheIcons(MainBench& b) {
+  return b.login() && b.loop.runUntil([&] { return b.main->Icon_put.enabled(); }, 3s);
+}
+
+// A configuration read from one device, edited, saved, opened in a fresh window
+// and written to another device.
+TEST(StoryTest, ReadEditSaveOpenAndWriteBack) {
+  MainBench first;
+  for (const auto& e : kConfigCatalogue)
+    if (e.kind == ValueKind::Text)
+      first.device.parameters[e.readCode] = toBytes("t" + std::to_string(e.readCode));
+  first.device.parameters[4] = toBytes("1234");
+  first.device.parameters[26] = Bytes{'P', 0xB3, 'o', 'm', 'i', 'e', 0xF1};  // "Płomień"
+  first.device.parameters[48] = Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  first.device.parameters[50] = Bytes{0x11, 10, 20, 3, 4, 5, 6, 0x01, 48, 0, 1, 2, 3};
+  first.device.parameters[70] = Bytes{120, 140, 0x83, 15};
+  first.device.zeroAfterTexts = true;
+  std::map<std::uint8_t, Bytes> expected = first.device.parameters;
+
+  first.start();
+  ASSERT_TRUE(LogInAndWaitForTheIcons(first));
+  first.main->Icon_get.Click();
+  ASSERT_TRUE(first.host.messages.empty());
+
+  // Edited as a user would.
+  ConfigView& a = first.main->config;
+  first.main->ButtonKonfig.Click();
+  a.Edit_Tel2.FocusEnter();
+  for (int i = 0; i < 3; ++i) a.Edit_Tel2.TypeChar(8);
+  a.Edit_Tel2.TypeText("+48555123456");
+  a.Edit_Tel2.FocusExit();
+  expected[10] = toBytes("+48555123456");
+  a.Combo_operator.PickItem(3);
+  expected[6] = toBytes("+48790998250");
+  a.Edit_IN1N.TypeText(" zwarcie");
+  expected[16] = toBytes("t16 zwarcie");
+  a.BoxOut1NC.FocusEnter();
+  a.BoxOut1NC.Click();
+  a.control("BoxIN2S3").Click();
+  a.ComboOut4.PickItem(0);
+  a.Edit_LimitVoice.FocusEnter();
+  a.Edit_LimitVoice.TypeChar(8);
+  a.Edit_LimitVoice.TypeChar(8);
+  a.Edit_LimitVoice.TypeText("7");
+  a.Edit_LimitVoice.FocusExit();
+  a.BoxAutoTest.Click();
+  expected[48][3] |= 0x20;
+  expected[50] = Bytes{0x91, 10, 7, 3, 4, 5, 6, 0x03, 48, 0, 1, 2, 0};
+  a.SpinButton2Up.Click();
+  a.SpinButton3Up.Click();
+  expected[70] = Bytes{121, 140, 0x82, 15};
+  for (Control* c : {&a.Edit_Tel2, &a.Edit_operator, &a.Edit_IN1N, &a.BoxOut1NC, &a.ComboOut4,
+                     &a.Edit_LimitVoice, &a.Edit_T1Min, &a.Edit_T1Korekta})
+    EXPECT_EQ(c->color(), clRed) << c->name();
+
+  test::ScratchDir dir;
+  first.host.fileAnswers.push_back(dir.file("obiekt.ncf"));
+  first.main->Zapis1.Click();
+  ASSERT_TRUE(first.host.messages.empty());
+
+  MainBench second;
+  second.start();
+  second.host.fileAnswers.push_back(dir.file("obiekt.ncf"));
+  second.main->Odczyt1.Click();
+  ASSERT_EQ(second.host.texts(), std::vector<std::string>{"Odczytano plik konfiguracji"});
+  ConfigView& b = second.main->config;
+  EXPECT_EQ(b.Edit_IN1A.text(), "Płomień");
+  EXPECT_EQ(b.Edit_IN1A.color(), clRed);
+  EXPECT_EQ(b.Combo_operator.text(), "PLAY");
+  EXPECT_TRUE(b.EditAutotest.enabled());
+  EXPECT_EQ(b.Edit_T1Korekta.text(), "-0,50");
+
+  ASSERT_TRUE(LogInAndWaitForTheIcons(second));
+  second.main->Icon_put.Click();
+  EXPECT_EQ(second.host.texts(), std::vector<std::string>{"Odczytano plik konfiguracji"});  // nothing more
+  EXPECT_EQ(second.main->FormProgres.Bar.position(), 41);
+  for (const auto& e : kConfigCatalogue) {
+    const auto frames = second.port.sentFramesWithCode(e.writeCode);
+    ASSERT_EQ(frames.size(), 1u) << e.parameter;
+    EXPECT_EQ(toHex(frames[0]), toHex(BuildFrame(e.writeCode, expected[e.readCode]))) << e.parameter;
+    EXPECT_EQ(second.device.parameters[e.readCode], expected[e.readCode]) << e.parameter;
+    if (e.kind == ValueKind::Text) {
+      EXPECT_EQ(b.control(e.control).color(), e.confirmed) << e.control;
+    }
+  }
+  EXPECT_EQ(b.BoxOut1NC.color(), clWindow);
+  EXPECT_EQ(b.control("BoxIN2S3").color(), clWindow);
+}
+
+}  // namespace
+}  // namespace kx5
