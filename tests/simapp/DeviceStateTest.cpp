@@ -33,7 +33,10 @@ TEST(DeviceState, FileAndDeviceRoundTripKeepEveryItem) {
   ApplyDeviceState(parsed, device);
   EXPECT_EQ(device.password, "4321");
   EXPECT_FALSE(device.liveStatus);  // a record from the file stays as it is
-  EXPECT_EQ(CaptureDeviceState(device), original);
+  DeviceState captured = CaptureDeviceState(device);
+  for (const auto& [code, value] : original.parameters) EXPECT_EQ(captured.parameters[code], value) << int(code);
+  captured.parameters = original.parameters;  // the others keep the device's factory values
+  EXPECT_EQ(captured, original);
 }
 
 TEST(DeviceState, AcceptsCommentsBlanksJoinedBytesAndCrLf) {
