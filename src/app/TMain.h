@@ -145,8 +145,6 @@ class TMain : public Form, public LinkOwner {
   void Button1Click();  // "Drukuj"
   void ButtonCLRClick();
   void ButtonKasujClick();
-  // The save dialog of the log; the window's one save dialog, shared with configuration files.
-  FileDialog& LogSaveDialog();
   void ButtonZegarClick();
   void ButtonRestartClick();
   void ButtonResetlimitClick();
@@ -154,8 +152,6 @@ class TMain : public Form, public LinkOwner {
   void Button_zmiana_haslaClick();
   // Closing a maintenance window allows the poll again; logged out, "POBIERZ" stays off.
   void StatusDisplayOnAfterWindow();
-  // Stands in for the window's shared save dialog until the configuration files bring it.
-  FileDialog logSaveDialog_{FileDialog::Kind::Save, "Plik konfiguracji KX-5|*.ncf", "ncf", "C:", {}};
 
   TFormProgres FormProgres;
   TFormCom FormCom;

@@ -51,6 +51,7 @@ extern const std::array<std::string_view, 8> kFlags2Boxes;
 
 // XOR of all bytes, starting from 0.
 std::uint8_t XorCheck(const std::uint8_t* bytes, std::size_t count);
+inline std::uint8_t XorCheck(const Bytes& bytes) { return XorCheck(bytes.data(), bytes.size()); }
 
 // The whole file for the fields' values, in kConfigFileFields order: a counted
 // string's bytes, or the one byte of a byte field. Throws std::length_error for

@@ -21,10 +21,9 @@ std::string WithDefaultExtension(const std::string& name, const std::string& ext
 }
 }  // namespace
 
-FileDialog& TMain::LogSaveDialog() { return logSaveDialog_; }
-
 void TMain::ButtonZapiszClick() {
-  FileDialog& dialog = LogSaveDialog();
+  // The window's one save dialog, shared with configuration files.
+  FileDialog& dialog = SaveDialog;
   dialog.defaultExt = kLogExt;
   dialog.initialDir = kInitialDir;
   dialog.filter = kLogFilter;

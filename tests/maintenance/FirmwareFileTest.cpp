@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "configfile/ConfigFile.h"
 #include "maintenance/FirmwareFile.h"
 #include "support/FakeHost.h"
 
@@ -15,14 +16,14 @@ namespace fs = std::filesystem;
 Bytes GoodFile(std::size_t size) {
   Bytes b{'n', 'f', 'r'};
   for (std::size_t i = 3; i + 1 < size; ++i) b.push_back(static_cast<std::uint8_t>(i * 7));
-  b.push_back(FileCheckByte(b));
+  b.push_back(XorCheck(b));
   return b;
 }
 
 TEST(LoadAndCheckFirmware, TagCheckByteAndSizeDecideWithTheirMessages) {
   Bytes badTag = GoodFile(10);
   badTag[0] = 't';
-  badTag.back() = FileCheckByte(Bytes(badTag.begin(), badTag.end() - 1));
+  badTag.back() = XorCheck(Bytes(badTag.begin(), badTag.end() - 1));
   Bytes badCheck = GoodFile(10);
   badCheck[5] ^= 1;
   Bytes both = badCheck;

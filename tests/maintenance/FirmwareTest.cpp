@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 
+#include "configfile/ConfigFile.h"
 #include "link/Commands.h"
 #include "link/Frame.h"
 #include "maintenance/FirmwareFile.h"
@@ -27,7 +28,7 @@ Bytes FirmwareFile(const Bytes& payload) {
   Bytes file = toBytes("nfr");
   file.reserve(payload.size() + 4);
   for (auto byte : payload) file.push_back(byte);
-  file.push_back(FileCheckByte(file));
+  file.push_back(XorCheck(file));
   return file;
 }
 

@@ -7,6 +7,7 @@
 #include "eventlog/LogView.h"
 #include "link/Commands.h"
 #include "link/Frame.h"
+#include "configfile/ConfigFile.h"
 #include "maintenance/FirmwareFile.h"
 #include "maintenance/TFboot.h"
 #include "support/MainBench.h"
@@ -52,7 +53,7 @@ TEST(ServiceSession, LogDownloadedStoppedSavedPrintedThenFirmwareSent) {
 
   Bytes firmware{'n', 'f', 'r'};
   for (int i = 0; i < 300; ++i) firmware.push_back(static_cast<std::uint8_t>(i));
-  firmware.push_back(FileCheckByte(firmware));
+  firmware.push_back(XorCheck(firmware));
   const fs::path nfr = fs::temp_directory_path() / "kx5-service-session.nfr";
   std::ofstream(nfr, std::ios::binary)
       .write(reinterpret_cast<const char*>(firmware.data()), static_cast<std::streamsize>(firmware.size()));
