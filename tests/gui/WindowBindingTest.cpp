@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "gui/Program.h"
+#include "RecordingHost.h"
+
+namespace kx5 {
+namespace {
+
+struct WindowBindingTest : ::testing::Test {
+  test::RecordingHost host;
+  Program program{ProgramOptions{}, &host};
+  TMain& main = program.main();
+
+  template <typename W>
+  W* widget(const Control& c) {
+    return qobject_cast<W*>(program.window().view().objectFor(c));
+  }
+};
+
+TEST_F(WindowBindingTest, EveryControlOfEveryWindowHasANamedAccessibleObject) {
+  for (Form* form : std::initializer_list<Form*>{&main, &main.FormProgres, &main.FormCom, &main.FormJakieCOM}) {
+    FormView* view = program.window().viewOf(*form);
+    ASSERT_NE(view, nullptr) << form->name();
+    for (const Control* c : form->controls()) {
+      QObject* object = view->objectFor(*c);
+      ASSERT_NE(object, nullptr) << form->name() << "." << c->name();
+      EXPECT_EQ(object->objectName().toStdString(), c->name());
+      QString accessible;
+      if (auto* w = qobject_cast<QWidget*>(object)) accessible = w->accessibleName();
+      if (auto* a = qobject_cast<QAction*>(object)) accessible = a->text();
+      EXPECT_FALSE(accessible.isEmpty()) << c->name();
+    }
+  }
+  EXPECT_EQ(widget<QLineEdit>(main.Edit_haslo)->accessibleName(), "HASŁO");
+}
+
+// Keys reach the model, whose rules decide; the field then shows the model's text.
+TEST_F(WindowBindingTest, KeysGoThroughTheModelsFilterAndLimit) {
+  struct Case {
+    const char* what;
+    bool selectAll;
+    int backspaces;
+    const char* typed;
+    const char* clipboard;  // pasted with Ctrl+V after typing, when given
+    const char* expected;
+  } cases[] = {
+      {"a letter is dropped, a digit typed", false, 2, "x5", nullptr, "915"},
+      {"no fifth character", false, 0, "12", nullptr, "9137"},
+      {"typing over a selection replaces it", true, 0, "42", nullptr, "42"},
+      {"paste skips the key filter but keeps the limit", true, 0, "", "12ab34", "12ab"},
+  };
+  auto* edit = widget<QLineEdit>(main.Edit_haslo);
+  for (const Case& c : cases) {
+    main.Edit_haslo.setText("9137");
+    QTest::keyClick(edit, Qt::Key_End);
+    if (c.selectAll) edit->selectAll();
+    for (int i = 0; i < c.backspaces; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, c.typed);
+    if (c.clipboard) {
+      QApplication::clipboard()->setText(c.clipboard);
+      QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(main.Edit_haslo.text(), c.expected) << c.what;
+    EXPECT_EQ(edit->text().toStdString(), c.expected) << c.what;
+  }
+}
+
+TEST_F(WindowBindingTest, LeavingTheFieldRunsItsExitRule) {
+  auto* edit = widget<QLineEdit>(main.Edit_haslo);
+  main.Edit_haslo.setText("12");
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(edit, &out);
+  EXPECT_EQ(edit->text(), "9137");
+}
+
+TEST_F(WindowBindingTest, ModelChangesShowAndTheWindowGrowsWithTheConfigurationGroups) {
+  auto* status = widget<QLineEdit>(main.Edit_status);
+  EXPECT_EQ(status->text(), "ROZŁĄCZONY");
+  EXPECT_EQ(status->palette().color(QPalette::Base), QColor(255, 0, 0));
+  EXPECT_TRUE(status->isReadOnly());
+  const int narrow = program.window().width();
+  widget<QPushButton>(main.ButtonKonfig)->click();
+  EXPECT_TRUE(main.BoxTelefony.visible());
+  EXPECT_GT(program.window().width(), narrow * 2);
+  widget<QPushButton>(main.ButtonKonfig)->click();
+  EXPECT_EQ(program.window().width(), narrow);
+}
+
+TEST_F(WindowBindingTest, MenuItemsForwardTheirClicks) {
+  widget<QAction>(main.Oprogramie1)->trigger();
+  EXPECT_EQ(host.modals, std::vector<std::string>{"FInfo"});
+}
+
+}  // namespace
+}  // namespace kx5
