@@ -27,7 +27,7 @@ namespace kx5 {
 namespace {
 
 constexpr int kMargin = 8;       // VCL pixels around controls laid out here
-constexpr int kRowGap = 4;       // between rows of controls laid out here
+constexpr int kRowGap = 2;       // between rows of controls laid out here
 constexpr int kColumnGap = 6;
 constexpr double kVclLineHeight = 13.0;  // MS Sans Serif 8 at 96 dpi
 constexpr double kVclCharWidth = 5.5;
@@ -77,6 +77,8 @@ bool HasCaption(ControlKind kind) {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+int Px(int vcl) { return static_cast<int>(std::lround(vcl * LayoutScale())); }
+
 QColor QtColor(Color c, QPalette::ColorRole systemRole) {
   if (c.kind == Color::Kind::ButtonFace) return QApplication::palette().color(QPalette::Button);
   if (c.kind == Color::Kind::Window) return QApplication::palette().color(systemRole);
@@ -90,7 +92,6 @@ void SetRole(QWidget* w, QPalette::ColorRole role, const QColor& color) {
   w->setPalette(p);
 }
 
-int Px(int vcl) { return static_cast<int>(std::lround(vcl * LayoutScale())); }
 
 QIcon SpeedButtonIcon(const std::string& name) {
   // The pictures of the four file and device buttons, by what they do.
@@ -351,7 +352,11 @@ QObject* FormView::create(Control& c, QWidget* parent, QMenuBar* menuBar) {
     }
     case ControlKind::RichEdit: return new LogView(parent);
     case ControlKind::CheckBox: return new QCheckBox(parent);
-    case ControlKind::ComboBox: return new QComboBox(parent);
+    case ControlKind::ComboBox: {
+      auto* combo = new QComboBox(parent);
+      combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+      return combo;
+    }
     case ControlKind::Gauge: {
       auto* bar = new QProgressBar(parent);
       bar->setTextVisible(false);
@@ -524,6 +529,35 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
+namespace {
+// The width a caption needs in this font; the control grows to it, so no caption is clipped.
+int CaptionWidth(const Control& c, QWidget* w, const QFontMetrics& fm) {
+  if (c.text().empty()) return 0;
+  switch (c.kind()) {
+    case ControlKind::Button:
+    case ControlKind::Panel: return fm.horizontalAdvance(Q(c.text())) + Px(10);
+    case ControlKind::Label:
+    case ControlKind::CheckBox:
+    case ControlKind::SpeedButton: return w->sizeHint().width();
+    default: return 0;
+  }
+}
+}  // namespace
+
+QSize FormView::sizeOf(const Control& c, QWidget* w) const {
+  const QFontMetrics fm(QApplication::font());
+  const Geometry& g = c.geometry();
+  const QSize vcl = DefaultVclSize(c.kind());
+  QSize size(Px(g.width ? g.width : vcl.width()), Px(g.height ? g.height : vcl.height()));
+  const QSize hint = w->sizeHint();
+  if (c.kind() == ControlKind::Label) size = QSize(g.width ? size.width() : 0, hint.height());
+  if (c.kind() == ControlKind::ComboBox) size.setWidth(std::max(size.width(), hint.width()));
+  size.setWidth(std::max(size.width(), CaptionWidth(c, w, fm)));
+  // Without a given height a field is as tall as this font needs.
+  if (!g.height && c.kind() != ControlKind::Label) size.setHeight(std::max(hint.height(), fm.height() + Px(4)));
+  return size;
+}
+
 void FormView::layoutChildren(const Control* container) {
   QWidget* area = containerWidget(container);
   if (!area) return;
@@ -533,40 +567,57 @@ void FormView::layoutChildren(const Control* container) {
     if (c->parent() == container && c->kind() != ControlKind::MenuItem && c->kind() != ControlKind::TabSheet)
       children.push_back(c);
 
-  // Placed controls first: the free flow below fills the width they give.
+  // Placed controls first: the flow below goes round them.
   int areaWidth = area == client_ ? 0 : area->width();
+  std::vector<QRect> taken;
+  std::vector<std::pair<Control*, QWidget*>> flow;
   for (Control* c : children) {
     auto* w = qobject_cast<QWidget*>(objectFor(*c));
     if (!w) continue;
-    const Geometry& g = c->geometry();
-    const QSize vcl(g.width ? g.width : DefaultVclSize(c->kind()).width(),
-                    g.height ? g.height : DefaultVclSize(c->kind()).height());
-    QSize size(Px(vcl.width()), Px(vcl.height()));
-    const QSize hint = w->sizeHint();
-    if (c->kind() == ControlKind::Label) size = hint.expandedTo(QSize(g.width ? size.width() : 0, 0));
-    // A caption never gets clipped: the control grows to hold it.
-    if (HasCaption(c->kind()) && c->kind() != ControlKind::GroupBox && !c->text().empty())
-      size = size.expandedTo(QSize(hint.width(), 0));
-    size.setHeight(std::max(size.height(), std::min(hint.height(), Px(vcl.height()) + Px(6))));
-    w->resize(size);
-    if (IsPlaced(*c)) {
-      w->move(Px(g.x), Px(g.y));
-      if (area == client_) areaWidth = std::max(areaWidth, Px(g.x) + size.width());
+    w->resize(sizeOf(*c, w));
+    if (c->kind() == ControlKind::StatusBar && container) {
+      // A status bar sits along the bottom of its group, as wide as the group.
+      const int inset = Px(3);
+      w->setGeometry(inset, area->height() - w->height() - inset, area->width() - 2 * inset, w->height());
+      taken.push_back(w->geometry());
+    } else if (IsPlaced(*c)) {
+      w->move(Px(c->geometry().x), Px(c->geometry().y));
+      taken.push_back(w->geometry());
+      if (area == client_) areaWidth = std::max(areaWidth, w->geometry().right() + 1);
+    } else if (c->visible()) {
+      flow.emplace_back(c, w);
     }
   }
-  int x = Px(kMargin), y = container && container->kind() == ControlKind::GroupBox ? fm.height() + Px(2) : Px(kMargin);
-  int rowHeight = 0;
-  for (Control* c : children) {
-    auto* w = qobject_cast<QWidget*>(objectFor(*c));
-    if (!w || IsPlaced(*c) || !c->visible()) continue;
-    if (x > Px(kMargin) && (areaWidth <= 0 || x + w->width() > areaWidth - Px(kMargin / 2))) {
-      x = Px(kMargin);
-      y += rowHeight + Px(kRowGap);
-      rowHeight = 0;
+
+  // The rest in rows, left to right, each row centred on its tallest control.
+  const int left = Px(kMargin);
+  int y = container && container->kind() == ControlKind::GroupBox ? fm.height() + Px(2) : Px(kMargin);
+  std::size_t next = 0;
+  while (next < flow.size()) {
+    int x = left;
+    int rowHeight = 0;
+    std::vector<std::pair<QWidget*, int>> row;  // widget and its x
+    while (next < flow.size()) {
+      QWidget* w = flow[next].second;
+      QRect at(x, y, w->width(), w->height());
+      for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRect& r : taken)
+          if (r.intersects(at)) {
+            at.moveLeft(r.right() + 1 + Px(kColumnGap));
+            moved = true;
+          }
+      }
+      const bool fits = areaWidth > 0 && at.right() <= areaWidth - Px(kMargin / 2);
+      if (!fits && !row.empty()) break;
+      row.emplace_back(w, at.left());
+      x = at.right() + 1 + Px(kColumnGap);
+      rowHeight = std::max(rowHeight, w->height());
+      ++next;
+      if (!fits) break;
     }
-    w->move(x, y);
-    x += w->width() + Px(kColumnGap);
-    rowHeight = std::max(rowHeight, w->height());
+    for (auto& [w, wx] : row) w->move(wx, y + (rowHeight - w->height()) / 2);
+    y += rowHeight + Px(kRowGap);
   }
   for (Control* c : children) layoutChildren(c);
 }

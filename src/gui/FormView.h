@@ -46,6 +46,7 @@ class FormView : public QObject {
   QObject* create(Control& control, QWidget* parent, QMenuBar* menuBar);
   void bindActions(Control& control, QObject* object);
   void layoutChildren(const Control* container);
+  QSize sizeOf(const Control& control, QWidget* widget) const;
   bool typeInto(Control& control, QWidget* edit, const QString& text, int key);
   void showContextMenu(Control& control, QWidget* edit, const QPoint& at);
   QWidget* containerWidget(const Control* container) const;
