@@ -16,8 +16,8 @@ void BM_AppendFullLog(benchmark::State& state) {
   const kx5::Color colors[] = {kx5::clBlack, kx5::clRed, kx5::clGreen, kx5::clBlue};
   std::vector<std::string> lines;
   for (int i = 0; i < kLines; ++i)
-    lines.push_back("2026-12-15 05:03:" + std::to_string(i % 60) + "  Wejście IN" + std::to_string(i % 5 + 1) +
-                    " załączone, temperatura +23,2");
+    lines.push_back("2026-12-15 05:03:" + std::to_string(i % 60) + "  Wejście IN" +
+                    std::to_string(i % 5 + 1) + " załączone, temperatura +23,2");
   for (auto _ : state) {
     kx5::LogView view;
     view.resize(481, 281);
@@ -26,9 +26,8 @@ void BM_AppendFullLog(benchmark::State& state) {
     QApplication::processEvents();
     benchmark::DoNotOptimize(view.lineCount());
   }
-  state.counters["per_line"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kLines,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_line"] = benchmark::Counter(static_cast<double>(state.iterations()) * kLines,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AppendFullLog)->Unit(benchmark::kMillisecond);
 

@@ -26,28 +26,41 @@ namespace kx5 {
 
 namespace {
 
-constexpr int kMargin = 8;       // VCL pixels around controls laid out here
-constexpr int kRowGap = 2;       // between rows of controls laid out here
+constexpr int kMargin = 8;  // VCL pixels around controls laid out here
+constexpr int kRowGap = 2;  // between rows of controls laid out here
 constexpr int kColumnGap = 6;
 constexpr double kVclLineHeight = 13.0;  // MS Sans Serif 8 at 96 dpi
 constexpr double kVclCharWidth = 5.5;
 
 QSize DefaultVclSize(ControlKind kind) {
   switch (kind) {
-    case ControlKind::Edit: return {57, 21};
-    case ControlKind::Button: return {75, 25};
-    case ControlKind::SpeedButton: return {25, 25};
-    case ControlKind::Panel: return {33, 21};
-    case ControlKind::Gauge: return {65, 17};
-    case ControlKind::StatusBar: return {130, 19};
-    case ControlKind::ComboBox: return {65, 21};
-    case ControlKind::CheckBox: return {97, 17};
+    case ControlKind::Edit:
+      return {57, 21};
+    case ControlKind::Button:
+      return {75, 25};
+    case ControlKind::SpeedButton:
+      return {25, 25};
+    case ControlKind::Panel:
+      return {33, 21};
+    case ControlKind::Gauge:
+      return {65, 17};
+    case ControlKind::StatusBar:
+      return {130, 19};
+    case ControlKind::ComboBox:
+      return {65, 21};
+    case ControlKind::CheckBox:
+      return {97, 17};
     case ControlKind::Memo:
-    case ControlKind::RichEdit: return {185, 89};
-    case ControlKind::SpinButton: return {15, 21};
-    case ControlKind::GroupBox: return {185, 105};
-    case ControlKind::PageControl: return {289, 193};
-    default: return {0, 0};
+    case ControlKind::RichEdit:
+      return {185, 89};
+    case ControlKind::SpinButton:
+      return {15, 21};
+    case ControlKind::GroupBox:
+      return {185, 105};
+    case ControlKind::PageControl:
+      return {289, 193};
+    default:
+      return {0, 0};
   }
 }
 
@@ -91,7 +104,6 @@ void SetRole(QWidget* w, QPalette::ColorRole role, const QColor& color) {
   p.setColor(role, color);
   w->setPalette(p);
 }
-
 
 QIcon SpeedButtonIcon(const std::string& name) {
   // The pictures of the four file and device buttons, by what they do.
@@ -145,7 +157,8 @@ void Mirror(const Control& c, QObject* object) {
     w->setFont(font);
   }
   const QColor ink = QtColor(c.fontColor(), QPalette::Text);
-  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) SetRole(w, role, ink);
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    SetRole(w, role, ink);
 
   switch (c.kind()) {
     case ControlKind::Panel:
@@ -162,7 +175,8 @@ void Mirror(const Control& c, QObject* object) {
       static_cast<QGroupBox*>(w)->setTitle(Q(c.text()));
       break;
     case ControlKind::TabSheet:
-      if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
+      if (auto* tabs =
+              qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
         const int at = tabs->indexOf(w);
         if (at >= 0) {
           tabs->setTabText(at, Q(c.text()));
@@ -252,12 +266,15 @@ std::string AccessibleNameOf(const Control& c) {
   const Control* best = nullptr;
   int bestDistance = 1 << 30;
   for (const Control* other : c.form().controls()) {
-    if (other->kind() != ControlKind::Label || other->parent() != c.parent() || other->text().empty()) continue;
+    if (other->kind() != ControlKind::Label || other->parent() != c.parent() || other->text().empty())
+      continue;
     const Geometry& o = other->geometry();
     if (!IsPlaced(*other) || !IsPlaced(c)) continue;
     int distance = bestDistance;
-    if (std::abs(o.y - g.y) <= 8 && o.x < g.x) distance = g.x - o.x;
-    else if (std::abs(o.x - g.x) <= 8 && o.y < g.y && g.y - o.y <= 24) distance = g.y - o.y;
+    if (std::abs(o.y - g.y) <= 8 && o.x < g.x)
+      distance = g.x - o.x;
+    else if (std::abs(o.x - g.x) <= 8 && o.y < g.y && g.y - o.y <= 24)
+      distance = g.y - o.y;
     if (distance < bestDistance) {
       bestDistance = distance;
       best = other;
@@ -329,8 +346,10 @@ QObject* FormView::create(Control& c, QWidget* parent, QMenuBar* menuBar) {
       bar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       return bar;
     }
-    case ControlKind::GroupBox: return new QGroupBox(parent);
-    case ControlKind::Button: return new QPushButton(parent);
+    case ControlKind::GroupBox:
+      return new QGroupBox(parent);
+    case ControlKind::Button:
+      return new QPushButton(parent);
     case ControlKind::SpeedButton: {
       auto* button = new QToolButton(parent);
       button->setIcon(SpeedButtonIcon(c.name()));
@@ -350,8 +369,10 @@ QObject* FormView::create(Control& c, QWidget* parent, QMenuBar* menuBar) {
       memo->setReadOnly(true);
       return memo;
     }
-    case ControlKind::RichEdit: return new LogView(parent);
-    case ControlKind::CheckBox: return new QCheckBox(parent);
+    case ControlKind::RichEdit:
+      return new LogView(parent);
+    case ControlKind::CheckBox:
+      return new QCheckBox(parent);
     case ControlKind::ComboBox: {
       auto* combo = new QComboBox(parent);
       combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -376,7 +397,8 @@ QObject* FormView::create(Control& c, QWidget* parent, QMenuBar* menuBar) {
       }
       return spin;
     }
-    case ControlKind::PageControl: return new QTabWidget(parent);
+    case ControlKind::PageControl:
+      return new QTabWidget(parent);
     case ControlKind::TabSheet: {
       auto* tabs = qobject_cast<QTabWidget*>(parent);
       auto* page = new QWidget(parent);
@@ -535,11 +557,14 @@ int CaptionWidth(const Control& c, QWidget* w, const QFontMetrics& fm) {
   if (c.text().empty()) return 0;
   switch (c.kind()) {
     case ControlKind::Button:
-    case ControlKind::Panel: return fm.horizontalAdvance(Q(c.text())) + Px(10);
+    case ControlKind::Panel:
+      return fm.horizontalAdvance(Q(c.text())) + Px(10);
     case ControlKind::Label:
     case ControlKind::CheckBox:
-    case ControlKind::SpeedButton: return w->sizeHint().width();
-    default: return 0;
+    case ControlKind::SpeedButton:
+      return w->sizeHint().width();
+    default:
+      return 0;
   }
 }
 }  // namespace
@@ -554,7 +579,8 @@ QSize FormView::sizeOf(const Control& c, QWidget* w) const {
   if (c.kind() == ControlKind::ComboBox) size.setWidth(std::max(size.width(), hint.width()));
   size.setWidth(std::max(size.width(), CaptionWidth(c, w, fm)));
   // Without a given height a field is as tall as this font needs.
-  if (!g.height && c.kind() != ControlKind::Label) size.setHeight(std::max(hint.height(), fm.height() + Px(4)));
+  if (!g.height && c.kind() != ControlKind::Label)
+    size.setHeight(std::max(hint.height(), fm.height() + Px(4)));
   return size;
 }
 

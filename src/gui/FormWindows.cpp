@@ -20,7 +20,8 @@ MainWindow::MainWindow(TMain& main) : main_(main) {
   for (Form* form : std::initializer_list<Form*>{&main.FormProgres, &main.FormCom, &main.FormJakieCOM})
     sideWindows_.push_back(new FormDialog(*form, this));
   fitToForm();
-  if (QScreen* screen = QApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+  if (QScreen* screen = QApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
 }
 
 FormView* MainWindow::viewOf(const Form& form) const {
@@ -46,8 +47,10 @@ FormDialog::FormDialog(Form& form, QWidget* parent) : QDialog(parent), form_(for
   setWindowTitle(QString::fromStdString(form.caption()));
   setObjectName(QString::fromStdString(form.name()));
   // Notices without a caption are the program's to close, not the user's.
-  if (form.caption().empty()) setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  else setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  if (form.caption().empty())
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  else
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   view_ = new FormView(form, this);
   view_->onResize = [this] { fitToForm(); };
   fitToForm();

@@ -13,7 +13,8 @@ std::optional<ProgramOptions> ParseCommandLine(const QStringList& arguments, int
   parser.setApplicationDescription("Service tool for the KX-5 GSM temperature recorder.");
   parser.addHelpOption();
   const QCommandLineOption port("port", "Adds the serial port PATH to the list and selects it.", "PATH");
-  const QCommandLineOption simulate("simulate", "Starts a simulated KX-5 on a pseudo-terminal and selects it.");
+  const QCommandLineOption simulate("simulate",
+                                    "Starts a simulated KX-5 on a pseudo-terminal and selects it.");
   const QCommandLineOption connect("connect", "Connects and logs in as soon as the window is up.");
   const QCommandLineOption settings("settings", "Reads the settings from this INI file.", "FILE");
   parser.addOptions({port, simulate, connect, settings});
@@ -43,7 +44,8 @@ std::optional<std::vector<PortInfo>> ProgramPorts::Enumerate() {
   const auto found = system_.Enumerate();
   if (found) {
     for (const PortInfo& p : *found) {
-      const bool listed = std::any_of(ports.begin(), ports.end(), [&](const PortInfo& e) { return e.name == p.name; });
+      const bool listed =
+          std::any_of(ports.begin(), ports.end(), [&](const PortInfo& e) { return e.name == p.name; });
       if (!listed) ports.push_back(p);
     }
   }

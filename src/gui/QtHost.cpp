@@ -41,9 +41,10 @@ MsgAnswer QtHost::messageBox(MsgIcon icon, const std::string& text, MsgButtons b
   static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Critical, QMessageBox::Information,
                                                  QMessageBox::Warning, QMessageBox::Question};
   QMessageBox box(kIcons[static_cast<int>(icon)], kMainCaption, QString::fromStdString(text),
-                  buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent_);
-  box.button(buttons == MsgButtons::YesNo ? QMessageBox::Yes : QMessageBox::Ok)->setText(
-      buttons == MsgButtons::YesNo ? "Tak" : "OK");
+                  buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                  parent_);
+  box.button(buttons == MsgButtons::YesNo ? QMessageBox::Yes : QMessageBox::Ok)
+      ->setText(buttons == MsgButtons::YesNo ? "Tak" : "OK");
   if (buttons == MsgButtons::YesNo) box.button(QMessageBox::No)->setText("Nie");
   const int answer = box.exec();
   if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;

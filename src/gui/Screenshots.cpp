@@ -41,18 +41,23 @@ int main(int argc, char** argv) {
   kx5::TMain& main = program.main();
   auto& loop = program.loop();
   program.window().show();
-  RunUntil(loop, [] { return false; }, 300ms);
+  RunUntil(
+      loop, [] { return false; }, 300ms);
   main.Button_polacz.Click();
-  if (!RunUntil(loop, [&] { return main.Icon_get.enabled(); }, 10s)) {
+  if (!RunUntil(
+          loop, [&] { return main.Icon_get.enabled(); }, 10s)) {
     std::fprintf(stderr, "no status reply from the simulated KX-5\n");
     return 1;
   }
   main.ButtonKonfig.Click();
-  RunUntil(loop, [] { return false; }, 1500ms);
+  RunUntil(
+      loop, [] { return false; }, 1500ms);
   bool ok = Save(program.window(), out.filePath("main-window.png"));
   main.ButtonCom.Click();
-  RunUntil(loop, [] { return false; }, 300ms);
-  if (auto* ports = program.window().findChild<QWidget*>("FormJakieCOM")) ok = Save(*ports, out.filePath("port-list.png")) && ok;
+  RunUntil(
+      loop, [] { return false; }, 300ms);
+  if (auto* ports = program.window().findChild<QWidget*>("FormJakieCOM"))
+    ok = Save(*ports, out.filePath("port-list.png")) && ok;
   main.FormClose();
   return ok ? 0 : 1;
 }

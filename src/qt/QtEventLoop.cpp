@@ -18,7 +18,8 @@ class QtTimer : public Timer {
     // The QTimer only posts the tick; the tick runs from the event queue, where a
     // nested loop started inside it still receives the next ones.
     QObject::connect(&timer_, &QTimer::timeout, &receiver_, [this] {
-      QMetaObject::invokeMethod(&receiver_, [this] { tick(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          &receiver_, [this] { tick(); }, Qt::QueuedConnection);
     });
   }
 

@@ -12,7 +12,8 @@ std::optional<std::vector<PortInfo>> QtPortEnumerator::Enumerate() {
     ports.push_back({info.portName().toStdString(), device.toStdString()});
   }
   // Qt gives the ports in the order the system lists them, which may change between calls.
-  std::stable_sort(ports.begin(), ports.end(), [](const PortInfo& a, const PortInfo& b) { return a.name < b.name; });
+  std::stable_sort(ports.begin(), ports.end(),
+                   [](const PortInfo& a, const PortInfo& b) { return a.name < b.name; });
   return ports;
 }
 

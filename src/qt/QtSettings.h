@@ -8,7 +8,7 @@ namespace kx5 {
 
 class QtSettings : public Settings {
  public:
-  QtSettings();                                // the program's own settings store
+  QtSettings();                                 // the program's own settings store
   explicit QtSettings(const QString& iniFile);  // a given INI file (tests, portable use)
   std::string value(std::string_view key) const override;
 

@@ -65,9 +65,14 @@ TEST_F(PtySessionTest, LogsInPollsTheStatusAndLogsOut) {
       {"log in", [&] { widget<QPushButton>(main.Button_polacz)->click(); },
        [&] { return main.LoggedIn() && widget<QLineEdit>(main.Edit_logon)->text() == "ZALOGOWANY"; }},
       {"a status reply enables reading the configuration", [] {},
-       [&] { return program.simulator()->device().statusPolls > 0 && widget<QToolButton>(main.Icon_get)->isEnabled(); }},
+       [&] {
+         return program.simulator()->device().statusPolls > 0 &&
+                widget<QToolButton>(main.Icon_get)->isEnabled();
+       }},
       {"log out", [&] { widget<QPushButton>(main.Button_rozlacz)->click(); },
-       [&] { return shown("Wylogowano ze KX-5") && widget<QLineEdit>(main.Edit_status)->text() == "ROZŁĄCZONY"; }},
+       [&] {
+         return shown("Wylogowano ze KX-5") && widget<QLineEdit>(main.Edit_status)->text() == "ROZŁĄCZONY";
+       }},
   };
   for (const Step& step : steps) {
     step.act();

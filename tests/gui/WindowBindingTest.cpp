@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "gui/Program.h"
 #include "RecordingHost.h"
+#include "gui/Program.h"
 
 namespace kx5 {
 namespace {
@@ -25,7 +25,8 @@ struct WindowBindingTest : ::testing::Test {
 };
 
 TEST_F(WindowBindingTest, EveryControlOfEveryWindowHasANamedAccessibleObject) {
-  for (Form* form : std::initializer_list<Form*>{&main, &main.FormProgres, &main.FormCom, &main.FormJakieCOM}) {
+  for (Form* form :
+       std::initializer_list<Form*>{&main, &main.FormProgres, &main.FormCom, &main.FormJakieCOM}) {
     FormView* view = program.window().viewOf(*form);
     ASSERT_NE(view, nullptr) << form->name();
     for (const Control* c : form->controls()) {
