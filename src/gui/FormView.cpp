@@ -122,16 +122,6 @@ void SetLines(QPlainTextEdit* view, const std::vector<std::string>& items, const
   if (view->toPlainText() != all) view->setPlainText(all);
 }
 
-// The log view grows line by line: append what is new instead of rebuilding it.
-void MirrorLog(LogView* view, const Control& c) {
-  const auto& items = c.items();
-  const int have = view->lineCount();
-  if (static_cast<std::size_t>(have) > items.size()) view->clearLines();
-  const Color color = c.fontColor();
-  for (std::size_t i = static_cast<std::size_t>(view->lineCount()); i < items.size(); ++i)
-    view->appendLine(items[i], color);
-}
-
 // Copies the model's state into the widget (or menu, or action).
 void Mirror(const Control& c, QObject* object) {
   if (auto* action = qobject_cast<QAction*>(object)) {
@@ -209,7 +199,7 @@ void Mirror(const Control& c, QObject* object) {
     }
     case ControlKind::RichEdit: {
       auto* log = static_cast<LogView*>(w);
-      MirrorLog(log, c);
+      log->showLines(c.items(), c.fontColor());
       SetRole(log, QPalette::Base, QtColor(c.color(), QPalette::Base));
       break;
     }

@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 
 namespace kx5 {
 
@@ -17,9 +18,9 @@ void LogView::appendLine(const std::string& utf8, Color color) {
   format.setForeground(QColor(color.r, color.g, color.b));
   QTextCursor cursor(document());
   cursor.movePosition(QTextCursor::End);
-  if (lines_ > 0) cursor.insertBlock();
+  if (!shown_.empty()) cursor.insertBlock();
   cursor.insertText(QString::fromStdString(utf8), format);
-  ++lines_;
+  shown_.push_back(utf8);
   // The caret follows the newest line, so the view scrolls with the log.
   setTextCursor(cursor);
   ensureCursorVisible();
@@ -27,7 +28,14 @@ void LogView::appendLine(const std::string& utf8, Color color) {
 
 void LogView::clearLines() {
   clear();
-  lines_ = 0;
+  shown_.clear();
+}
+
+void LogView::showLines(const std::vector<std::string>& lines, Color color) {
+  const bool continues =
+      shown_.size() <= lines.size() && std::equal(shown_.begin(), shown_.end(), lines.begin());
+  if (!continues) clearLines();
+  for (std::size_t i = shown_.size(); i < lines.size(); ++i) appendLine(lines[i], color);
 }
 
 }  // namespace kx5

@@ -3,6 +3,7 @@
 // as the event log arrives line by line.
 #include <QPlainTextEdit>
 #include <string>
+#include <vector>
 
 #include "platform/Host.h"
 
@@ -13,10 +14,12 @@ class LogView : public QPlainTextEdit {
   explicit LogView(QWidget* parent = nullptr);
   void appendLine(const std::string& utf8, Color color);
   void clearLines();
-  int lineCount() const { return lines_; }
+  int lineCount() const { return static_cast<int>(shown_.size()); }
+  // Shows exactly `lines`: appends when they continue what is shown, else starts over.
+  void showLines(const std::vector<std::string>& lines, Color color);
 
  private:
-  int lines_ = 0;
+  std::vector<std::string> shown_;  // to tell a grown log from a replaced one
 };
 
 }  // namespace kx5

@@ -58,6 +58,13 @@ int main(int argc, char** argv) {
       loop, [] { return false; }, 300ms);
   if (auto* ports = program.window().findChild<QWidget*>("FormJakieCOM"))
     ok = Save(*ports, out.filePath("port-list.png")) && ok;
+  kx5::TFInfo info;
+  kx5::FormDialog about(info, &program.window());
+  info.setVisible(true);
+  RunUntil(
+      loop, [] { return false; }, 300ms);
+  ok = Save(about, out.filePath("about.png")) && ok;
+  info.setVisible(false);
   main.FormClose();
   return ok ? 0 : 1;
 }

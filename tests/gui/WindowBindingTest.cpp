@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "RecordingHost.h"
+#include "gui/LogView.h"
 #include "gui/Program.h"
 
 namespace kx5 {
@@ -97,6 +98,28 @@ TEST_F(WindowBindingTest, ModelChangesShowAndTheWindowGrowsWithTheConfigurationG
 TEST_F(WindowBindingTest, MenuItemsForwardTheirClicks) {
   widget<QAction>(main.Oprogramie1)->trigger();
   EXPECT_EQ(host.modals, std::vector<std::string>{"FInfo"});
+}
+
+// The log view appends what the log gained and starts over when it was replaced.
+TEST_F(WindowBindingTest, TheLogViewFollowsTheLogsLines) {
+  const struct {
+    std::vector<std::string> items;
+    const char* shown;
+  } steps[] = {
+      {{"a"}, "a"},
+      {{"a", "b", "c"}, "a\nb\nc"},
+      {{}, ""},
+      {{"x", "y"}, "x\ny"},
+      {{"p", "y", "z"}, "p\ny\nz"},  // same length before, other first line
+      {{"p", "q", "z", "w"}, "p\nq\nz\nw"},
+  };
+  auto* view = dynamic_cast<LogView*>(program.window().view().objectFor(main.log.trm));
+  ASSERT_NE(view, nullptr);
+  for (const auto& step : steps) {
+    main.log.trm.setItems(step.items);
+    EXPECT_EQ(view->toPlainText().toStdString(), step.shown);
+    EXPECT_EQ(view->textCursor().position(), view->document()->characterCount() - 1) << "caret at the end";
+  }
 }
 
 }  // namespace
