@@ -95,3 +95,25 @@ TEST_F(PtySessionTest, APortThatVanishesEndsLikeALostDevice) {
 
 }  // namespace
 }  // namespace kx5
+
+namespace kx5 {
+namespace {
+
+TEST(MissingPortTest, APortThatCannotBeOpenedShowsQtsMessageAndStaysDisconnected) {
+  test::RecordingHost host;
+  ProgramOptions options;
+  options.ports = {"/dev/kx5-no-such-port"};
+  Program program(options, &host);
+  TMain& main = program.main();
+  ASSERT_EQ(main.ComCombo.text(), "/dev/kx5-no-such-port");
+  qobject_cast<QPushButton*>(program.window().view().objectFor(main.Button_polacz))->click();
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_FALSE(host.messages[0].empty());  // Qt's own words for it
+  EXPECT_EQ(host.messages[1], "Port COM niedostępny");
+  EXPECT_FALSE(main.ComPort.isOpen());
+  EXPECT_TRUE(main.Button_polacz.enabled());
+  EXPECT_FALSE(main.FormCom.visible());
+}
+
+}  // namespace
+}  // namespace kx5
