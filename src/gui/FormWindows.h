@@ -1,0 +1,48 @@
+#pragma once
+// Windows for the model's forms: the main window with its menu, and a dialog for
+// every other form, shown and hidden as the form's visibility says (modally
+// when the host shows it so).
+#include <QDialog>
+#include <QMainWindow>
+
+#include "app/Control.h"
+#include "gui/FormView.h"
+
+namespace kx5 {
+
+class TMain;
+
+class MainWindow : public QMainWindow {
+ public:
+  explicit MainWindow(TMain& main);
+  FormView& view() { return *view_; }
+  // The views of the small windows that live as long as the main window.
+  FormView* viewOf(const Form& form) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void fitToForm();
+  TMain& main_;
+  FormView* view_;
+  std::vector<QDialog*> sideWindows_;
+};
+
+class FormDialog : public QDialog {
+ public:
+  FormDialog(Form& form, QWidget* parent);
+  FormView& view() { return *view_; }
+  // Runs until the form closes.
+  void runModal();
+
+  // Escape and the close button ask the form, which may refuse.
+  void reject() override;
+
+ private:
+  void fitToForm();
+  Form& form_;
+  FormView* view_;
+};
+
+}  // namespace kx5

@@ -1,0 +1,74 @@
+#include "gui/Program.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstdio>
+
+namespace kx5 {
+
+std::optional<ProgramOptions> ParseCommandLine(const QStringList& arguments, int& exitCode) {
+  exitCode = 0;
+  QCommandLineParser parser;
+  parser.setApplicationDescription("Service tool for the KX-5 GSM temperature recorder.");
+  parser.addHelpOption();
+  const QCommandLineOption port("port", "Adds the serial port PATH to the list and selects it.", "PATH");
+  const QCommandLineOption simulate("simulate",
+                                    "Starts a simulated KX-5 on a pseudo-terminal and selects it.");
+  const QCommandLineOption connect("connect", "Connects and logs in as soon as the window is up.");
+  const QCommandLineOption settings("settings", "Reads the settings from this INI file.", "FILE");
+  parser.addOptions({port, simulate, connect, settings});
+  if (!parser.parse(arguments)) {
+    fprintf(stderr, "%s\n\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
+    exitCode = 2;
+    return std::nullopt;
+  }
+  if (parser.isSet("help")) {
+    fprintf(stdout, "%s", qPrintable(parser.helpText()));
+    return std::nullopt;
+  }
+  ProgramOptions options;
+  for (const QString& path : parser.values(port)) options.ports.push_back(path.toStdString());
+  options.simulate = parser.isSet(simulate);
+  options.connect = parser.isSet(connect);
+  options.settingsFile = parser.value(settings);
+  return options;
+}
+
+SimulatedKx5::SimulatedKx5(EventLoop& loop) : device_(loop, [this](const Bytes& b) { pty_.write(b); }) {
+  pty_.onReceive = [this](const Bytes& b) { device_.receive(b); };
+}
+
+std::optional<std::vector<PortInfo>> ProgramPorts::Enumerate() {
+  std::vector<PortInfo> ports = extra;
+  const auto found = system_.Enumerate();
+  if (found) {
+    for (const PortInfo& p : *found) {
+      const bool listed =
+          std::any_of(ports.begin(), ports.end(), [&](const PortInfo& e) { return e.name == p.name; });
+      if (!listed) ports.push_back(p);
+    }
+  }
+  return ports;
+}
+
+Program::Program(const ProgramOptions& options, Host* host) {
+  settings_ = options.settingsFile.isEmpty() ? std::make_unique<QtSettings>()
+                                             : std::make_unique<QtSettings>(options.settingsFile);
+  for (const std::string& path : options.ports) ports_.extra.push_back({path, path});
+  if (options.simulate) {
+    simulator_ = std::make_unique<SimulatedKx5>(loop_);
+    ports_.extra.insert(ports_.extra.begin(), {simulator_->portPath(), kSimulatorDeviceName});
+  }
+  main_ = std::make_unique<TMain>(Services{loop_, port_, host ? *host : qtHost_, *settings_, ports_});
+  main_->OnTerminate = [] { QCoreApplication::quit(); };
+  window_ = std::make_unique<MainWindow>(*main_);
+  qtHost_.setParentWindow(window_.get());
+}
+
+Program::~Program() {
+  window_.reset();
+  main_.reset();
+}
+
+}  // namespace kx5

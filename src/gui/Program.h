@@ -1,0 +1,80 @@
+#pragma once
+// The desktop program put together: the Qt adapters, the main window model and
+// its windows, and, on request, the simulated KX-5 on a pseudo-terminal.
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/TMain.h"
+#include "gui/FormWindows.h"
+#include "gui/QtHost.h"
+#include "qt/PseudoTerminal.h"
+#include "qt/QtEventLoop.h"
+#include "qt/QtPortEnumerator.h"
+#include "qt/QtSerialPort.h"
+#include "qt/QtSettings.h"
+#include "sim/Kx5Device.h"
+
+namespace kx5 {
+
+inline constexpr char kSimulatorDeviceName[] = "KX-5 (symulator)";
+
+struct ProgramOptions {
+  std::vector<std::string> ports;  // --port: listed first, the first one selected
+  bool simulate = false;           // --simulate: the simulated KX-5, listed and selected
+  bool connect = false;            // --connect: press "POŁĄCZ" once the window is up
+  QString settingsFile;            // empty: the user's settings
+};
+
+// Parses the command line; nullopt after printing the help (exitCode 0) or an error (2).
+std::optional<ProgramOptions> ParseCommandLine(const QStringList& arguments, int& exitCode);
+
+// The simulated KX-5 served on the master side of a pseudo-terminal.
+class SimulatedKx5 {
+ public:
+  explicit SimulatedKx5(EventLoop& loop);
+  const std::string& portPath() const { return pty_.portPath(); }
+  sim::Kx5Device& device() { return device_; }
+  PseudoTerminal& line() { return pty_; }
+
+ private:
+  PseudoTerminal pty_;
+  sim::Kx5Device device_;
+};
+
+// The ports given on the command line first, then the system's.
+class ProgramPorts : public PortEnumerator {
+ public:
+  std::optional<std::vector<PortInfo>> Enumerate() override;
+  std::vector<PortInfo> extra;
+
+ private:
+  QtPortEnumerator system_;
+};
+
+class Program {
+ public:
+  // `host` replaces the Qt host (tests); the window is built but not shown.
+  explicit Program(const ProgramOptions& options, Host* host = nullptr);
+  ~Program();
+
+  TMain& main() { return *main_; }
+  MainWindow& window() { return *window_; }
+  SimulatedKx5* simulator() { return simulator_.get(); }
+  QtHost& qtHost() { return qtHost_; }
+  QtEventLoop& loop() { return loop_; }
+
+ private:
+  QtEventLoop loop_;
+  QtSerialPort port_;
+  QtHost qtHost_;
+  std::unique_ptr<QtSettings> settings_;
+  ProgramPorts ports_;
+  std::unique_ptr<SimulatedKx5> simulator_;
+  std::unique_ptr<TMain> main_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace kx5

@@ -1,0 +1,111 @@
+#include "gui/QtHost.h"
+
+#include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <stdexcept>
+
+#include "app/TMain.h"
+#include "gui/FormWindows.h"
+
+namespace kx5 {
+
+QString QtFileFilter(const std::string& vclFilter) {
+  const QStringList parts = QString::fromStdString(vclFilter).split('|');
+  if (parts.size() < 2) return parts.value(0);
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    filters << parts[i] + " (" + patterns + ")";
+  }
+  return filters.join(";;");
+}
+
+QtHost::QtHost() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+
+QtHost::~QtHost() = default;
+
+void QtHost::beep() { QApplication::beep(); }
+
+MsgAnswer QtHost::messageBox(MsgIcon icon, const std::string& text, MsgButtons buttons) {
+  static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Critical, QMessageBox::Information,
+                                                 QMessageBox::Warning, QMessageBox::Question};
+  QMessageBox box(kIcons[static_cast<int>(icon)], kMainCaption, QString::fromStdString(text),
+                  buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                  parent_);
+  box.button(buttons == MsgButtons::YesNo ? QMessageBox::Yes : QMessageBox::Ok)
+      ->setText(buttons == MsgButtons::YesNo ? "Tak" : "OK");
+  if (buttons == MsgButtons::YesNo) box.button(QMessageBox::No)->setText("Nie");
+  const int answer = box.exec();
+  if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+  return answer == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+}
+
+LocalDateTime QtHost::localTime() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDate d = now.date();
+  const QTime t = now.time();
+  return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()};
+}
+
+void QtHost::showModal(Form& form) {
+  FormDialog dialog(form, parent_);
+  dialog.runModal();
+}
+
+bool QtHost::executeFileDialog(FileDialog& dialog) {
+  QFileDialog box(parent_, {}, QString::fromStdString(dialog.initialDir), QtFileFilter(dialog.filter));
+  const bool save = dialog.kind == FileDialog::Kind::Save;
+  box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  box.setDefaultSuffix(QString::fromStdString(dialog.defaultExt));
+  if (!dialog.fileName.empty()) box.selectFile(QString::fromStdString(dialog.fileName));
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
+  dialog.fileName = box.selectedFiles().front().toStdString();
+  return true;
+}
+
+bool QtHost::printerSetupDialog() {
+  QPrintDialog box(printer_.get(), parent_);
+  return box.exec() == QDialog::Accepted;
+}
+
+void QtHost::printLines(const std::string& jobName, const std::vector<TextLine>& lines) {
+  QTextDocument document;
+  document.setDefaultFont(QApplication::font());
+  QTextCursor cursor(&document);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) cursor.insertBlock();
+    QTextCharFormat format;
+    format.setForeground(QColor(lines[i].color.r, lines[i].color.g, lines[i].color.b));
+    cursor.insertText(QString::fromStdString(lines[i].text), format);
+  }
+  printer_->setDocName(QString::fromStdString(jobName));
+  QPainter painter;
+  if (!painter.begin(printer_.get())) throw std::runtime_error("Nie można drukować na wybranej drukarce");
+  // Lay the text out on the printer's page and print it page by page.
+  const QRectF page = printer_->pageLayout().paintRectPixels(printer_->resolution());
+  document.documentLayout()->setPaintDevice(printer_.get());
+  document.setPageSize(page.size());
+  const int pages = document.pageCount();
+  for (int p = 0; p < pages; ++p) {
+    if (p > 0) printer_->newPage();
+    painter.save();
+    painter.translate(0, -p * page.height());
+    document.drawContents(&painter, QRectF(0, p * page.height(), page.width(), page.height()));
+    painter.restore();
+  }
+  painter.end();
+}
+
+}  // namespace kx5

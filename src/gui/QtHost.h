@@ -1,0 +1,41 @@
+#pragma once
+// The core's host on Qt Widgets: beeps, message boxes titled with the program's
+// title, modal windows, file dialogs and printing of coloured lines.
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+#include "platform/Host.h"
+
+class QPrinter;
+class QWidget;
+
+namespace kx5 {
+
+// "Plik konfiguracji KX-5|*.ncf" -> "Plik konfiguracji KX-5 (*.ncf)"; a bare pattern stays as it is.
+QString QtFileFilter(const std::string& vclFilter);
+
+class QtHost : public Host {
+ public:
+  QtHost();
+  ~QtHost() override;
+
+  // Dialogs are centred on this window.
+  void setParentWindow(QWidget* window) { parent_ = window; }
+  // The printer the setup dialog chose and the print goes to.
+  QPrinter& printer() { return *printer_; }
+
+  void beep() override;
+  MsgAnswer messageBox(MsgIcon icon, const std::string& text, MsgButtons buttons) override;
+  LocalDateTime localTime() override;
+  void showModal(Form& form) override;
+  bool executeFileDialog(FileDialog& dialog) override;
+  bool printerSetupDialog() override;
+  void printLines(const std::string& jobName, const std::vector<TextLine>& lines) override;
+
+ private:
+  QPointer<QWidget> parent_;
+  std::unique_ptr<QPrinter> printer_;
+};
+
+}  // namespace kx5

@@ -1,0 +1,76 @@
+#include "qt/QtSerialPort.h"
+
+#include <QTimer>
+
+namespace kx5 {
+
+QtSerialPort::QtSerialPort() {
+  QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
+    const QByteArray data = port_.readAll();
+    if (data.isEmpty() || !onReceive) return;
+    onReceive(Bytes(data.begin(), data.end()));
+  });
+  QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
+                   [this](QSerialPort::SerialPortError error) { errorOccurred(error); });
+}
+
+QtSerialPort::~QtSerialPort() {
+  onReceive = nullptr;
+  onFailure = nullptr;
+  if (port_.isOpen()) port_.close();
+}
+
+void QtSerialPort::open(const std::string& name) {
+  if (port_.isOpen()) port_.close();
+  port_.setPortName(QString::fromStdString(name));
+  port_.setBaudRate(baud_);
+  port_.setDataBits(QSerialPort::Data8);
+  port_.setParity(QSerialPort::NoParity);
+  port_.setStopBits(QSerialPort::OneStop);
+  port_.setFlowControl(QSerialPort::NoFlowControl);
+  if (!port_.open(QIODevice::ReadWrite)) throw SerialPortError(port_.errorString().toStdString());
+  port_.clearError();
+  // The lines start down; the core raises them itself. A port without them refuses.
+  port_.setDataTerminalReady(false);
+  port_.setRequestToSend(false);
+  port_.clearError();
+}
+
+void QtSerialPort::close() {
+  if (port_.isOpen()) port_.close();
+}
+
+void QtSerialPort::setBaudRate(int baud) {
+  baud_ = baud;
+  if (port_.isOpen()) port_.setBaudRate(baud);
+}
+
+void QtSerialPort::write(const Bytes& bytes) {
+  if (!port_.isOpen() || bytes.empty()) return;
+  port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+bool QtSerialPort::setDtr(bool on) {
+  const bool done = port_.isOpen() && port_.setDataTerminalReady(on);
+  port_.clearError();
+  return done;
+}
+
+bool QtSerialPort::setRts(bool on) {
+  const bool done = port_.isOpen() && port_.setRequestToSend(on);
+  port_.clearError();
+  return done;
+}
+
+void QtSerialPort::errorOccurred(QSerialPort::SerialPortError error) {
+  // Only a vanished device ends the connection; refused modem lines and the like do not.
+  if (error != QSerialPort::ResourceError || !port_.isOpen()) return;
+  const std::string message = port_.errorString().toStdString();
+  // Closing the port from inside its own signal is not safe: report it from the queue.
+  QTimer::singleShot(0, &port_, [this, message] {
+    if (port_.isOpen()) port_.close();
+    if (onFailure) onFailure(message);
+  });
+}
+
+}  // namespace kx5

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <algorithm>
+#include <functional>
+
+#include "RecordingHost.h"
+#include "gui/Program.h"
+
+namespace kx5 {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The program against the simulated KX-5 over a real pseudo-terminal, driven
+// through the window's widgets.
+struct PtySessionTest : ::testing::Test {
+  test::RecordingHost host;
+  Program program{[] {
+                    ProgramOptions o;
+                    o.simulate = true;
+                    return o;
+                  }(),
+                  &host};
+  TMain& main = program.main();
+
+  template <typename W>
+  W* widget(const Control& c) {
+    return qobject_cast<W*>(program.window().view().objectFor(c));
+  }
+  bool runUntil(const std::function<bool()>& done, Millis limit) {
+    QtEventLoop& loop = program.loop();
+    const Millis end = loop.now() + limit;
+    while (!done() && loop.now() < end) {
+      loop.post(20ms, [] {});
+      loop.waitForEvents();
+    }
+    return done();
+  }
+  bool shown(const char* text) const {
+    return std::find(host.messages.begin(), host.messages.end(), text) != host.messages.end();
+  }
+  bool logIn() {
+    widget<QPushButton>(main.Button_polacz)->click();
+    return runUntil([&] { return main.LoggedIn(); }, 5s);
+  }
+};
+
+TEST_F(PtySessionTest, TheSimulatorIsListedAndSelected) {
+  ASSERT_FALSE(main.ComCombo.items().empty());
+  EXPECT_EQ(main.ComCombo.items().front(), program.simulator()->portPath());
+  EXPECT_EQ(main.PortDevices.front(), kSimulatorDeviceName);
+  EXPECT_EQ(main.ComCombo.itemIndex(), 0);
+}
+
+// Each step acts through the window and waits for what the user would see.
+TEST_F(PtySessionTest, LogsInPollsTheStatusAndLogsOut) {
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::function<bool()> done;
+  } steps[] = {
+      {"log in", [&] { widget<QPushButton>(main.Button_polacz)->click(); },
+       [&] { return main.LoggedIn() && widget<QLineEdit>(main.Edit_logon)->text() == "ZALOGOWANY"; }},
+      {"a status reply enables reading the configuration", [] {},
+       [&] {
+         return program.simulator()->device().statusPolls > 0 &&
+                widget<QToolButton>(main.Icon_get)->isEnabled();
+       }},
+      {"log out", [&] { widget<QPushButton>(main.Button_rozlacz)->click(); },
+       [&] {
+         return shown("Wylogowano ze KX-5") && widget<QLineEdit>(main.Edit_status)->text() == "ROZŁĄCZONY";
+       }},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    ASSERT_TRUE(runUntil(step.done, 5s)) << step.what;
+  }
+  EXPECT_FALSE(main.LoggedIn());
+  EXPECT_FALSE(main.ComPort.isOpen());
+  EXPECT_FALSE(shown("Brak odpowiedzi z KX-5"));
+}
+
+TEST_F(PtySessionTest, APortThatVanishesEndsLikeALostDevice) {
+  ASSERT_TRUE(logIn());
+  program.simulator()->line().close();
+  ASSERT_TRUE(runUntil([&] { return shown("Port COM niedostępny"); }, 5s));
+  EXPECT_FALSE(main.LoggedIn());
+  EXPECT_FALSE(main.ComPort.isOpen());
+  EXPECT_EQ(widget<QLineEdit>(main.Edit_status)->text(), "ROZŁĄCZONY");
+  EXPECT_TRUE(main.Button_polacz.enabled());
+}
+
+}  // namespace
+}  // namespace kx5
+
+namespace kx5 {
+namespace {
+
+TEST(MissingPortTest, APortThatCannotBeOpenedShowsQtsMessageAndStaysDisconnected) {
+  test::RecordingHost host;
+  ProgramOptions options;
+  options.ports = {"/dev/kx5-no-such-port"};
+  Program program(options, &host);
+  TMain& main = program.main();
+  ASSERT_EQ(main.ComCombo.text(), "/dev/kx5-no-such-port");
+  qobject_cast<QPushButton*>(program.window().view().objectFor(main.Button_polacz))->click();
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_FALSE(host.messages[0].empty());  // Qt's own words for it
+  EXPECT_EQ(host.messages[1], "Port COM niedostępny");
+  EXPECT_FALSE(main.ComPort.isOpen());
+  EXPECT_TRUE(main.Button_polacz.enabled());
+  EXPECT_FALSE(main.FormCom.visible());
+}
+
+}  // namespace
+}  // namespace kx5

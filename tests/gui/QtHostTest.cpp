@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/SmallWindows.h"
+#include "gui/QtHost.h"
+
+namespace kx5 {
+namespace {
+
+TEST(QtHostTest, FileFiltersBecomeQtFilters) {
+  const struct {
+    const char* vcl;
+    const char* qt;
+  } cases[] = {
+      {"Plik konfiguracji KX-5|*.ncf", "Plik konfiguracji KX-5 (*.ncf)"},
+      {"*.ncf", "*.ncf"},
+      {"Tekst|*.txt|Wszystkie|*.*", "Tekst (*.txt);;Wszystkie (*.*)"},
+      {"Firmware|*.nfr;*.bin", "Firmware (*.nfr *.bin)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QtFileFilter(c.vcl).toStdString(), c.qt) << c.vcl;
+}
+
+QString Output(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished();
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST(QtHostTest, PrintsTheLinesToThePrinter) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("log.pdf");
+  QtHost host;
+  host.printer().setOutputFormat(QPrinter::PdfFormat);
+  host.printer().setOutputFileName(pdf);
+  std::vector<TextLine> lines;
+  for (int i = 0; i < 120; ++i)  // more than a page
+    lines.push_back({"Zdarzenie " + std::to_string(i) + ": wejście IN1 załączone", i % 2 ? clRed : clGreen});
+  host.printLines("Wydruk historii KX5", lines);
+
+  const QString text = Output("pdftotext", {"-layout", pdf, "-"});
+  for (int i : {0, 1, 119}) EXPECT_TRUE(text.contains(QString::fromStdString(lines[i].text))) << i;
+  const QString info = Output("pdfinfo", {pdf});
+  EXPECT_TRUE(info.contains("Wydruk historii KX5"));
+  EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+[2-9]")));
+}
+
+TEST(QtHostTest, AModalWindowRunsUntilItsFormCloses) {
+  QtHost host;
+  TFInfo info;
+  bool sawItOpen = false;
+  QTimer::singleShot(50, [&] {
+    sawItOpen = info.visible();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* ok = w->findChild<QPushButton*>("ButtonOK"); ok && w->isVisible()) ok->click();
+  });
+  host.showModal(info);
+  EXPECT_TRUE(sawItOpen);
+  EXPECT_FALSE(info.visible());
+}
+
+}  // namespace
+}  // namespace kx5
