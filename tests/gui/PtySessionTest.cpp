@@ -69,6 +69,20 @@ TEST_F(PtySessionTest, LogsInPollsTheStatusAndLogsOut) {
          return program.simulator()->device().statusPolls > 0 &&
                 widget<QToolButton>(main.Icon_get)->isEnabled();
        }},
+      {"read the configuration",
+       [&] {
+         program.simulator()->device().parameters[8] = toBytes("600100200");  // the first telephone
+         widget<QToolButton>(main.Icon_get)->click();
+       },
+       [&] {
+         const auto& received = program.simulator()->device().received();
+         const bool readAll = std::any_of(received.begin(), received.end(), [](const auto& r) {
+           return r.code == 84;
+         });
+         return readAll && !main.FormProgres.visible() &&
+                widget<QLineEdit>(main.config.Edit_Tel1)->text() == "600100200" &&
+                widget<QLineEdit>(main.config.Edit_Tel1)->palette().color(QPalette::Base) == QColor(255, 255, 153);
+       }},
       {"log out", [&] { widget<QPushButton>(main.Button_rozlacz)->click(); },
        [&] {
          return shown("Wylogowano ze KX-5") && widget<QLineEdit>(main.Edit_status)->text() == "ROZŁĄCZONY";
