@@ -35,10 +35,6 @@ std::optional<ProgramOptions> ParseCommandLine(const QStringList& arguments, int
   return options;
 }
 
-SimulatedKx5::SimulatedKx5(EventLoop& loop) : device_(loop, [this](const Bytes& b) { pty_.write(b); }) {
-  pty_.onReceive = [this](const Bytes& b) { device_.receive(b); };
-}
-
 std::optional<std::vector<PortInfo>> ProgramPorts::Enumerate() {
   std::vector<PortInfo> ports = extra;
   const auto found = system_.Enumerate();

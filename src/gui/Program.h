@@ -11,6 +11,7 @@
 #include "gui/FormWindows.h"
 #include "gui/QtHost.h"
 #include "qt/PseudoTerminal.h"
+#include "qt/SimulatedKx5.h"
 #include "qt/QtEventLoop.h"
 #include "qt/QtPortEnumerator.h"
 #include "qt/QtSerialPort.h"
@@ -30,19 +31,6 @@ struct ProgramOptions {
 
 // Parses the command line; nullopt after printing the help (exitCode 0) or an error (2).
 std::optional<ProgramOptions> ParseCommandLine(const QStringList& arguments, int& exitCode);
-
-// The simulated KX-5 served on the master side of a pseudo-terminal.
-class SimulatedKx5 {
- public:
-  explicit SimulatedKx5(EventLoop& loop);
-  const std::string& portPath() const { return pty_.portPath(); }
-  sim::Kx5Device& device() { return device_; }
-  PseudoTerminal& line() { return pty_; }
-
- private:
-  PseudoTerminal pty_;
-  sim::Kx5Device device_;
-};
 
 // The ports given on the command line first, then the system's.
 class ProgramPorts : public PortEnumerator {

@@ -1,0 +1,9 @@
+#include "qt/SimulatedKx5.h"
+
+namespace kx5 {
+
+SimulatedKx5::SimulatedKx5(EventLoop& loop) : device_(loop, [this](const Bytes& b) { pty_.write(b); }) {
+  pty_.onReceive = [this](const Bytes& b) { device_.receive(b); };
+}
+
+}  // namespace kx5
