@@ -8,6 +8,7 @@ namespace kx5::cli {
 
 MsgAnswer CliHost::messageBox(MsgIcon icon, const std::string& text, MsgButtons buttons) {
   shown.push_back(text);
+  if (icon == MsgIcon::Error) ++errorsShown;
   if (!(quiet && icon == MsgIcon::Information)) err_ << (toTerminal ? toTerminal(text) : text) << '\n';
   return buttons == MsgButtons::YesNo ? yesNoAnswer : MsgAnswer::Ok;
 }

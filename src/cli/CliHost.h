@@ -32,6 +32,7 @@ class CliHost : public Host {
   std::function<void(Form&)> onModal;
   // What was shown, for the exit code.
   std::vector<std::string> shown;
+  int errorsShown = 0;
   bool quiet = false;  // information boxes are not printed
 
   bool saw(const std::string& text) const;

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "cli/Kx5Ctl.h"
+#include "configfile/ConfigFile.h"
 #include "link/Commands.h"
 #include "support/MainBench.h"
 
@@ -70,6 +76,134 @@ TEST_F(Kx5CtlTest, PortsListsNamesAndDevices) {
   b.ports.list = std::vector<PortInfo>{{"/dev/ttyUSB0", "FT232R"}, {"/dev/ttyS0", "ttyS0"}};
   EXPECT_EQ(run({"ports"}), kDone);
   EXPECT_EQ(out.str(), "/dev/ttyUSB0\tFT232R\n/dev/ttyS0\tttyS0\n");
+}
+
+// A temporary folder for the files a command reads and writes.
+struct TempDir {
+  std::filesystem::path path = std::filesystem::temp_directory_path() /
+                               ("kx5ctl-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  TempDir() { std::filesystem::create_directories(path); }
+  ~TempDir() { std::filesystem::remove_all(path); }
+  std::string file(const char* name) const { return (path / name).string(); }
+  static inline int counter = 0;
+};
+
+std::string readAll(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(Kx5CtlTest, ReadConfigSavesTheDevicesValuesAndShowConfigPrintsThemWithoutThePassword) {
+  TempDir dir;
+  b.device.parameters[8] = toBytes("600100200");
+  b.device.password = "4321";
+  ASSERT_EQ(run({"--password", "4321", "read-config", dir.file("a.ncf")}), kDone) << err.str();
+  ASSERT_TRUE(std::filesystem::exists(dir.file("a.ncf")));
+  EXPECT_EQ(b.port.sentFramesWithCode(84).size(), 1u);
+  EXPECT_EQ(readAll(dir.file("a.ncf")).find("4321"), 4u) << "the file's password field holds the password used";
+
+  CtlRig show;
+  EXPECT_EQ(show.run({"show-config", dir.file("a.ncf")}), kDone) << show.err.str();
+  EXPECT_NE(show.out.str().find("Edit_Tel1: 600100200\n"), std::string::npos);
+  EXPECT_EQ(show.out.str().find("4321"), std::string::npos) << "the password is never printed";
+  EXPECT_TRUE(show.b.port.sent().empty());
+
+  CtlRig json;
+  EXPECT_EQ(json.run({"--json", "show-config", dir.file("a.ncf")}), kDone);
+  EXPECT_NE(json.out.str().find("\"Edit_Tel1\":\"600100200\""), std::string::npos);
+}
+
+TEST_F(Kx5CtlTest, WriteConfigSendsTheFileToTheDeviceWithTheFilesPassword) {
+  TempDir dir;
+  b.device.parameters[8] = toBytes("600100200");
+  b.device.password = "4321";
+  ASSERT_EQ(run({"--password", "4321", "read-config", dir.file("a.ncf")}), kDone) << err.str();
+
+  CtlRig target;
+  target.b.device.password = "4321";
+  ASSERT_EQ(target.run({"write-config", dir.file("a.ncf")}), kDone) << target.err.str();
+  EXPECT_EQ(target.b.device.parameters[8], toBytes("600100200"));
+  EXPECT_EQ(target.b.port.sentFramesWithCode(85).size(), 1u);
+}
+
+TEST_F(Kx5CtlTest, DamagedOrMissingFilesAreBadFiles) {
+  TempDir dir;
+  std::ofstream(dir.file("bad.ncf"), std::ios::binary) << "tcf garbage";
+  for (const std::string& file : {dir.file("bad.ncf"), dir.file("missing.ncf")}) {
+    for (const char* command : {"write-config", "show-config"}) {
+      CtlRig rig;
+      EXPECT_EQ(rig.run({command, file}), kBadFile) << command << " " << file;
+      EXPECT_TRUE(rig.b.port.sent().empty());
+    }
+  }
+}
+
+TEST_F(Kx5CtlTest, LogDownloadsTheWholeLogAndSavesTextAndPdf) {
+  TempDir dir;
+  for (int i = 0; i < 20; ++i) b.device.logRecords.push_back(Bytes{0x18, 0x91, 0x01, 0x01, 0x02, 0x03, 0x00, 0x00});
+  ASSERT_EQ(run({"log", "--out", dir.file("log.txt"), "--pdf", dir.file("log.pdf")}), kDone) << err.str();
+  const std::string text = readAll(dir.file("log.txt"));
+  EXPECT_NE(text.find("Koniec historii"), std::string::npos);
+  EXPECT_NE(text.find("Bateria roz\xB3\x61\x64owana"), std::string::npos) << "Windows-1250 text";
+  EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 20);
+  EXPECT_EQ(readAll(dir.file("log.pdf")).rfind("%PDF", 0), 0u);
+  EXPECT_FALSE(b.port.isOpen());
+}
+
+TEST_F(Kx5CtlTest, LogGivesUpWhenTheDeviceFallsSilentAfterTheHeader) {
+  for (int i = 0; i < 10; ++i) b.device.logRecords.push_back(Bytes(8, 0));
+  b.device.logRecordGap = std::chrono::minutes(5);  // the header, then nothing for a long while
+  EXPECT_EQ(run({"log", "--idle-timeout", "3"}), kFailed);
+  EXPECT_NE(err.str().find("Brak odpowiedzi z KX-5"), std::string::npos);
+}
+
+TEST_F(Kx5CtlTest, ServiceCommandsSendTheirFrames) {
+  const struct {
+    std::vector<std::string> args;
+    std::uint8_t code;
+  } cases[] = {
+      {{"clear-log", "--yes"}, cmd::kLogErase},
+      {{"set-clock"}, cmd::kSetClock},
+      {{"restart"}, cmd::kRestart},
+      {{"reset-counters"}, cmd::kResetCounters},
+      {{"passwd", "2468"}, cmd::kPasswordChange},
+  };
+  for (const auto& c : cases) {
+    CtlRig rig;
+    EXPECT_EQ(rig.run(c.args), kDone) << c.args[0] << ": " << rig.err.str();
+    EXPECT_EQ(rig.b.port.sentFramesWithCode(c.code).size(), 1u) << c.args[0];
+    EXPECT_FALSE(rig.b.port.isOpen()) << c.args[0];
+  }
+}
+
+TEST_F(Kx5CtlTest, PasswdChangesThePasswordTheNextLoginNeeds) {
+  ASSERT_EQ(run({"passwd", "2468"}), kDone) << err.str();
+  EXPECT_EQ(b.device.password, "2468");
+  CtlRig again;
+  again.b.device.password = "2468";
+  EXPECT_EQ(again.run({"status"}), kPasswordRefused);
+  CtlRig right;
+  right.b.device.password = "2468";
+  EXPECT_EQ(right.run({"--password", "2468", "status"}), kDone);
+}
+
+TEST_F(Kx5CtlTest, FirmwareGoesToTheBootloaderWithoutLogin) {
+  TempDir dir;
+  Bytes file = toBytes("nfr");
+  for (int i = 0; i < 300; ++i) file.push_back(static_cast<std::uint8_t>(i));
+  file.push_back(XorCheck(file));
+  std::ofstream(dir.file("fw.nfr"), std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                              static_cast<std::streamsize>(file.size()));
+  ASSERT_EQ(run({"firmware", dir.file("fw.nfr")}), kDone) << err.str();
+  EXPECT_TRUE(b.port.sentFramesWithCode(cmd::kLogin).empty());
+  EXPECT_EQ(b.port.sentFramesWithCode(cmd::kFirmwareBlock).size(), 3u);
+  EXPECT_EQ(Bytes(b.device.firmware.begin(), b.device.firmware.begin() + 300),
+            Bytes(file.begin() + 3, file.end() - 1));
+
+  CtlRig bad;
+  std::ofstream(dir.file("bad.nfr"), std::ios::binary) << "xyz123";
+  EXPECT_EQ(bad.run({"firmware", dir.file("bad.nfr")}), kBadFile);
+  EXPECT_TRUE(bad.b.port.sentFramesWithCode(cmd::kFirmwareBlock).empty());
 }
 
 }  // namespace

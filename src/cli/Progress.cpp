@@ -1,0 +1,41 @@
+#include "cli/Progress.h"
+
+#include <algorithm>
+
+namespace kx5::cli {
+
+namespace {
+constexpr int kCells = 40;
+}
+
+Progress::Progress(std::ostream& terminal, Control& gauge, std::string label)
+    : terminal_(terminal), label_(std::move(label)), alive_(std::make_shared<bool>(true)) {
+  // Controls keep their observers; this one goes quiet when the bar is gone.
+  std::weak_ptr<bool> alive = alive_;
+  gauge.observe([this, alive](const Control& g) {
+    if (alive.lock()) draw(g);
+  });
+  draw(gauge);
+}
+
+Progress::~Progress() {
+  alive_.reset();
+  terminal_ << '\r' << std::string(label_.size() + kCells + 8, ' ') << '\r' << std::flush;
+}
+
+std::string Progress::Bar(int percent, int width) {
+  percent = std::clamp(percent, 0, 100);
+  const int filled = percent * width / 100;
+  return "[" + std::string(static_cast<std::size_t>(filled), '#') +
+         std::string(static_cast<std::size_t>(width - filled), '.') + "]";
+}
+
+void Progress::draw(const Control& gauge) {
+  const int max = std::max(1, gauge.maximum());
+  const int percent = std::clamp(gauge.position() * 100 / max, 0, 100);
+  if (percent == lastPercent_) return;
+  lastPercent_ = percent;
+  terminal_ << '\r' << label_ << ' ' << Bar(percent, kCells) << ' ' << percent << "%" << std::flush;
+}
+
+}  // namespace kx5::cli
