@@ -295,15 +295,7 @@ void TMain::Button_polaczClick() {
     if (ComCombo.itemIndex() >= 0 && !ComPort.isOpen()) ComPort.open(PortName);
     FormCom.setVisible(false);
     if (ComPort.isOpen()) {
-      Edit_status.setText("POŁĄCZONY");
-      Edit_status.setColor(clLime);
-      ComCombo.setEnabled(false);
-      Button_rozlacz.setEnabled(true);
-      ButtonFirmware.setEnabled(true);
-      // A port without modem lines refuses them; the device does not need them.
-      ComPort.setDtr(true);
-      ComPort.setRts(true);
-      PauseOneSecond();
+      ShowConnected();
       engine.SendFrame(cmd::kLogin, EncodeCp1250Lossy(Edit_haslo.text()));
       if (!engine.WaitForReply(kShortTimeout, cmd::kLogin)) return;
       const Bytes& reply = engine.ReplyData();
@@ -317,6 +309,18 @@ void TMain::Button_polaczClick() {
     }
     FormCom.setVisible(false);
   });
+}
+
+void TMain::ShowConnected() {
+  Edit_status.setText("POŁĄCZONY");
+  Edit_status.setColor(clLime);
+  ComCombo.setEnabled(false);
+  Button_rozlacz.setEnabled(true);
+  ButtonFirmware.setEnabled(true);
+  // A port without modem lines refuses them; the device does not need them.
+  ComPort.setDtr(true);
+  ComPort.setRts(true);
+  PauseOneSecond();
 }
 
 void TMain::Button_rozlaczClick() {

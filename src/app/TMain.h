@@ -70,6 +70,8 @@ class TMain : public Form, public LinkOwner {
   void StatusDisplayOn();
   void StatusDisplayOff();
   void Disconnect() override;
+  // The port has just opened: the connected state, the modem lines raised, a one-second pause.
+  void ShowConnected();
   void PauseOneSecond();
   void PauseHalfSecond();
   bool LoggedIn() const override { return loggedIn_; }

@@ -46,16 +46,7 @@ void TMain::Button_zmiana_haslaClick() {
 void TMain::ButtonFirmwareClick() {
   engine.RunCommand("firmware window", [this] {
     if (ComCombo.itemIndex() >= 0 && !ComPort.isOpen()) ComPort.open(PortName);
-    if (ComPort.isOpen()) {
-      Edit_status.setText("POŁĄCZONY");
-      Edit_status.setColor(clLime);
-      ComCombo.setEnabled(false);
-      Button_rozlacz.setEnabled(true);
-      ButtonFirmware.setEnabled(true);
-      ComPort.setDtr(true);
-      ComPort.setRts(true);
-      PauseOneSecond();
-    }
+    if (ComPort.isOpen()) ShowConnected();
     StatusDisplayOff();
     TFboot window(*this);
     window.FormCreate();
