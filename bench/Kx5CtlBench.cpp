@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,7 +69,9 @@ constexpr std::size_t kAckBytes = 1;
 constexpr std::chrono::seconds kCtlLimit{600};
 
 Seconds Wire(std::size_t bytes) { return Seconds(static_cast<double>(bytes) * kBitsPerByte / kBaud); }
-std::size_t Command(std::uint8_t code, std::size_t dataSize) { return BuildFrame(code, Bytes(dataSize)).size(); }
+std::size_t Command(std::uint8_t code, std::size_t dataSize) {
+  return BuildFrame(code, Bytes(dataSize)).size();
+}
 std::size_t Reply(std::uint8_t code, std::size_t dataSize) {
   return BuildFrameWithStart(kReplyStart, code, Bytes(dataSize)).size();
 }
@@ -77,9 +80,9 @@ Seconds Exchange(std::uint8_t code, std::size_t sent, std::size_t answered) {
   return Wire(Command(code, sent) + Reply(code, answered)) + kReplyDelay;
 }
 
-constexpr std::size_t kLoginReply = 2;     // verdict and version
+constexpr std::size_t kLoginReply = 2;  // verdict and version
 constexpr std::size_t kStatusRecord = 13;
-constexpr std::size_t kLogoutReply = 1;    // kx5-sim answers "W"
+constexpr std::size_t kLogoutReply = 1;  // kx5-sim answers "W"
 
 Seconds SessionFloor() {
   const Seconds login = kOneSecondPause + Exchange(cmd::kLogin, 4, kLoginReply);
@@ -96,7 +99,8 @@ Seconds ReadFloor(const std::map<std::uint8_t, Bytes>& values) {
 
 Seconds WriteFloor(const std::map<std::uint8_t, Bytes>& values) {
   Seconds t = SessionFloor() + kHalfSecondPause;
-  for (const auto& [code, value] : values) t += Exchange(static_cast<std::uint8_t>(code + 1), value.size(), 0) + kGap;
+  for (const auto& [code, value] : values)
+    t += Exchange(static_cast<std::uint8_t>(code + 1), value.size(), 0) + kGap;
   return t;
 }
 
@@ -114,11 +118,18 @@ sim::DeviceState FullConfiguration() {
   for (const auto& entry : kConfigCatalogue) {
     Bytes value;
     switch (entry.kind) {
-      case ValueKind::NotifyMatrix: value = Bytes(kMatrixSize, 0x5A); break;
-      case ValueKind::OptionsRecord: value = {0x42, 10, 3, 7, 8, 9, 10, 3, 48, 1, 0, 1, 0}; break;
-      case ValueKind::TempSettings: value = {0x8C, 0x96, 2, 30}; break;
+      case ValueKind::NotifyMatrix:
+        value = Bytes(kMatrixSize, 0x5A);
+        break;
+      case ValueKind::OptionsRecord:
+        value = {0x42, 10, 3, 7, 8, 9, 10, 3, 48, 1, 0, 1, 0};
+        break;
+      case ValueKind::TempSettings:
+        value = {0x8C, 0x96, 2, 30};
+        break;
       case ValueKind::Text:
-        for (int i = 0; i < entry.maxLength; ++i) value.push_back(static_cast<std::uint8_t>('0' + (i + 1) % 10));
+        for (int i = 0; i < entry.maxLength; ++i)
+          value.push_back(static_cast<std::uint8_t>('0' + (i + 1) % 10));
         break;
     }
     state.parameters[entry.readCode] = value;
@@ -152,11 +163,13 @@ bool Check(const cliprog::ChildResult& r, const char* what) {
 }
 
 void Report(const char* what, const cliprog::ChildResult& r, Seconds floor) {
-  std::printf("%-14s wall %8.3f s  floor %8.3f s  ratio %.3f  cpu %.3f s\n", what, r.wall.count(), floor.count(),
-              r.wall.count() / floor.count(), r.cpu.count());
+  std::printf("%-14s wall %8.3f s  floor %8.3f s  ratio %.3f  cpu %.3f s\n", what, r.wall.count(),
+              floor.count(), r.wall.count() / floor.count(), r.cpu.count());
 }
 
-bool WriteText(const std::string& path, const std::string& text) { return WriteFileAtomically(path, text, nullptr); }
+bool WriteText(const std::string& path, const std::string& text) {
+  return WriteFileAtomically(path, text, nullptr);
+}
 
 bool BenchConfig(const std::string& dir, int rounds) {
   const sim::DeviceState full = FullConfiguration();
@@ -184,14 +197,16 @@ bool BenchConfig(const std::string& dir, int rounds) {
       return false;
     }
     Report("write-config", write, WriteFloor(arrived.parameters));
-    if (arrived.parameters != full.parameters) std::printf("  (the written configuration differs from the read one)\n");
+    if (arrived.parameters != full.parameters)
+      std::printf("  (the written configuration differs from the read one)\n");
   }
   return true;
 }
 
 bool BenchFirmware(const std::string& dir) {
   Bytes file = toBytes("nfr");
-  for (std::size_t i = 3; i + 1 < kFirmwareFileSize; ++i) file.push_back(static_cast<std::uint8_t>(i * 31 + 7));
+  for (std::size_t i = 3; i + 1 < kFirmwareFileSize; ++i)
+    file.push_back(static_cast<std::uint8_t>(i * 31 + 7));
   file.push_back(XorCheck(file));
   const std::string path = dir + "/big.nfr";
   if (!WriteText(path, toString(file))) return false;
@@ -225,8 +240,8 @@ bool BenchIdle(const std::string& dir) {
       std::fprintf(stderr, "%s: exit %d: %s\n", c.what, r.exitCode, r.err.c_str());
       return false;
     }
-    std::printf("%-14s wall %8.3f s  cpu %.3f s  = %.1f ms of processor time per second of wall time\n", c.what,
-                r.wall.count(), r.cpu.count(), 1000 * r.cpu.count() / r.wall.count());
+    std::printf("%-14s wall %8.3f s  cpu %.3f s  = %.1f ms of processor time per second of wall time\n",
+                c.what, r.wall.count(), r.cpu.count(), 1000 * r.cpu.count() / r.wall.count());
   }
   return true;
 }

@@ -49,12 +49,14 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return pointers;
 }
 
-double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+double Seconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
 
 }  // namespace
 
-ChildResult RunChild(const std::string& program, const std::vector<std::string>& args, std::chrono::seconds limit,
-                     const std::vector<std::string>& extraEnvironment) {
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
+                     std::chrono::seconds limit, const std::vector<std::string>& extraEnvironment) {
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0) Throw("create a pipe", errno);
   if (pipe2(err, O_CLOEXEC) != 0) {

@@ -8,7 +8,6 @@
 #include <iterator>
 #include <memory>
 #include <set>
-#include <sstream>
 
 #include "ChildRun.h"
 #include "configfile/ConfigFile.h"
@@ -96,7 +95,8 @@ class Kx5CtlProgram : public ::testing::Test {
 
   // kx5ctl with its settings kept in this test's folder, away from the user's.
   ChildResult Ctl(const std::vector<std::string>& args) {
-    auto result = RunChild(KX5CTL_PROGRAM, args, kCtlLimit, {"XDG_CONFIG_HOME=" + dir_.string(), "HOME=" + dir_.string()});
+    auto result = RunChild(KX5CTL_PROGRAM, args, kCtlLimit,
+                           {"XDG_CONFIG_HOME=" + dir_.string(), "HOME=" + dir_.string()});
     EXPECT_FALSE(result.timedOut) << "kx5ctl " << args.back() << " hung";
     return result;
   }
