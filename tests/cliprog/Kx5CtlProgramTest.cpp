@@ -1,0 +1,230 @@
+// The kx5ctl program against the kx5-sim program, over a real pseudo-terminal.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+
+#include "ChildRun.h"
+#include "configfile/ConfigFile.h"
+#include "platform/Cp1250.h"
+#include "simapp/SimClient.h"
+
+namespace kx5::cliprog {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr Millis kSimStart = 5s;
+constexpr std::chrono::seconds kCtlLimit{40};  // far beyond the longest command here
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + separator.size())
+    parts.push_back(text.substr(from, at - from));
+  parts.push_back(text.substr(from));
+  return parts;
+}
+
+// The raw value of a top-level key of a flat JSON object: a string without its
+// quotes, an array with its brackets, or a number or literal.
+std::string JsonValue(const std::string& json, const std::string& key) {
+  const std::string name = "\"" + key + "\":";
+  std::size_t at = json.find(name);
+  if (at == std::string::npos) return "<missing>";
+  at += name.size();
+  if (json[at] == '"') {
+    std::string value;
+    for (++at; at < json.size() && json[at] != '"'; ++at) value += json[at] == '\\' ? json[++at] : json[at];
+    return value;
+  }
+  const std::size_t end = json[at] == '[' ? json.find(']', at) + 1 : json.find_first_of(",}", at);
+  return json.substr(at, end - at);
+}
+
+// The lines of a state file that start with `item`, as a set.
+std::set<std::string> StateItems(const std::string& state, const std::string& item) {
+  std::set<std::string> lines;
+  for (const auto& line : Split(state, "\n"))
+    if (line.rfind(item + " ", 0) == 0) lines.insert(line);
+  return lines;
+}
+
+// kx5-sim with its terminal; it ends (and saves its state, if asked) when stopped.
+class Simulator {
+ public:
+  explicit Simulator(std::vector<std::string> args, bool paced = false) {
+    if (!paced) args.push_back("--no-pacing");
+    args.push_back("--until-stdin-closes");
+    process_ = std::make_unique<simapp::SimProcess>(KX5_SIM_PROGRAM, args);
+    port_ = process_->firstLine(kSimStart);
+    if (port_.empty()) throw std::runtime_error("kx5-sim gave no terminal");
+  }
+  const std::string& port() const { return port_; }
+  int stop() { return process_->stop(0); }
+
+ private:
+  std::unique_ptr<simapp::SimProcess> process_;
+  std::string port_;
+};
+
+class Kx5CtlProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kx5ctl-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // kx5ctl with its settings kept in this test's folder, away from the user's.
+  ChildResult Ctl(const std::vector<std::string>& args) {
+    auto result = RunChild(KX5CTL_PROGRAM, args, kCtlLimit,
+                           {"XDG_CONFIG_HOME=" + dir_.string(), "HOME=" + dir_.string()});
+    EXPECT_FALSE(result.timedOut) << "kx5ctl " << args.back() << " hung";
+    return result;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(Kx5CtlProgram, StatusAsJsonOverThePacedLine) {
+  // IN1, IN3 and OUT1 on; F with 3 events; modem code 18; signal 15; 7 SMS and
+  // 2 calls; temperature reading 293 in its normal state, supply and battery good.
+  WriteFile(path("device.state"), "status 25 83 12 0F 07 02 00 00 00 00 25 01 0D\n");
+  Simulator sim({"--state", path("device.state")}, /*paced=*/true);
+  const auto result = Ctl({"--port", sim.port(), "--json", "status"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(JsonValue(result.out, "inputs"), "[true,false,true,false,false]");
+  EXPECT_EQ(JsonValue(result.out, "f"), "true");
+  EXPECT_EQ(JsonValue(result.out, "events_waiting"), "3");
+  EXPECT_EQ(JsonValue(result.out, "modem"), "Połączony z siecią GSM");
+  EXPECT_EQ(JsonValue(result.out, "sms_used"), "7");
+  EXPECT_EQ(JsonValue(result.out, "voice_used"), "2");
+  EXPECT_NE(JsonValue(result.out, "temperature").find("+21,5"), std::string::npos) << result.out;
+  EXPECT_EQ(JsonValue(result.out, "temperature_state"), "1");
+  EXPECT_EQ(JsonValue(result.out, "battery_good"), "true");
+}
+
+TEST_F(Kx5CtlProgram, ConfigurationCopiedFromOneDeviceToAnother) {
+  // Values unlike a fresh device's: a Polish text (Windows-1250 "Włamanie"),
+  // telephones, the whole matrix, the options and temperature records.
+  WriteFile(path("source.state"),
+            "param 8 2B3438363030313131323232\n"
+            "param 12 2B3438353030393939383838\n"
+            "param 16 57B3616D616E6965\n"
+            "param 48 01 02 04 08 10 20 40 80 FF 00 11 22 33 44 55 66\n"
+            "param 50 42 0A 03 07 08 09 0A 03 30 01 00 01 00\n"
+            "param 70 8C 96 02 1E\n"
+            "param 84 57594C\n");
+  Simulator source({"--state", path("source.state"), "--save-state", path("source.saved")});
+  const auto read = Ctl({"--port", source.port(), "read-config", path("copy.ncf")});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  ASSERT_EQ(source.stop(), 0);
+
+  Simulator target({"--save-state", path("target.saved")});
+  const auto write = Ctl({"--port", target.port(), "write-config", path("copy.ncf")});
+  ASSERT_EQ(write.exitCode, 0) << write.err;
+  ASSERT_EQ(target.stop(), 0);
+
+  const auto sent = StateItems(ReadFile(path("source.saved")), "param");
+  ASSERT_EQ(sent.size(), 41u);
+  ASSERT_EQ(sent.count("param 16 57 B3 61 6D 61 6E 69 65"), 1u) << "the source did not start from its state";
+  EXPECT_EQ(StateItems(ReadFile(path("target.saved")), "param"), sent);
+}
+
+TEST_F(Kx5CtlProgram, LogDownloadedToATextFile) {
+  // A temperature record, a mains loss and a record of a type without a line.
+  WriteFile(path("device.state"),
+            "log 12 4B 0F 09 05 07 25 01\n"
+            "log 19 72 01 17 3B 00 00 00\n"
+            "log 18 31 1F 00 00 00 00 00\n");
+  Simulator sim({"--state", path("device.state")});
+  const auto result = Ctl({"--port", sim.port(), "log", "--out", path("log.txt")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "");  // the lines went to the file only
+
+  const std::string text = DecodeCp1250(toBytes(ReadFile(path("log.txt"))));
+  auto lines = Split(text, "\r\n");
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  ASSERT_EQ(lines.size(), 8u) << text;
+  EXPECT_EQ(lines[2], " 3 zdarzeń w pamięci");
+  EXPECT_EQ(lines[5], " 2018-11-15  09:05:07       Zapis cykliczny temperatury   +21,5");
+  EXPECT_EQ(lines[6], " 2025-02-01  23:59:00  Brak 230V ");
+  EXPECT_EQ(lines[7], " Koniec historii");
+}
+
+// "nfr", the payload, and the XOR of everything before the check byte.
+std::string FirmwareFile(std::size_t payloadSize, bool goodCheck) {
+  Bytes file = toBytes("nfr");
+  for (std::size_t i = 0; i < payloadSize; ++i) file.push_back(static_cast<std::uint8_t>(i * 7 + 1));
+  file.push_back(static_cast<std::uint8_t>(XorCheck(file) ^ (goodCheck ? 0 : 0x55)));
+  return toString(file);
+}
+
+TEST_F(Kx5CtlProgram, FirmwareFileIsSentOrRefused) {
+  struct Case {
+    const char* what;
+    bool goodCheck;
+    int exitCode;
+    const char* message;
+  };
+  // 300 payload bytes: two full blocks and one filled up.
+  const Case cases[] = {
+      {"good file", true, 0, "Aktualizacja zakonczona"},
+      {"broken check byte", false, 3, "Bląd CRC pliku konfiguracji"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(path("new.nfr"), FirmwareFile(300, c.goodCheck));
+    Simulator sim({});
+    const auto result = Ctl({"--port", sim.port(), "firmware", path("new.nfr")});
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+}
+
+TEST_F(Kx5CtlProgram, FailuresEndWithTheirExitCodes) {
+  struct Case {
+    std::vector<std::string> simArgs;  // empty: no simulator, a port that does not exist
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--silent"}, 1, "Brak odpowiedzi z KX-5"},
+      {{"--refuse-password"}, 5, "Błędne hasło"},
+      {{}, 4, "Port COM niedostępny"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::unique_ptr<Simulator> sim;
+    std::string port = path("no-such-port");
+    if (!c.simArgs.empty()) {
+      sim = std::make_unique<Simulator>(c.simArgs);
+      port = sim->port();
+    }
+    const auto result = Ctl({"--port", port, "status"});
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace kx5::cliprog
