@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
   }
 
   cli::CliHost host(std::cerr, Now);
-  host.toTerminal = ToTerminal;
+  // Messages to a terminal in its encoding; to a file or pipe in UTF-8, like standard output.
+  if (isatty(STDERR_FILENO) == 1) host.toTerminal = ToTerminal;
   // What the command prints goes to the terminal's encoding as well; a file or
   // pipe gets UTF-8.
   std::ostringstream out;
