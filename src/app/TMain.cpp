@@ -356,9 +356,9 @@ void TMain::ShowLoggedIn() {
   Edit_logon.setText("ZALOGOWANY");
   Edit_logon.setColor(clLime);
   Edit_haslo.setEnabled(false);
-  for (Control* c : {&Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit, &ButtonZegar, &log.ButtonPobierz,
-                     &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz, &log.ButtonKasuj, &ButtonKonfig,
-                     &Pobierz1, &Zapisz1})
+  for (Control* c : {&Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit, &ButtonZegar,
+                     &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz,
+                     &log.ButtonEksportPdf, &log.ButtonKasuj, &ButtonKonfig, &Pobierz1, &Zapisz1})
     c->setEnabled(true);
   StatusDisplayOn();
   Button_polacz.setEnabled(false);
@@ -372,9 +372,9 @@ void TMain::ShowLoggedOut() {
   loggedIn_ = false;
   Edit_haslo.setEnabled(true);
   Button_polacz.setEnabled(true);
-  for (Control* c : {&Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit, &ButtonZegar, &log.ButtonPobierz,
-                     &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz, &log.ButtonKasuj, &Icon_get, &Icon_put,
-                     &Pobierz1, &Zapisz1})
+  for (Control* c : {&Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit, &ButtonZegar,
+                     &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz,
+                     &log.ButtonEksportPdf, &log.ButtonKasuj, &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
     c->setEnabled(false);
   StatusDisplayOff();
   TextWersja.setText(kNoVersion);

@@ -144,6 +144,7 @@ class TMain : public Form, public LinkOwner {
   void LogStoppedReceived(const Bytes& data);
   void ApplyLogIdleControls();
   void ButtonZapiszClick();
+  void ButtonEksportPdfClick();  // the view as a PDF document
   void Button1Click();  // "Drukuj"
   void ButtonCLRClick();
   void ButtonKasujClick();

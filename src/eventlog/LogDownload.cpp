@@ -11,9 +11,10 @@ constexpr char kEndLine[] = " Koniec historii";
 
 void TMain::ButtonPobierzClick() {
   engine.RunCommand("log download", [this] {
-    for (Control* c : {&ButtonKonfig, &ButtonFirmware, &Button_zmiana_hasla, &ButtonRestart,
-                       &ButtonResetlimit, &ButtonZegar, &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR,
-                       &log.ButtonZapisz, &log.ButtonKasuj, &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
+    for (Control* c :
+         {&ButtonKonfig, &ButtonFirmware, &Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit,
+          &ButtonZegar, &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz,
+          &log.ButtonEksportPdf, &log.ButtonKasuj, &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
       c->setEnabled(false);
     Edit_haslo.setEnabled(true);
     LogStopFlag = false;
@@ -33,7 +34,7 @@ void TMain::ButtonPobierzClick() {
 void TMain::ApplyLogIdleControls() {
   for (Control* c : {&ButtonKonfig, &ButtonFirmware, &Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit,
                      &ButtonZegar, &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz,
-                     &log.ButtonKasuj, &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
+                     &log.ButtonEksportPdf, &log.ButtonKasuj, &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
     c->setEnabled(true);
   Edit_haslo.setEnabled(false);
   Button_polacz.setEnabled(false);
@@ -49,6 +50,11 @@ void TMain::StopLogTransfer() {
 void TMain::LogHeaderReceived(const Bytes& data) {
   if (data.size() < kLogHeaderSize) return;  // no size to show; the wait still ends
   const LogHeader header = FormatLogHeader(data, host.localTime());
+  // Only a header that opens the view heads the exported log; a stray one lands amid other lines.
+  if (log.lines.empty()) {
+    log.downloadHeader.clear();
+    for (const auto& line : header.lines) log.downloadHeader.push_back(line.text);
+  }
   for (const auto& line : header.lines) AppendLogLine(log.lines, line.text, line.color);
   log.TempBar.setMaximum(header.gaugeMaximum);
 }

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <filesystem>
 
 #include "app/TMain.h"
 #include "eventlog/LogView.h"
 #include "link/Commands.h"
+#include "pdf/PdfLogExport.h"
 #include "platform/AtomicFile.h"
+#include "platform/Cp1250.h"
 
 namespace kx5 {
 
@@ -13,11 +16,35 @@ constexpr char kLogExt[] = "txt";
 constexpr char kLogFilter[] = "*.txt";
 constexpr char kConfigFilter[] = "*.ncf";  // what the configuration save finds afterwards
 constexpr char kInitialDir[] = "C:";
+constexpr char kPdfExt[] = "pdf";
+constexpr char kPdfFilter[] = "Dokument PDF|*.pdf";
 
 // The dialog adds its default extension to a bare name; not every platform's does.
 std::string WithDefaultExtension(const std::string& name, const std::string& ext) {
   if (std::filesystem::path(name).has_extension()) return name;
   return name + "." + ext;
+}
+
+std::string ToCp1250(const std::string& utf8) {
+  const Bytes bytes = EncodeCp1250Lossy(utf8);  // "?" for what the code page lacks, as in the text file
+  return std::string(bytes.begin(), bytes.end());
+}
+
+struct PdfLines {
+  std::vector<std::string> heading, body;  // Windows-1250
+};
+
+// The download's header lines head the document while they still open the view
+// as the download put them there; every other line, edits included, is the body.
+PdfLines SplitForPdf(const std::vector<TextLine>& view, const std::vector<std::string>& header) {
+  PdfLines out;
+  const bool headed = !header.empty() && view.size() >= header.size() &&
+                      std::equal(header.begin(), header.end(), view.begin(),
+                                 [](const std::string& h, const TextLine& line) { return h == line.text; });
+  const std::size_t headingCount = headed ? header.size() : 0;
+  for (std::size_t i = 0; i < view.size(); ++i)
+    (i < headingCount ? out.heading : out.body).push_back(ToCp1250(view[i].text));
+  return out;
 }
 }  // namespace
 
@@ -42,6 +69,27 @@ void TMain::ButtonZapiszClick() {
     else
       host.messageBox(MsgIcon::Error, "Błąd zapisu", MsgButtons::Ok);
   }
+  dialog.filter = kConfigFilter;
+}
+
+void TMain::ButtonEksportPdfClick() {
+  FileDialog& dialog = SaveDialog;
+  dialog.defaultExt = kPdfExt;
+  dialog.filter = kPdfFilter;
+  if (host.executeFileDialog(dialog)) {
+    const PdfLines lines = SplitForPdf(log.lines.lines(), log.downloadHeader);
+    bool written = false;
+    try {
+      written = pdf::ExportLogPdf(WithDefaultExtension(dialog.fileName, kPdfExt), lines.heading, lines.body);
+    } catch (const std::exception&) {
+      written = false;  // as for the text file: any failure to write is "Błąd zapisu"
+    }
+    if (written)
+      host.messageBox(MsgIcon::Information, "Zapisano plik PDF", MsgButtons::Ok);
+    else
+      host.messageBox(MsgIcon::Error, "Błąd zapisu", MsgButtons::Ok);
+  }
+  // The configuration save sets its own extension and folder but relies on the filter.
   dialog.filter = kConfigFilter;
 }
 

@@ -10,21 +10,27 @@ LogPanel::LogPanel(Form& form, Control& group)
       ButtonCLR(form, "ButtonCLR", ControlKind::Button, &group),
       Button1(form, "Button1", ControlKind::Button, &group),
       ButtonZapisz(form, "ButtonZapisz", ControlKind::Button, &group),
+      ButtonEksportPdf(form, "ButtonEksportPdf", ControlKind::Button, &group),
       trm(form, "trm", ControlKind::RichEdit, &group) {
+  // One row at y 16 across the 489-pixel group: the gaps are closed up, the gauge
+  // is narrower and each button only as wide as its caption needs (with room for a
+  // wider desktop font), so that "Eksport PDF" fits beside "Zapisz do pliku".
   ButtonPobierz.setText("POBIERZ");
-  ButtonPobierz.setGeometry({8, 16, 65, 25});
+  ButtonPobierz.setGeometry({8, 16, 59, 25});
   ButtonSTOP.setText("STOP");
-  ButtonSTOP.setGeometry({80, 16, 49, 25});
-  TempBar.setGeometry({136, 20, 81, 17});
+  ButtonSTOP.setGeometry({71, 16, 45, 25});
+  TempBar.setGeometry({120, 20, 41, 17});
   TempBar.setPosition(0);
   ButtonKasuj.setText("KASUJ ");
-  ButtonKasuj.setGeometry({224, 16, 57, 25});
+  ButtonKasuj.setGeometry({165, 16, 51, 25});
   ButtonCLR.setText("CLR");
-  ButtonCLR.setGeometry({296, 16, 33, 25});
+  ButtonCLR.setGeometry({220, 16, 33, 25});
   Button1.setText("Drukuj");
-  Button1.setGeometry({344, 16, 49, 25});
+  Button1.setGeometry({257, 16, 49, 25});
   ButtonZapisz.setText("Zapisz do pliku");
-  ButtonZapisz.setGeometry({400, 16, 81, 25});
+  ButtonZapisz.setGeometry({310, 16, 88, 25});
+  ButtonEksportPdf.setText("Eksport PDF");
+  ButtonEksportPdf.setGeometry({402, 16, 79, 25});
   trm.setGeometry({0, 48, 481, 281});
 }
 

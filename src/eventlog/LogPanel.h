@@ -1,5 +1,8 @@
 #pragma once
 // The controls of the group "Rejestr zdarzeń".
+#include <string>
+#include <vector>
+
 #include "app/Control.h"
 #include "eventlog/LogView.h"
 
@@ -8,8 +11,12 @@ namespace kx5 {
 struct LogPanel {
   LogPanel(Form& form, Control& group);
 
-  Control ButtonPobierz, ButtonSTOP, TempBar, ButtonKasuj, ButtonCLR, Button1, ButtonZapisz, trm;
+  Control ButtonPobierz, ButtonSTOP, TempBar, ButtonKasuj, ButtonCLR, Button1, ButtonZapisz, ButtonEksportPdf,
+      trm;
   LogView lines;  // what `trm` shows
+  // The header lines the latest download put into the empty view; the PDF
+  // export sets them as its heading while they still open the view.
+  std::vector<std::string> downloadHeader;
 };
 
 }  // namespace kx5

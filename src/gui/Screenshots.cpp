@@ -1,11 +1,14 @@
 // kx5-screenshots DIR: renders the window, logged in to the simulated KX-5 with
-// the configuration groups shown, and the port list, as PNG files into DIR.
+// the configuration read into its groups, before and after an event log
+// download, the port list and the About window, as PNG files into DIR.
 #include <QApplication>
 #include <QDir>
 #include <QStyleFactory>
 #include <QTimer>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "gui/Program.h"
 
@@ -21,6 +24,31 @@ bool RunUntil(kx5::QtEventLoop& loop, const std::function<bool()>& done, kx5::Mi
     loop.waitForEvents();
   }
   return done();
+}
+
+// One record of the event log: date and time, event type, temperature reading.
+kx5::Bytes Record(int day, int hour, int minute, int second, int type, int reading = 0) {
+  constexpr int kYear = 25, kMonth = 11;  // 2025-11
+  return {kYear,
+          static_cast<std::uint8_t>(type << 4 | kMonth),
+          static_cast<std::uint8_t>(day),
+          static_cast<std::uint8_t>(hour),
+          static_cast<std::uint8_t>(minute),
+          static_cast<std::uint8_t>(second),
+          static_cast<std::uint8_t>(reading & 0xFF),
+          static_cast<std::uint8_t>(reading >> 8)};
+}
+
+// A day of events of every kind, so that each colour of the log shows.
+std::vector<kx5::Bytes> SampleLog() {
+  enum { kPeriodic = 4, kStart, kGsm, kMainsLost, kMainsBack, kBatteryLow, kBatteryOk, kHigh, kNormal, kLow };
+  constexpr int k21_5 = 293, k30_5 = 330, k20_5 = 289, k2_0 = 213, k11_0 = 250;  // readings and their degrees
+  return {Record(14, 8, 0, 5, kStart),           Record(14, 8, 0, 41, kGsm),
+          Record(14, 9, 0, 0, kPeriodic, k21_5), Record(14, 9, 17, 22, kMainsLost),
+          Record(14, 11, 42, 10, kBatteryLow),   Record(14, 12, 3, 55, kMainsBack),
+          Record(14, 14, 20, 0, kBatteryOk),     Record(14, 15, 5, 12, kHigh, k30_5),
+          Record(14, 16, 10, 0, kNormal, k20_5), Record(15, 3, 12, 44, kLow, k2_0),
+          Record(15, 5, 40, 0, kNormal, k11_0),  Record(15, 9, 0, 0, kPeriodic, k21_5)};
 }
 
 bool Save(QWidget& window, const QString& path) {
@@ -50,9 +78,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   main.ButtonKonfig.Click();
+  main.Icon_get.Click();
+  if (!RunUntil(
+          loop, [&] { return !main.engine.ExchangePending() && main.Icon_get.enabled(); }, 30s)) {
+    std::fprintf(stderr, "the configuration read did not end\n");
+    return 1;
+  }
   RunUntil(
       loop, [] { return false; }, 1500ms);
   bool ok = Save(program.window(), out.filePath("main-window.png"));
+  program.simulator()->device().logRecords = SampleLog();
+  main.log.ButtonPobierz.Click();
+  const auto& lines = main.log.lines.lines();
+  if (!RunUntil(
+          loop, [&] { return !lines.empty() && lines.back().text == " Koniec historii"; }, 30s)) {
+    std::fprintf(stderr, "the event log download did not end\n");
+    return 1;
+  }
+  RunUntil(
+      loop, [] { return false; }, 1500ms);
+  ok = Save(program.window(), out.filePath("event-log.png")) && ok;
   main.ButtonCom.Click();
   RunUntil(
       loop, [] { return false; }, 300ms);

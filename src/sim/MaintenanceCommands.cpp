@@ -33,13 +33,18 @@ void Kx5Device::installMaintenanceCommands() {
   });
   Register(cmd::kResetCounters, [](const Bytes&) {});
   // Each block is confirmed with a lone "!"; a repeated block (its confirmation
-  // was lost) is confirmed again but stored once.
+  // was lost) is confirmed again but stored once. A withheld confirmation is one
+  // lost on the line: the block itself was stored.
   Register(cmd::kFirmwareBlock, [this, expected](const Bytes& data) {
     if (!inBootloader || data.size() != kBlockData) return;
     if (data[0] == *expected) {
       firmware.insert(firmware.end(), data.begin() + 1, data.end());
       ++*expected;
     } else if (data[0] != static_cast<std::uint8_t>(*expected - 1)) {
+      return;
+    }
+    if (faults.withholdAcks > 0) {
+      --faults.withholdAcks;
       return;
     }
     SendRaw(Bytes{kAck}, kAckDelay);

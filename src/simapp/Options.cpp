@@ -127,7 +127,7 @@ Faults:
   --refuse-password      refuse every password at login
   --noise HEX            send these bytes before every reply, e.g. "FF 00"
   --split N              send every reply in N pieces, 5 ms apart
-  --withhold-acks N      leave the first N firmware blocks unacknowledged
+  --withhold-acks N      leave the first N firmware block frames (resends too) unacknowledged
 
 State file: one item per line; values are hexadecimal bytes, written apart
 ("39 31") or together ("3931"); blank lines and lines starting with # are

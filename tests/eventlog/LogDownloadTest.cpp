@@ -44,7 +44,7 @@ struct LogDownloadTest : ::testing::Test {
             &m.ButtonRestart,     &m.ButtonResetlimit, &m.ButtonZegar,
             &m.log.ButtonPobierz, &m.log.ButtonCLR,    &m.log.ButtonZapisz,
             &m.log.ButtonKasuj,   &m.Icon_get,         &m.Icon_put,
-            &m.Pobierz1,          &m.Zapisz1};
+            &m.Pobierz1,          &m.Zapisz1,          &m.log.ButtonEksportPdf};
   }
   void expectIdle() {
     for (Control* c : deviceControls()) EXPECT_TRUE(c->enabled()) << c->name();

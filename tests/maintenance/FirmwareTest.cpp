@@ -175,6 +175,32 @@ TEST_F(FirmwareTest, TwoResendsForTheWholeTransferThenItFails) {
   }
 }
 
+TEST_F(FirmwareTest, SimulatedBootloaderWithholdsTheScriptedNumberOfAcknowledgements) {
+  const struct {
+    int withheld;
+    std::vector<int> numbers;
+    bool completes;
+  } cases[] = {
+      {2, {0, 0, 0, 1, 2}, true},  // both of the window's resends used up
+      {3, {0, 0, 0}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.withheld);
+    reset();
+    b().device.faults.withholdAcks = c.withheld;
+    update(Payload(300));
+    EXPECT_EQ(blockNumbers(), c.numbers);
+    EXPECT_EQ(b().device.faults.withholdAcks, 0);
+    EXPECT_EQ(b().host.texts().back(),
+              c.completes ? "Aktualizacja zakonczona" : "Brak odpowiedzi z KX-5, aktualizacja nieudana");
+    if (c.completes) {
+      Bytes padded = Payload(300);
+      padded.resize(3 * 128, 0xFF);
+      EXPECT_EQ(b().device.firmware, padded) << "a resent block is stored once";
+    }
+  }
+}
+
 TEST_F(FirmwareTest, AnAcknowledgementGluedToAnotherByteIsNotSeen) {
   bootloader({}, [](int index) { return index == 0 ? Bytes{'!', 0x00} : Bytes{'!'}; });
   update(Payload(200));

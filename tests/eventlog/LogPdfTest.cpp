@@ -1,0 +1,138 @@
+// "Eksport PDF": the log view as a PDF document, through the window's save dialog.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "link/Commands.h"
+#include "pdf/PdfTestTools.h"
+#include "support/MainBench.h"
+
+namespace kx5 {
+namespace {
+
+using namespace std::chrono_literals;
+using pdf::test::PdfToText;
+using pdf::test::QpdfCheck;
+using pdf::test::ReadFile;
+using pdf::test::RunTool;
+using pdf::test::SquashSpaces;
+using pdf::test::TempDir;
+using pdf::test::WriteFile;
+using test::MainBench;
+
+// A record of the given type at 2024-03-05 14:07:<second>, reading 293 (+21,5).
+Bytes Record(int type, int second) {
+  return {0x18, static_cast<std::uint8_t>(type << 4 | 3), 5,    14,
+          7,    static_cast<std::uint8_t>(second),        0x25, 0x01};
+}
+
+// Height of the first word `word` as pdftotext places it: a heading line is set larger than the body.
+double WordHeight(const std::filesystem::path& file, const std::string& word) {
+  const std::string boxes = RunTool("pdftotext -bbox '" + file.string() + "' -").Output;
+  const std::regex box("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">" +
+                       word + "</word>");
+  std::smatch m;
+  if (!std::regex_search(boxes, m, box)) return 0;
+  return std::stod(m[2]) - std::stod(m[1]);
+}
+
+struct LogPdfTest : ::testing::Test {
+  LogPdfTest() {
+    b.start();
+    b.host.clock = {2024, 3, 5, 14, 30, 0, 0};
+    EXPECT_TRUE(b.login());
+  }
+  TMain& main() { return *b.main; }
+  // Downloads the simulated device's log to its end.
+  void download() {
+    main().log.ButtonPobierz.Click();
+    ASSERT_TRUE(b.loop.runUntil(
+        [&] {
+          return !main().log.lines.empty() && main().log.lines.lines().back().text == " Koniec historii";
+        },
+        10s));
+  }
+  std::string viewText() const {
+    std::string text;
+    for (const auto& line : b.main->log.lines.lines()) text += line.text + "\n";
+    return text;
+  }
+  void exportTo(const std::string& answer) {
+    b.host.messages.clear();
+    b.host.dialogs.clear();
+    b.host.fileAnswers = {answer};
+    main().log.ButtonEksportPdf.Click();
+  }
+  MainBench b;
+  TempDir dir;
+};
+
+TEST_F(LogPdfTest, DownloadedLogReadsBackWithItsPolishLettersAndHeading) {
+  const struct {
+    const char* what;
+    bool editHeader;     // the user changed the first header line
+    bool headingLarger;  // the header lines stand out as a heading
+  } cases[] = {
+      {"as downloaded", false, true},
+      {"header edited", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    b.device.logRecords = {Record(5, 1),  Record(6, 2),  Record(7, 3),  Record(8, 4), Record(9, 5),
+                           Record(10, 6), Record(11, 7), Record(13, 8), Record(4, 9)};
+    download();
+    // What the user typed at the end (and, in one case, into the header) is exported too.
+    auto lines = main().log.lines.lines();
+    lines.push_back({" Sprawdził: Łukasz Żółć", clBlack});
+    if (c.editHeader) lines[0].text = " Wydruk zdarzeń z dnia :  2024-03-06";
+    main().log.lines.ReplaceAll(lines);
+
+    exportTo((dir / "log").string());  // the dialog's default extension is added
+    ASSERT_EQ(b.host.dialogs.size(), 1u);
+    EXPECT_EQ(b.host.dialogs[0].filter, "Dokument PDF|*.pdf");
+    EXPECT_EQ(b.host.dialogs[0].defaultExt, "pdf");
+    EXPECT_EQ(b.host.texts(), std::vector<std::string>{"Zapisano plik PDF"});
+    EXPECT_EQ(b.host.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(main().SaveDialog.filter, "*.ncf");
+
+    const auto file = dir / "log.pdf";
+    const auto check = QpdfCheck(file);
+    EXPECT_EQ(check.ExitCode, 0) << check.Output;
+    EXPECT_EQ(SquashSpaces(PdfToText(file)), SquashSpaces(viewText()));
+    for (const char* word : {"Powrót", "rozładowana", "naładowana", "łącza", "Żółć"})
+      EXPECT_NE(PdfToText(file).find(word), std::string::npos) << word;
+    const double heading = WordHeight(file, "Wydruk"), body = WordHeight(file, "Koniec");
+    ASSERT_GT(body, 0);
+    EXPECT_EQ(heading > body * 1.1, c.headingLarger) << heading << " vs " << body;
+  }
+}
+
+TEST_F(LogPdfTest, FailedOrCancelledExportKeepsTheExistingFileAndRestoresTheFilter) {
+  const struct {
+    const char* what;
+    std::size_t lines;   // in the view
+    std::string answer;  // in dir; "" cancels
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"more than the document's pages hold", 6000, "old.pdf", {"Błąd zapisu"}},
+      {"a folder that does not exist", 3, "missing/log.pdf", {"Błąd zapisu"}},
+      {"cancelled", 3, "", {}},
+  };
+  WriteFile(dir / "old.pdf", "kept");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    main().log.lines.ReplaceAll(std::vector<TextLine>(c.lines, {" 2024-03-05  14:07:01  Brak 230V ", clRed}));
+    exportTo(c.answer.empty() ? "" : (dir / c.answer).string());
+    EXPECT_EQ(b.host.texts(), c.messages);
+    if (!c.messages.empty()) {
+      EXPECT_EQ(b.host.messages[0].icon, MsgIcon::Error);
+    }
+    EXPECT_EQ(main().SaveDialog.filter, "*.ncf");
+    EXPECT_EQ(ReadFile(dir / "old.pdf"), "kept");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1)
+        << "nothing else written";
+  }
+}
+
+}  // namespace
+}  // namespace kx5
