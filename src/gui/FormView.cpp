@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -571,6 +572,8 @@ QSize FormView::sizeOf(const Control& c, QWidget* w) const {
   const QSize hint = w->sizeHint();
   if (c.kind() == ControlKind::Label) size = QSize(g.width ? size.width() : 0, hint.height());
   if (c.kind() == ControlKind::ComboBox) size.setWidth(std::max(size.width(), hint.width()));
+  // A check box without a caption (a cell of the notification matrix) is just its box.
+  if (c.kind() == ControlKind::CheckBox && c.text().empty() && !g.width) size.setWidth(hint.width());
   size.setWidth(std::max(size.width(), CaptionWidth(c, w, fm)));
   // Without a given height a field is as tall as this font needs.
   if (!g.height && c.kind() != ControlKind::Label)
@@ -597,6 +600,9 @@ void FormView::layoutChildren(const Control* container) {
     auto* w = qobject_cast<QWidget*>(objectFor(*c));
     if (!w) continue;
     w->resize(sizeOf(*c, w));
+    // A group or page control given no size grows round what it holds.
+    if (!IsPlaced(*c) && !c->geometry().width && HoldsControls(*c))
+      fitToContent(*c, w, areaWidth > 0 ? areaWidth - 2 * Px(kMargin) : w->width());
     if (c->kind() == ControlKind::StatusBar && container) {
       // A status bar sits along the bottom of its group, as wide as the group.
       const int inset = Px(3);
@@ -641,7 +647,58 @@ void FormView::layoutChildren(const Control* container) {
     for (auto& [w, wx] : row) w->move(wx, y + (rowHeight - w->height()) / 2);
     y += rowHeight + Px(kRowGap);
   }
-  for (Control* c : children) layoutChildren(c);
+  for (Control* c : form_.controls()) {
+    if (c->parent() != container || c->kind() == ControlKind::MenuItem) continue;
+    if (c->kind() == ControlKind::TabSheet) fitPage(*c);
+    layoutChildren(c);
+  }
+}
+
+bool FormView::HoldsControls(const Control& c) const {
+  if (c.kind() != ControlKind::GroupBox && c.kind() != ControlKind::PageControl) return false;
+  for (Control* child : form_.controls())
+    if (child->parent() == &c) return true;
+  return false;
+}
+
+// A page is as large as its tab widget leaves it; before the tab widget is shown
+// Qt has not sized it yet.
+void FormView::fitPage(const Control& page) {
+  auto* w = qobject_cast<QWidget*>(objectFor(page));
+  auto* tabs = page.parent() ? qobject_cast<QTabWidget*>(objectFor(*page.parent())) : nullptr;
+  if (!w || !tabs) return;
+  const int bar = tabs->tabBar()->sizeHint().height();
+  w->resize(std::max(0, tabs->width() - Px(4)), std::max(0, tabs->height() - bar - Px(4)));
+}
+
+QRect FormView::childrenRect(const Control& container) const {
+  QRect box;
+  for (Control* child : form_.controls()) {
+    if (child->parent() != &container || child->kind() == ControlKind::MenuItem) continue;
+    if (auto* cw = qobject_cast<QWidget*>(objectFor(*child)); cw && child->visible()) box |= cw->geometry();
+  }
+  return box;
+}
+
+void FormView::fitToContent(const Control& c, QWidget* w, int maxWidth) {
+  w->resize(std::max(maxWidth, Px(40)), std::max(w->height(), Px(400)));
+  if (c.kind() == ControlKind::PageControl) {
+    auto* tabs = qobject_cast<QTabWidget*>(w);
+    QSize largest;
+    for (Control* page : form_.controls()) {
+      if (page->parent() != &c || page->kind() != ControlKind::TabSheet) continue;
+      fitPage(*page);
+      layoutChildren(page);
+      const QRect box = childrenRect(*page);
+      largest = largest.expandedTo(QSize(box.right() + 1, box.bottom() + 1));
+    }
+    const int bar = tabs ? tabs->tabBar()->sizeHint().height() : 0;
+    w->resize(largest.width() + Px(kMargin) + Px(4), largest.height() + Px(kMargin) + bar + Px(4));
+    return;
+  }
+  layoutChildren(&c);
+  const QRect box = childrenRect(c);
+  if (box.isValid()) w->resize(box.right() + 1 + Px(kMargin), box.bottom() + 1 + Px(kMargin));
 }
 
 QSize FormView::clientSize() const {

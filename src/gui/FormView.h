@@ -50,6 +50,10 @@ class FormView : public QObject {
   bool typeInto(Control& control, QWidget* edit, const QString& text, int key);
   void showContextMenu(Control& control, QWidget* edit, const QPoint& at);
   QWidget* containerWidget(const Control* container) const;
+  bool HoldsControls(const Control& c) const;
+  void fitPage(const Control& page);
+  QRect childrenRect(const Control& container) const;
+  void fitToContent(const Control& c, QWidget* w, int maxWidth);
 
   Form& form_;
   QWidget* client_;
