@@ -613,6 +613,13 @@ void FormView::layoutChildren(const Control* container) {
       taken.push_back(w->geometry());
       if (area == client_) areaWidth = std::max(areaWidth, w->geometry().right() + 1);
     } else if (c->visible()) {
+      // A caption wider than its group wraps instead of running past the edge.
+      auto* label = qobject_cast<QLabel*>(w);
+      const int room = areaWidth - 2 * Px(kMargin);
+      if (label && c->kind() == ControlKind::Label && areaWidth > 0 && w->width() > room && room > 0) {
+        label->setWordWrap(true);
+        w->resize(room, label->heightForWidth(room));
+      }
       flow.emplace_back(c, w);
     }
   }
@@ -651,6 +658,31 @@ void FormView::layoutChildren(const Control* container) {
     if (c->parent() != container || c->kind() == ControlKind::MenuItem) continue;
     if (c->kind() == ControlKind::TabSheet) fitPage(*c);
     layoutChildren(c);
+  }
+  if (!container) growPlacedGroups();
+}
+
+// A placed group whose controls need more height than its given size grows, and
+// the placed groups below it move down with it, so that nothing is cut off.
+void FormView::growPlacedGroups() {
+  for (Control* group : form_.controls()) {
+    if (group->parent() || group->kind() != ControlKind::GroupBox || !IsPlaced(*group)) continue;
+    auto* w = qobject_cast<QWidget*>(objectFor(*group));
+    const QRect box = childrenRect(*group);
+    if (!w || !box.isValid()) continue;
+    const int need = box.bottom() + 1 + Px(kMargin) - w->height();
+    if (need <= 0) continue;
+    const QRect before = w->geometry();
+    w->resize(w->width(), w->height() + need);
+    for (Control* other : form_.controls()) {
+      if (other == group || other->parent() || other->kind() == ControlKind::MenuItem) continue;
+      auto* o = qobject_cast<QWidget*>(objectFor(*other));
+      if (!o) continue;
+      const QRect g = o->geometry();
+      const bool below = g.top() >= before.bottom() - Px(kMargin);
+      const bool sideBySide = g.left() < before.right() && g.right() > before.left();
+      if (below && sideBySide) o->move(g.left(), g.top() + need);
+    }
   }
 }
 

@@ -54,6 +54,7 @@ class FormView : public QObject {
   void fitPage(const Control& page);
   QRect childrenRect(const Control& container) const;
   void fitToContent(const Control& c, QWidget* w, int maxWidth);
+  void growPlacedGroups();
 
   Form& form_;
   QWidget* client_;
