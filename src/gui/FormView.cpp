@@ -27,6 +27,25 @@ namespace kx5 {
 
 namespace {
 
+// A check box too wide for its group keeps this text width, its caption broken
+// into lines at blanks (a check box cannot wrap by itself).
+constexpr char kWrapWidth[] = "kx5WrapWidth";
+
+QString WrapCaption(const QString& text, const QFontMetrics& fm, int width) {
+  QString out, line;
+  for (const QString& word : text.split(' ')) {
+    const QString candidate = line.isEmpty() ? word : line + ' ' + word;
+    if (!line.isEmpty() && fm.horizontalAdvance(candidate) > width) {
+      out += line + '\n';
+      line = word;
+    } else {
+      line = candidate;
+    }
+  }
+  return out + line;
+}
+
+
 constexpr int kMargin = 8;  // VCL pixels around controls laid out here
 constexpr int kRowGap = 2;  // between rows of controls laid out here
 constexpr int kColumnGap = 6;
@@ -204,7 +223,8 @@ void Mirror(const Control& c, QObject* object) {
       break;
     case ControlKind::CheckBox: {
       auto* box = static_cast<QCheckBox*>(w);
-      box->setText(Q(c.text()));
+      const int wrap = box->property(kWrapWidth).toInt();
+      box->setText(wrap > 0 ? WrapCaption(Q(c.text()), box->fontMetrics(), wrap) : Q(c.text()));
       box->setChecked(c.checked());
       break;
     }
@@ -619,6 +639,13 @@ void FormView::layoutChildren(const Control* container) {
       if (label && c->kind() == ControlKind::Label && areaWidth > 0 && w->width() > room && room > 0) {
         label->setWordWrap(true);
         w->resize(room, label->heightForWidth(room));
+      }
+      auto* box = qobject_cast<QCheckBox*>(w);
+      if (box && areaWidth > 0 && w->width() > room && room > 0) {
+        const int textRoom = room - (box->sizeHint().width() - box->fontMetrics().horizontalAdvance(box->text()));
+        box->setProperty(kWrapWidth, std::max(textRoom, Px(20)));
+        box->setText(WrapCaption(Q(c->text()), box->fontMetrics(), std::max(textRoom, Px(20))));
+        w->resize(box->sizeHint());
       }
       flow.emplace_back(c, w);
     }
