@@ -163,7 +163,6 @@ void Control::PickItem(int index) {
 void Form::setVisible(bool on) {
   if (visible_ == on) return;
   visible_ = on;
-  if (on) closeRequested_ = false;
   for (const auto& observer : observers_) observer(*this);
 }
 
@@ -175,7 +174,6 @@ Control* Form::find(std::string_view name) const {
 
 void Form::Close() {
   if (OnCloseQuery && !OnCloseQuery()) return;
-  closeRequested_ = true;
   setVisible(false);
 }
 

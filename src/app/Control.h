@@ -138,8 +138,6 @@ class Form {
   // The form is closed by its own code (an OK button) or by the user.
   std::function<bool()> OnCloseQuery;  // answers false to keep the window open
   void Close();
-  bool closeRequested() const { return closeRequested_; }
-  void resetClose() { closeRequested_ = false; }
 
   using Observer = std::function<void(const Form&)>;
   void observe(Observer observer) { observers_.push_back(std::move(observer)); }
@@ -150,7 +148,6 @@ class Form {
 
   std::string name_, caption_;
   bool visible_ = false;
-  bool closeRequested_ = false;
   std::vector<Control*> controls_;
   std::vector<Observer> observers_;
 };

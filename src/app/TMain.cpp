@@ -1,4 +1,5 @@
 #include "app/TMain.h"
+#include "app/Messages.h"
 
 #include "link/Commands.h"
 #include "platform/Cp1250.h"
@@ -6,8 +7,6 @@
 namespace kx5 {
 
 namespace {
-constexpr char kPortUnavailable[] = "Port COM niedostępny";
-constexpr char kWrongPassword[] = "Błędne hasło";
 constexpr char kLoggedOutMessage[] = "Wylogowano ze KX-5";
 constexpr char kNoVersion[] = "KX-5 v ...";
 constexpr int kPauseSteps = 10;

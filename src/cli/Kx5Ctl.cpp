@@ -1,4 +1,5 @@
 #include "cli/Kx5Ctl.h"
+#include "app/Messages.h"
 
 #include <filesystem>
 #include <fstream>
@@ -20,10 +21,7 @@ namespace kx5::cli {
 
 namespace {
 
-constexpr char kWrongPassword[] = "Błędne hasło";
-constexpr char kPortUnavailable[] = "Port COM niedostępny";
 constexpr char kNoPort[] = "Brak portu szeregowego: podaj --port";
-constexpr char kWriteFailed[] = "Błąd zapisu";
 constexpr char kPasswordField[] = "Edit_haslo";
 
 std::string jsonString(const std::string& s) {
@@ -333,12 +331,19 @@ Control& restartButton(TMain& m) { return m.ButtonRestart; }
 Control& resetButton(TMain& m) { return m.ButtonResetlimit; }
 Control& eraseButton(TMain& m) { return m.log.ButtonKasuj; }
 
+// The fields of the latest status record; a short record reads as zeros past its end.
+struct StatusBits {
+  const Bytes& d;
+  bool bit(std::size_t byte, int b) const { return byte < d.size() && (d[byte] >> b & 1); }
+  int at(std::size_t byte) const { return byte < d.size() ? d[byte] : 0; }
+};
+
 }  // namespace
 
 std::string StatusJson(const TMain& m) {
-  const Bytes& d = m.LastStatus;
-  auto bit = [&](std::size_t byte, int b) { return byte < d.size() && (d[byte] >> b & 1); };
-  auto at = [&](std::size_t byte) { return byte < d.size() ? d[byte] : 0; };
+  const StatusBits st{m.LastStatus};
+  auto bit = [&](std::size_t byte, int b) { return st.bit(byte, b); };
+  auto at = [&](std::size_t byte) { return st.at(byte); };
   std::string j = "{\"inputs\":[";
   for (int i = 0; i < 5; ++i) j += std::string(i ? "," : "") + jsonBool(bit(0, i));
   j += "],\"outputs\":[";
@@ -360,9 +365,9 @@ std::string StatusJson(const TMain& m) {
 }
 
 std::string StatusText(const TMain& m) {
-  const Bytes& d = m.LastStatus;
-  auto bit = [&](std::size_t byte, int b) { return byte < d.size() && (d[byte] >> b & 1); };
-  auto at = [&](std::size_t byte) { return byte < d.size() ? d[byte] : 0; };
+  const StatusBits st{m.LastStatus};
+  auto bit = [&](std::size_t byte, int b) { return st.bit(byte, b); };
+  auto at = [&](std::size_t byte) { return st.at(byte); };
   std::string t = "Wejścia:";
   for (int i = 0; i < 5; ++i) t += std::string(" In") + std::to_string(i + 1) + "=" + (bit(0, i) ? "1" : "0");
   t += "\nWyjścia: Out1=" + std::string(bit(0, 5) ? "1" : "0") + " Out2=" + (bit(0, 6) ? "1" : "0") +

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "app/TMain.h"
+#include "app/Messages.h"
 #include "eventlog/LogView.h"
 #include "link/Commands.h"
 #include "pdf/PdfLogExport.h"
@@ -67,7 +68,7 @@ void TMain::ButtonZapiszClick() {
     if (written)
       host.messageBox(MsgIcon::Information, "Zapisano plik historii", MsgButtons::Ok);
     else
-      host.messageBox(MsgIcon::Error, "Błąd zapisu", MsgButtons::Ok);
+      host.messageBox(MsgIcon::Error, kWriteFailed, MsgButtons::Ok);
   }
   dialog.filter = kConfigFilter;
 }
@@ -87,7 +88,7 @@ void TMain::ButtonEksportPdfClick() {
     if (written)
       host.messageBox(MsgIcon::Information, "Zapisano plik PDF", MsgButtons::Ok);
     else
-      host.messageBox(MsgIcon::Error, "Błąd zapisu", MsgButtons::Ok);
+      host.messageBox(MsgIcon::Error, kWriteFailed, MsgButtons::Ok);
   }
   // The configuration save sets its own extension and folder but relies on the filter.
   dialog.filter = kConfigFilter;

@@ -1,4 +1,5 @@
 #include "maintenance/TFboot.h"
+#include "app/Messages.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,7 +16,6 @@ constexpr Millis kBootloaderStart = 2000ms;  // the device restarts into its boo
 constexpr Millis kBeforeEndCommand = 2000ms;
 constexpr Millis kBeforeClosing = 1000ms;
 constexpr int kFullBar = 100;
-constexpr char kPortClosed[] = "Port COM niedostępny";
 }  // namespace
 
 TFboot::TFboot(TMain& main)
@@ -107,7 +107,7 @@ void TFboot::ButtonStartClick() {
   Host& host = main_.host;
   if (!main_.ComPort.isOpen()) {
     host.beep();
-    host.messageBox(MsgIcon::Error, kPortClosed, MsgButtons::Ok);
+    host.messageBox(MsgIcon::Error, kPortUnavailable, MsgButtons::Ok);
     return;
   }
   transferring_ = true;

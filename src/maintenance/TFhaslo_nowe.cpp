@@ -1,4 +1,5 @@
 #include "maintenance/TFhaslo_nowe.h"
+#include "app/Messages.h"
 
 #include "app/TMain.h"
 #include "link/Commands.h"
@@ -7,7 +8,6 @@
 namespace kx5 {
 
 namespace {
-constexpr char kPortClosed[] = "Port COM niedostępny";
 constexpr char kTooLong[] = "Hasło jest za długie (najwyżej 252 znaki)";
 constexpr char kBadCharacters[] = "Hasło zawiera niedozwolone znaki";
 }  // namespace
@@ -40,7 +40,7 @@ void TFhaslo_nowe::Button1Click() {
   // After a failed attempt the link is closed: nothing can be sent until the user logs in again.
   if (!main_.ComPort.isOpen()) {
     host.beep();
-    host.messageBox(MsgIcon::Error, kPortClosed, MsgButtons::Ok);
+    host.messageBox(MsgIcon::Error, kPortUnavailable, MsgButtons::Ok);
     return;
   }
   const std::string text = Edit_haslo_nowe.text();
