@@ -10,8 +10,21 @@ DeviceLink::DeviceLink(EventLoop& loop, SerialPort& port, Host& host, LinkOwner&
       dispatcher_(loop),
       assembler_([this](std::uint8_t type, const Bytes& data) {
         engine_.RecordReply(type, data);
-        dispatcher_.DispatchReply(type, data);
+        waitsAtDispatch_.push_back(engine_.WaitCount());
+        try {
+          dispatcher_.DispatchReply(type, data);
+        } catch (...) {
+          waitsAtDispatch_.pop_back();
+          throw;
+        }
+        waitsAtDispatch_.pop_back();
       }) {
+  // A wait that began inside the innermost dispatch needs the frames now.
+  assembler_.mayDeliverNested = [this] {
+    return !waitsAtDispatch_.empty() && engine_.WaitCount() > waitsAtDispatch_.back();
+  };
+  // Bytes that came while deliveries were held may hold the reply of a wait just started.
+  engine_.onWaitStarted = [this] { assembler_.ParseRxBuffer(); };
   port_.onReceive = [this](const Bytes& bytes) { assembler_.ComPortRxChar(bytes); };
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The device link as one piece: the receive assembler feeds the request engine
 // and the reply dispatcher. The main window owns one.
+#include <cstddef>
+#include <vector>
+
 #include "link/ReplyDispatcher.h"
 #include "link/RequestEngine.h"
 #include "link/RxAssembler.h"
@@ -23,6 +26,7 @@ class DeviceLink {
   RequestEngine engine_;
   ReplyDispatcher dispatcher_;
   RxAssembler assembler_;
+  std::vector<std::size_t> waitsAtDispatch_;  // the engine's waits when each running dispatch began
 };
 
 }  // namespace kx5

@@ -57,6 +57,7 @@ bool RequestEngine::WaitForReply(std::uint16_t timeout, std::uint8_t awaited) {
   waits_.push_back(&wait);
   bool result = false;
   try {
+    if (onWaitStarted) onWaitStarted();
     for (;;) {
       if (!wait.arrived) loop_.waitForEvents();
       if (wait.arrived) {

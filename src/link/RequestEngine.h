@@ -61,6 +61,9 @@ class RequestEngine {
   // used when the window closes.
   void AbandonWaits();
   bool ExchangePending() const { return commandDepth_ > 0 || !waits_.empty(); }
+  std::size_t WaitCount() const { return waits_.size(); }
+  // Called when a wait has begun, before it first handles events.
+  std::function<void()> onWaitStarted;
   bool CommandRunning(const std::string& name) const;
 
   const Bytes& LastFrame() const { return lastFrame_; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,9 +89,99 @@ INSTANTIATE_TEST_SUITE_P(
                                                         }(),
                                                         kRecordC},
                       {{91, {1, 2, 3, 4, 5, 6, 7, 8}}, {91, {17, 18, 19, 20, 21, 22, 23, 24}}}},
-        AssemblerCase{"OverflowPast255IsDiscarded", {Bytes{'n', 4, 100}, Bytes(253, 'x'), kRecordA},
+        AssemblerCase{"LongGarbageAfterAFalseStartThenAFrame", {Bytes{'n', 4, 100}, Bytes(253, 'x'), kRecordA},
                       {{91, {1, 2, 3, 4, 5, 6, 7, 8}}}}),
     [](const auto& info) { return info.param.name; });
+
+// A log stream: `count` records, each carrying its own number, then the end reply.
+std::vector<Bytes> Stream(int count) {
+  std::vector<Bytes> frames;
+  for (int i = 0; i < count; ++i) {
+    frames.push_back(
+        reply(91, {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 3, 4, 5, 6, 7, 'n'}));
+  }
+  frames.push_back(reply(90, {}));
+  return frames;
+}
+
+Delivered Expected(const std::vector<Bytes>& frames) {
+  Delivered out;
+  for (const auto& f : frames) out.emplace_back(f[1], Bytes(f.begin() + 3, f.end() - 1));
+  return out;
+}
+
+Delivered Feed(const std::vector<Bytes>& events) {
+  Delivered delivered;
+  RxAssembler assembler([&](std::uint8_t type, const Bytes& data) { delivered.emplace_back(type, data); });
+  for (const auto& event : events) assembler.ComPortRxChar(event);
+  EXPECT_LT(assembler.RxBuffer().size(), 104u) << "only an incomplete frame may stay";
+  return delivered;
+}
+
+// A reader that stalled hands over everything the line carried meanwhile in one
+// event: every frame in it counts, whatever its size.
+TEST(RxAssembler, EveryRecordOfABurstIsDeliveredWhateverItsSize) {
+  for (const int records : {1, 2, 20, 21, 22, 23, 100, 341, 1000}) {
+    const auto frames = Stream(records);
+    Bytes burst;
+    for (const auto& f : frames) burst.insert(burst.end(), f.begin(), f.end());
+    EXPECT_EQ(Feed({burst}), Expected(frames)) << records << " records in one event";
+    // The same line cut into reads of a fixed size, as a port driver may hand them over.
+    for (const std::size_t cut : {1u, 7u, 255u, 256u, 264u, 4096u}) {
+      std::vector<Bytes> events;
+      for (std::size_t at = 0; at < burst.size(); at += cut)
+        events.emplace_back(burst.begin() + static_cast<std::ptrdiff_t>(at),
+                            burst.begin() + static_cast<std::ptrdiff_t>(std::min(burst.size(), at + cut)));
+      EXPECT_EQ(Feed(events), Expected(frames)) << records << " records in reads of " << cut;
+    }
+  }
+}
+
+// A stray "n" anywhere in a short stream costs at most the frame it lands in,
+// and never holds back the frames behind it, whether the stream comes one frame
+// an event or all at once.
+TEST(RxAssembler, AStrayStartByteAnywhereLosesAtMostTheFrameItLandsIn) {
+  const auto frames = Stream(20);
+  const Delivered all = Expected(frames);
+  std::size_t total = 0;
+  for (const auto& f : frames) total += f.size();
+  for (std::size_t at = 0; at <= total; ++at) {
+    // The frame the byte lands in (at its start it lands between two frames).
+    std::size_t hit = frames.size(), offset = at;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      if (offset < frames[i].size()) {
+        if (offset > 0) hit = i;
+        break;
+      }
+      offset -= frames[i].size();
+    }
+    Delivered withoutHit = all;
+    if (hit < frames.size()) withoutHit.erase(withoutHit.begin() + static_cast<std::ptrdiff_t>(hit));
+
+    std::vector<Bytes> perFrame;
+    Bytes whole;
+    std::size_t position = 0;
+    for (const auto& f : frames) {
+      Bytes event;
+      for (const auto byte : f) {
+        if (position++ == at) event.push_back('n');
+        event.push_back(byte);
+      }
+      perFrame.push_back(event);
+      whole.insert(whole.end(), event.begin(), event.end());
+    }
+    if (at == total) {
+      perFrame.back().push_back('n');
+      whole.push_back('n');
+    }
+    for (const auto& events : {perFrame, std::vector<Bytes>{whole}}) {
+      const Delivered got = Feed(events);
+      EXPECT_TRUE(got == all || (hit < frames.size() && got == withoutHit))
+          << "stray byte at " << at << " (frame " << hit << "), " << events.size()
+          << " events: " << got.size() << " delivered";
+    }
+  }
+}
 
 TEST(RxAssembler, LengthOver100EmptiesTheBufferAtOnce) {
   RxAssembler assembler([](std::uint8_t, const Bytes&) {});
