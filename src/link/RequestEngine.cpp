@@ -94,10 +94,13 @@ bool RequestEngine::WaitForReply(std::uint16_t timeout, std::uint8_t awaited) {
 }
 
 void RequestEngine::failFinally(Wait& wait) {
-  // The link is gone: the waits around this one end quietly.
+  // The link is gone: the waits around this one end quietly, and commands held
+  // back behind them (also those pressed while this path shows its message and
+  // pauses) would only talk to a closed port or a logged-out window.
   for (Wait* other : waits_) {
     if (other != &wait) other->abandoned = true;
   }
+  heldBack_.clear();
   if (wait.awaited != kSilentType) {
     host_.beep();
     host_.messageBox(MsgIcon::Error, kNoReplyMessage, MsgButtons::Ok);
@@ -105,6 +108,7 @@ void RequestEngine::failFinally(Wait& wait) {
   }
   loop_.processPendingEvents();
   owner_.ShowLoggedOut();
+  heldBack_.clear();
 }
 
 void RequestEngine::TimerTimer() {

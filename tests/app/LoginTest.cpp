@@ -156,6 +156,48 @@ TEST_F(LoginTest, PortVanishingWhileLoggedInEndsLikeALostDevice) {
   EXPECT_EQ(b.host.messages.size(), 2u);
 }
 
+// A button pressed while the status poll goes unanswered is held back; the
+// poll's failure closes the link, and the button must not act on it afterwards.
+struct HeldBackButton {
+  const char* name;
+  Control& (*button)(TMain&);
+};
+
+void PrintTo(const HeldBackButton& c, std::ostream* os) { *os << c.name; }
+
+struct HeldBackBehindAFailure : LoginTest, ::testing::WithParamInterface<HeldBackButton> {};
+
+TEST_P(HeldBackBehindAFailure, IsDroppedWhenTheExchangeFailsFinally) {
+  ASSERT_TRUE(b.login());
+  b.loop.runFor(1500ms);  // the first status reply enables the configuration buttons
+  Control& button = GetParam().button(main());
+  ASSERT_TRUE(button.enabled());
+  b.device.faults.silent = true;
+  b.loop.post(1000ms, [&] { button.Click(); });  // inside the next poll's wait
+  b.loop.runFor(60s);
+  EXPECT_EQ(b.host.texts(), std::vector<std::string>{"Brak odpowiedzi z KX-5"});
+  ASSERT_EQ(b.host.messages.size(), 1u);
+  const Millis failedAt = b.host.messages[0].at;
+  EXPECT_TRUE(b.host.modals.empty()) << b.host.modals.front();
+  for (const auto& sent : b.port.sent()) EXPECT_LE(sent.at, failedAt) << "frame " << int(sent.bytes[1]);
+  ExpectState(main(), kDisconnected);
+  EXPECT_FALSE(b.port.isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, HeldBackBehindAFailure,
+    ::testing::Values(HeldBackButton{"Zegar", [](TMain& m) -> Control& { return m.ButtonZegar; }},
+                      HeldBackButton{"Haslo", [](TMain& m) -> Control& { return m.Button_zmiana_hasla; }},
+                      HeldBackButton{"Firmware", [](TMain& m) -> Control& { return m.ButtonFirmware; }},
+                      HeldBackButton{"Restart", [](TMain& m) -> Control& { return m.ButtonRestart; }},
+                      HeldBackButton{"Liczniki", [](TMain& m) -> Control& { return m.ButtonResetlimit; }},
+                      HeldBackButton{"Pobierz", [](TMain& m) -> Control& { return m.log.ButtonPobierz; }},
+                      HeldBackButton{"Kasuj", [](TMain& m) -> Control& { return m.log.ButtonKasuj; }},
+                      HeldBackButton{"OdczytKonfiguracji", [](TMain& m) -> Control& { return m.Icon_get; }},
+                      HeldBackButton{"ZapisKonfiguracji", [](TMain& m) -> Control& { return m.Icon_put; }},
+                      HeldBackButton{"Rozlacz", [](TMain& m) -> Control& { return m.Button_rozlacz; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LoginTest, PasswordFieldTakesDigitsOnlyAndFallsBackWhenShort) {
   main().Edit_haslo.setText("");
   main().Edit_haslo.TypeText("1a2");

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "link/Commands.h"
 #include "link/DeviceLink.h"
@@ -157,6 +160,45 @@ TEST_F(RequestEngineTest, UserCommandDuringAWaitIsHeldBackAndTheOuterWaitKeepsIt
   EXPECT_EQ(sendTimes(5), (std::vector<long long>{0, 1000}));
   ASSERT_EQ(sendTimes(cmd::kRestart).size(), 1u);
   EXPECT_GT(sendTimes(cmd::kRestart)[0], 1000);
+}
+
+// Whether the failure closes the port (any type) or only logs out (parameter 80),
+// the link the held-back command was pressed for is gone.
+TEST_F(RequestEngineTest, CommandsHeldBackBehindAFailingExchangeAreDropped) {
+  for (const std::uint8_t awaited : {std::uint8_t{5}, RequestEngine::kSilentType}) {
+    SCOPED_TRACE(static_cast<int>(awaited));
+    bench.port.open("COM1");
+    bench.device.faults.silent = true;
+    std::vector<std::string> ran;
+    bench.loop.post(500ms, [&] { engine().RunCommand("clock", [&] { ran.push_back("clock"); }); });
+    bench.loop.post(2500ms, [&] { engine().RunCommand("restart", [&] { ran.push_back("restart"); }); });
+    engine().RunCommand("write",
+                        [&] { EXPECT_FALSE(engine().SendAndWait(awaited, toBytes("1"), kShortTimeout)); });
+    bench.loop.runFor(5s);
+    EXPECT_TRUE(ran.empty()) << ran.front();
+    // The engine is not stuck: a command pressed afterwards runs at once.
+    engine().RunCommand("clock", [&] { ran.push_back("later"); });
+    EXPECT_EQ(ran, std::vector<std::string>{"later"});
+  }
+}
+
+// A reply handler may start an exchange (a click handled while the reply is
+// dispatched does): its reply must reach it although the dispatch still runs.
+TEST_F(RequestEngineTest, AWaitStartedInsideAReplyHandlerReceivesItsReply) {
+  bench.device.Register(7, [this](const Bytes&) { bench.device.Reply(7, toBytes("inner")); });
+  std::optional<bool> inner;
+  Bytes innerData;
+  link.dispatcher().Register(42, [&](const Bytes&) {
+    inner = engine().SendAndWait(7, toBytes("x"), kShortTimeout);
+    innerData = engine().ReplyData();
+  });
+  bench.device.Reply(42, {});
+  bench.loop.runFor(4s);
+  ASSERT_TRUE(inner.has_value());
+  EXPECT_TRUE(*inner);
+  EXPECT_EQ(innerData, toBytes("inner"));
+  EXPECT_EQ(sendTimes(7).size(), 1u) << "answered the first time";
+  EXPECT_TRUE(bench.host.messages.empty());
 }
 
 TEST_F(RequestEngineTest, SameCommandPressedAgainWhileRunningStartsNothing) {
