@@ -371,6 +371,9 @@ void TMain::ShowLoggedOut() {
   loggedIn_ = false;
   Edit_haslo.setEnabled(true);
   Button_polacz.setEnabled(true);
+  // Usable in every state; a log download that ends here had disabled them.
+  ButtonKonfig.setEnabled(true);
+  ButtonFirmware.setEnabled(true);
   for (Control* c : {&Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit, &ButtonZegar,
                      &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz,
                      &log.ButtonEksportPdf, &log.ButtonKasuj, &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})

@@ -21,11 +21,21 @@ void TMain::SetupLogAndMaintenance() {
   OnClickDo(Button_zmiana_hasla, &TMain::Button_zmiana_haslaClick);
   ButtonResetlimit.setHint("Zeruje liczniki SMS i Voice");
 
+  // Logged out no download runs: what the device still streams after a logout or
+  // a failed request must not bring back log controls or the status display.
   auto& dispatcher = link.dispatcher();
-  dispatcher.Register(cmd::kLogRequest, [this](const Bytes& d) { LogHeaderReceived(d); });
-  dispatcher.Register(cmd::kLogRecord, [this](const Bytes& d) { LogRecordReceived(d); });
-  dispatcher.Register(cmd::kLogEnd, [this](const Bytes& d) { LogEndReceived(d); });
-  dispatcher.Register(cmd::kLogStop, [this](const Bytes& d) { LogStoppedReceived(d); });
+  dispatcher.Register(cmd::kLogRequest, [this](const Bytes& d) {
+    if (LoggedIn()) LogHeaderReceived(d);
+  });
+  dispatcher.Register(cmd::kLogRecord, [this](const Bytes& d) {
+    if (LoggedIn()) LogRecordReceived(d);
+  });
+  dispatcher.Register(cmd::kLogEnd, [this](const Bytes& d) {
+    if (LoggedIn()) LogEndReceived(d);
+  });
+  dispatcher.Register(cmd::kLogStop, [this](const Bytes& d) {
+    if (LoggedIn()) LogStoppedReceived(d);
+  });
 }
 
 }  // namespace kx5

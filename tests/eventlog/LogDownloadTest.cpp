@@ -210,5 +210,70 @@ TEST_F(LogDownloadTest, UnansweredRequestIsSentThreeTimesThenLogsOut) {
   EXPECT_TRUE(texts().empty()) << "POBIERZ empties the view before it asks";
 }
 
+// A download cut short by "ROZŁĄCZ" or by a request that goes unanswered ends
+// in the disconnected state whatever the download had changed, and what the
+// device still streams afterwards changes nothing.
+struct AbnormalEnd {
+  const char* name;
+  void (*end)(MainBench&);
+};
+
+void PrintTo(const AbnormalEnd& c, std::ostream* os) { *os << c.name; }
+
+struct DownloadCutShort : LogDownloadTest, ::testing::WithParamInterface<AbnormalEnd> {};
+
+TEST_P(DownloadCutShort, LeavesTheDisconnectedStateAndIgnoresLateReplies) {
+  for (int i = 0; i < 200; ++i) b.device.logRecords.push_back(Record(5, i % 60));
+  b.loop.runFor(1500ms);
+  int shownLoggedOut = 0;
+  main().log.lines.observe(
+      [&](LogView::Change, const LogView&) { shownLoggedOut += main().LoggedIn() ? 0 : 1; });
+  GetParam().end(b);
+  b.loop.runFor(40s);
+  TMain& m = main();
+  EXPECT_FALSE(m.LoggedIn());
+  EXPECT_FALSE(m.ComPort.isOpen());
+  EXPECT_EQ(m.Edit_status.text(), "ROZŁĄCZONY");
+  for (Control* c : {&m.ButtonKonfig, &m.ButtonFirmware, &m.Button_polacz, &m.Edit_haslo, &m.ComCombo})
+    EXPECT_TRUE(c->enabled()) << c->name();
+  for (Control* c : deviceControls()) {
+    if (c == &m.ButtonKonfig || c == &m.ButtonFirmware) continue;
+    EXPECT_FALSE(c->enabled()) << c->name();
+  }
+  EXPECT_FALSE(m.log.ButtonSTOP.enabled());
+  EXPECT_FALSE(m.status.StatusBar.visible());
+  EXPECT_FALSE(m.StatusPollEnabled());
+  EXPECT_EQ(shownLoggedOut, 0) << "log replies after the logout were shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, DownloadCutShort,
+                         ::testing::Values(AbnormalEnd{"LogoutDuringTheStream",
+                                                       [](MainBench& b) {
+                                                         b.main->log.ButtonPobierz.Click();
+                                                         b.loop.runFor(500ms);
+                                                         ASSERT_GT(b.main->log.lines.lines().size(), 10u);
+                                                         b.main->Button_rozlacz.Click();
+                                                       }},
+                                           AbnormalEnd{"LogoutAfterStop",
+                                                       [](MainBench& b) {
+                                                         b.main->log.ButtonPobierz.Click();
+                                                         b.loop.runFor(500ms);
+                                                         b.main->log.ButtonSTOP.Click();
+                                                         b.main->Button_rozlacz.Click();
+                                                       }},
+                                           AbnormalEnd{"RequestUnanswered",
+                                                       [](MainBench& b) {
+                                                         b.device.faults.ignoreFirst[cmd::kLogRequest] = 3;
+                                                         b.main->log.ButtonPobierz.Click();
+                                                       }},
+                                           AbnormalEnd{"DeviceSilentAfterTheHeaderThenLogout",
+                                                       [](MainBench& b) {
+                                                         b.device.faults.silentAfter = cmd::kLogRequest;
+                                                         b.main->log.ButtonPobierz.Click();
+                                                         b.loop.runFor(2s);
+                                                         b.main->Button_rozlacz.Click();
+                                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kx5
