@@ -5,10 +5,16 @@
 namespace kx5 {
 
 QtSerialPort::QtSerialPort() {
+  // QSerialPort does not signal readyRead again until this slot has returned, and
+  // the core's handlers may wait for a reply inside the receive event. So the
+  // slot only reads; the bytes go on from a queued call, and whatever arrives
+  // while that call still runs is read and handed on by the next one.
   QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
-    const QByteArray data = port_.readAll();
-    if (data.isEmpty() || !onReceive) return;
-    onReceive(Bytes(data.begin(), data.end()));
+    received_.append(port_.readAll());
+    if (received_.isEmpty() || deliveryQueued_) return;
+    deliveryQueued_ = true;
+    QMetaObject::invokeMethod(
+        &receiver_, [this] { deliver(); }, Qt::QueuedConnection);
   });
   QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                    [this](QSerialPort::SerialPortError error) { errorOccurred(error); });
@@ -21,7 +27,7 @@ QtSerialPort::~QtSerialPort() {
 }
 
 void QtSerialPort::open(const std::string& name) {
-  if (port_.isOpen()) port_.close();
+  if (port_.isOpen()) close();
   port_.setPortName(QString::fromStdString(name));
   port_.setBaudRate(baud_);
   port_.setDataBits(QSerialPort::Data8);
@@ -38,6 +44,15 @@ void QtSerialPort::open(const std::string& name) {
 
 void QtSerialPort::close() {
   if (port_.isOpen()) port_.close();
+  received_.clear();  // a closed port drops what it has not handed on
+}
+
+void QtSerialPort::deliver() {
+  deliveryQueued_ = false;
+  QByteArray data;
+  data.swap(received_);
+  if (data.isEmpty() || !port_.isOpen() || !onReceive) return;
+  onReceive(Bytes(data.begin(), data.end()));
 }
 
 void QtSerialPort::setBaudRate(int baud) {
@@ -48,6 +63,11 @@ void QtSerialPort::setBaudRate(int baud) {
 void QtSerialPort::write(const Bytes& bytes) {
   if (!port_.isOpen() || bytes.empty()) return;
   port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  // QSerialPort writes from the event loop, but a caller may pause without
+  // handling events right after (the restart before the bootloader's two
+  // seconds): the frame must be with the system when write returns.
+  port_.flush();
+  if (port_.bytesToWrite() > 0) port_.waitForBytesWritten(kWriteLimit.count());
 }
 
 bool QtSerialPort::setDtr(bool on) {
