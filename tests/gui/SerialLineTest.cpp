@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -57,6 +58,7 @@ class LinePeer {
     path_ = ptsname(master_);
     // Kept open and raw: no echo, and no hang-up while the program reopens the port.
     slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY);
+    if (slave_ < 0) throw std::runtime_error("pty slave refused");
     termios raw{};
     tcgetattr(slave_, &raw);
     cfmakeraw(&raw);
