@@ -150,6 +150,23 @@ TEST_F(LogDownloadTest, RecordWhileIdleIsShownAndAnsweredWithAStop) {
   EXPECT_EQ(b.port.sentFramesWithCode(cmd::kLogStop).size(), 1u);
 }
 
+// "Ustaw Zegar" clicked as a record is shown runs inside that record's handler:
+// the clock's reply must still reach its wait.
+TEST_F(LogDownloadTest, ClockSetWhileARecordIsHandledGetsItsReply) {
+  bool clicked = false;
+  main().log.lines.observe([&](LogView::Change, const LogView&) {
+    if (clicked) return;
+    clicked = true;
+    main().ButtonZegar.Click();
+  });
+  b.device.Reply(cmd::kLogRecord, Record(9, 7));
+  b.loop.runFor(2s);
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(b.host.texts(), std::vector<std::string>{"Ustawiono zegar w KX-5"});
+  EXPECT_EQ(b.port.sentFramesWithCode(cmd::kSetClock).size(), 1u);
+  EXPECT_TRUE(main().LoggedIn());
+}
+
 // The device announces `header`, sends `records`, then ends.
 void ScriptLog(MainBench& b, Bytes header, std::vector<Bytes> records) {
   b.device.Register(cmd::kLogRequest, [&b, header, records](const Bytes&) {
