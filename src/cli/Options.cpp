@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "maintenance/TFhaslo_nowe.h"
+
 namespace kx5::cli {
 
 namespace {
@@ -31,7 +33,7 @@ constexpr CommandInfo kCommands[] = {
     {"set-clock", 0, "set-clock", "Log in, set the device clock from this computer's clock, log out."},
     {"restart", 0, "restart", "Log in, restart the device, log out."},
     {"reset-counters", 0, "reset-counters", "Log in, reset the SMS and voice counters, log out."},
-    {"passwd", 1, "passwd NEW", "Log in, change the access password to NEW, log out."},
+    {"passwd", 1, "passwd NEW", "Log in, change the access password to NEW (4 digits), log out."},
     {"firmware", 1, "firmware FILE.nfr",
      "No login: restart the device into its bootloader and send the file block by block."},
 };
@@ -147,6 +149,11 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
   }
   if (o.command == "clear-log" && !o.yes) {
     error = "clear-log deletes the device's event log; confirm with --yes";
+    return std::nullopt;
+  }
+  // A password the login cannot send would lock everyone out of the device.
+  if (o.command == "passwd" && !IsLoginPassword(o.args[0])) {
+    error = "the new password must be " + std::to_string(kPasswordDigits) + " digits, as the login sends it";
     return std::nullopt;
   }
   if (o.password && !allDigits(*o.password)) {

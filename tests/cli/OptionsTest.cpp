@@ -56,6 +56,26 @@ TEST(ParseArguments, UsageErrors) {
   }
 }
 
+// Only what the login can send back is taken: anything else would lock the
+// technician out of the device.
+TEST(ParseArguments, NewPasswordIsFourDigits) {
+  const struct {
+    std::string password;
+    bool accepted;
+  } cases[] = {
+      {"2468", true}, {"0000", true},   {"", false},     {"abcd", false},  {"1 2", false},
+      {"123", false}, {"12345", false}, {"12a4", false}, {" 1234", false}, {"１２３４", false},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto o = parse({"passwd", c.password}, error);
+    EXPECT_EQ(o.has_value(), c.accepted) << "'" << c.password << "'";
+    if (!c.accepted) {
+      EXPECT_NE(error.find("4 digits"), std::string::npos) << error;
+    }
+  }
+}
+
 TEST(ParseArguments, HelpNeedsNoCommandAndEveryCommandHasItsOwn) {
   std::string error;
   EXPECT_TRUE(parse({"--help"}, error)->help);
