@@ -1,6 +1,7 @@
 // The kx5ctl program against the kx5-sim program, over a real pseudo-terminal.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -94,9 +95,9 @@ class Kx5CtlProgram : public ::testing::Test {
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
   // kx5ctl with its settings kept in this test's folder, away from the user's.
-  ChildResult Ctl(const std::vector<std::string>& args) {
-    auto result = RunChild(KX5CTL_PROGRAM, args, kCtlLimit,
-                           {"XDG_CONFIG_HOME=" + dir_.string(), "HOME=" + dir_.string()});
+  ChildResult Ctl(const std::vector<std::string>& args, std::chrono::seconds limit = kCtlLimit) {
+    auto result =
+        RunChild(KX5CTL_PROGRAM, args, limit, {"XDG_CONFIG_HOME=" + dir_.string(), "HOME=" + dir_.string()});
     EXPECT_FALSE(result.timedOut) << "kx5ctl " << args.back() << " hung";
     return result;
   }
@@ -197,6 +198,21 @@ TEST_F(Kx5CtlProgram, FirmwareFileIsSentOrRefused) {
     const auto result = Ctl({"--port", sim.port(), "firmware", path("new.nfr")});
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+}
+
+// A FIFO without a writer used to block the read for ever.
+TEST_F(Kx5CtlProgram, FoldersAndFifosAreRefusedAtOnce) {
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(path("folder"));
+  Simulator sim({});  // the firmware window opens the port before the file is chosen
+  for (const char* command : {"show-config", "write-config", "firmware"}) {
+    for (const std::string& file : {path("fifo"), path("folder")}) {
+      SCOPED_TRACE(std::string(command) + " " + file);
+      const auto result = Ctl({"--port", sim.port(), command, file}, std::chrono::seconds(10));
+      EXPECT_EQ(result.exitCode, 3) << result.err;
+      EXPECT_NE(result.err.find("to nie jest zwykły plik"), std::string::npos) << result.err;
+    }
   }
 }
 
