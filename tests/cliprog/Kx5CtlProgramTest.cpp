@@ -95,9 +95,10 @@ class Kx5CtlProgram : public ::testing::Test {
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
   // kx5ctl with its settings kept in this test's folder, away from the user's.
-  ChildResult Ctl(const std::vector<std::string>& args, std::chrono::seconds limit = kCtlLimit) {
-    auto result =
-        RunChild(KX5CTL_PROGRAM, args, limit, {"XDG_CONFIG_HOME=" + dir_.string(), "HOME=" + dir_.string()});
+  ChildResult Ctl(const std::vector<std::string>& args, std::chrono::seconds limit = kCtlLimit,
+                  long long fileSizeLimit = -1) {
+    auto result = RunChild(KX5CTL_PROGRAM, args, limit,
+                           {"XDG_CONFIG_HOME=" + dir_.string(), "HOME=" + dir_.string()}, fileSizeLimit);
     EXPECT_FALSE(result.timedOut) << "kx5ctl " << args.back() << " hung";
     return result;
   }
@@ -213,6 +214,40 @@ TEST_F(Kx5CtlProgram, FoldersAndFifosAreRefusedAtOnce) {
       EXPECT_EQ(result.exitCode, 3) << result.err;
       EXPECT_NE(result.err.find("to nie jest zwykły plik"), std::string::npos) << result.err;
     }
+  }
+}
+
+// Under a file-size limit the write used to end the program by SIGXFSZ without
+// a word, leaving its temporary file behind.
+TEST_F(Kx5CtlProgram, AFileSizeLimitFailsTheWriteWithAMessageAndKeepsTheOldFile) {
+  // Ten 60-letter texts and ten log records make each file larger than the
+  // limit; the limit leaves room for the serial port's lock file.
+  std::string state;
+  for (int code = 16; code <= 34; code += 2) state += "param " + std::to_string(code) + " " + std::string(120, '4') + "\n";
+  for (int i = 0; i < 10; ++i) state += "log 12 4B 0F 09 05 07 25 01\n";
+  WriteFile(path("device.state"), state);
+  constexpr long long kFileSizeLimit = 512;
+  const struct {
+    std::vector<std::string> args;
+    std::string file;
+    std::string message;
+  } cases[] = {
+      {{"read-config", path("old.ncf")}, path("old.ncf"), "Nie można zapisać pliku " + path("old.ncf")},
+      {{"log", "--out", path("old.txt")}, path("old.txt"), "Błąd zapisu"},
+      {{"log", "--pdf", path("old.pdf")}, path("old.pdf"), "Błąd zapisu: cannot write " + path("old.pdf")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.file);
+    WriteFile(c.file, "the old file");
+    Simulator sim({"--state", path("device.state")});
+    std::vector<std::string> args{"--port", sim.port()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto result = Ctl(args, kCtlLimit, kFileSizeLimit);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(c.file), "the old file");
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
   }
 }
 
