@@ -251,6 +251,25 @@ TEST_F(Kx5CtlProgram, AFileSizeLimitFailsTheWriteWithAMessageAndKeepsTheOldFile)
   }
 }
 
+// A new password the login cannot send, or an output name that names no file,
+// is a usage error before the port is even opened (which would fail here).
+TEST_F(Kx5CtlProgram, BadPasswordsAndOutputNamesStopBeforeThePort) {
+  std::filesystem::create_directory(path("folder"));
+  const std::vector<std::vector<std::string>> cases = {
+      {"passwd", ""},         {"passwd", "abcd"},        {"passwd", "1 2"},
+      {"log", "--out", ""},   {"log", "--out", "."},     {"log", "--pdf", ".."},
+      {"read-config", ""},    {"read-config", path("folder")},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0] + " '" + args.back() + "'");
+    std::vector<std::string> all{"--port", path("no-such-port")};
+    all.insert(all.end(), args.begin(), args.end());
+    const auto result = Ctl(all);
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_EQ(result.err.find("Port COM"), std::string::npos) << result.err;
+  }
+}
+
 TEST_F(Kx5CtlProgram, FailuresEndWithTheirExitCodes) {
   struct Case {
     std::vector<std::string> simArgs;  // empty: no simulator, a port that does not exist
