@@ -251,6 +251,20 @@ TEST_F(Kx5CtlProgram, AFileSizeLimitFailsTheWriteWithAMessageAndKeepsTheOldFile)
   }
 }
 
+// kx5-sim saves its state through the same atomic write.
+TEST_F(Kx5CtlProgram, SimulatorUnderAFileSizeLimitReportsTheStateItCannotSave) {
+  WriteFile(path("device.state"), "the old state");
+  const auto result = RunChild(KX5_SIM_PROGRAM, {"--save-state", path("device.state"), "--until-stdin-closes"},
+                               kCtlLimit, {}, /*fileSizeLimit=*/64);
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_NE(result.err.find("cannot save the state: cannot write " + path("device.state") + ": File too large"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(ReadFile(path("device.state")), "the old state");
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
 // A new password the login cannot send, or an output name that names no file,
 // is a usage error before the port is even opened (which would fail here).
 TEST_F(Kx5CtlProgram, BadPasswordsAndOutputNamesStopBeforeThePort) {
