@@ -291,6 +291,7 @@ int runPasswd(const Options& o, CliContext& c) {
   c.host.onModal = [&](Form& form) {
     if (auto* window = dynamic_cast<TFhaslo_nowe*>(&form)) {
       window->Edit_haslo_nowe.setText(o.args[0]);
+      window->Edit_haslo_powtorz.setText(o.args[0]);
       window->Button1.Click();
     }
   };

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+
+#include "maintenance/TFhaslo_nowe.h"
 
 namespace kx5::cli {
 
@@ -31,7 +34,7 @@ constexpr CommandInfo kCommands[] = {
     {"set-clock", 0, "set-clock", "Log in, set the device clock from this computer's clock, log out."},
     {"restart", 0, "restart", "Log in, restart the device, log out."},
     {"reset-counters", 0, "reset-counters", "Log in, reset the SMS and voice counters, log out."},
-    {"passwd", 1, "passwd NEW", "Log in, change the access password to NEW, log out."},
+    {"passwd", 1, "passwd NEW", "Log in, change the access password to NEW (4 digits), log out."},
     {"firmware", 1, "firmware FILE.nfr",
      "No login: restart the device into its bootloader and send the file block by block."},
 };
@@ -44,6 +47,23 @@ const CommandInfo* findCommand(const std::string& name) {
 
 bool allDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A name the file to write can take: not empty, not "." or "..", not ending in
+// a separator, and no existing folder. Such names used to be saved beside the
+// folder or fail only after the whole transfer.
+bool checkOutputName(const std::string& name, std::string& error) {
+  const std::filesystem::path path(name);
+  const std::string last = path.filename().string();
+  std::error_code ignored;
+  if (name.empty()) {
+    error = "the output file needs a name";
+  } else if (last.empty() || last == "." || last == ".." || std::filesystem::is_directory(path, ignored)) {
+    error = "the output file " + name + " names a folder";
+  } else {
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -147,6 +167,14 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
   }
   if (o.command == "clear-log" && !o.yes) {
     error = "clear-log deletes the device's event log; confirm with --yes";
+    return std::nullopt;
+  }
+  for (const auto* output : {&o.out, &o.pdf})
+    if (*output && !checkOutputName(**output, error)) return std::nullopt;
+  if (o.command == "read-config" && !checkOutputName(o.args[0], error)) return std::nullopt;
+  // A password the login cannot send would lock everyone out of the device.
+  if (o.command == "passwd" && !IsLoginPassword(o.args[0])) {
+    error = "the new password must be " + std::to_string(kPasswordDigits) + " digits, as the login sends it";
     return std::nullopt;
   }
   if (o.password && !allDigits(*o.password)) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/Kx5Ctl.h"
+#include "platform/FileAccess.h"
 #include "qt/QtEventLoop.h"
 #include "qt/QtPortEnumerator.h"
 #include "qt/QtSerialPort.h"
@@ -78,6 +79,7 @@ std::string ToTerminal(const std::string& utf8) {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  IgnoreFileSizeSignal();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::optional<std::string> envPassword;
   if (const char* p = std::getenv("KX5_PASSWORD")) envPassword = p;

@@ -1,8 +1,8 @@
 #include "configfile/ConfigFile.h"
 
-#include <fstream>
 #include <stdexcept>
 
+#include "platform/FileAccess.h"
 #include "platform/Host.h"
 
 namespace kx5 {
@@ -13,6 +13,9 @@ constexpr std::size_t kTagSize = 3;
 constexpr std::size_t kMinFileSize = 2;  // the check byte test needs one byte and the byte it checks
 constexpr std::size_t kMaxCounted = 255;
 constexpr std::size_t kMatrixBytes = 16;
+constexpr char kCannotOpen[] = "Nie można otworzyć pliku ";
+constexpr char kCannotRead[] = "Nie można odczytać pliku ";
+constexpr char kNotAFile[] = ": to nie jest zwykły plik";
 
 bool IsCounted(FileFieldKind kind) { return kind == F::Text || kind == F::Matrix; }
 }  // namespace
@@ -131,12 +134,15 @@ std::optional<std::vector<Bytes>> ParseConfigFile(const std::uint8_t* image, std
 
 bool LoadAndCheckFile(Host& host, const std::string& fileName, std::string_view tag, Bytes& image,
                       std::size_t& size) {
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) throw std::runtime_error("Nie można otworzyć pliku " + fileName);
   // One byte more than the image holds is enough to know the file does not fit.
-  Bytes bytes(kFileImageSize + 1);
-  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  FileReadError error{};
+  std::optional<Bytes> read = ReadRegularFile(fileName, kFileImageSize + 1, error);
+  if (!read) {
+    if (error == FileReadError::NotAFile) throw std::runtime_error(kCannotOpen + fileName + kNotAFile);
+    if (error == FileReadError::ReadFailed) throw std::runtime_error(kCannotRead + fileName);
+    throw std::runtime_error(kCannotOpen + fileName);
+  }
+  const Bytes& bytes = *read;
   if (bytes.size() < kMinFileSize || bytes.size() > kFileImageSize || image.size() < bytes.size()) {
     host.messageBox(MsgIcon::Error, kBadFileFormat, MsgButtons::Ok);
     return false;

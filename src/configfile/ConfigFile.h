@@ -68,7 +68,8 @@ std::optional<std::vector<Bytes>> ParseConfigFile(const std::uint8_t* image, std
 // wrong: "Zly format pliku" for a wrong tag or a size the image cannot hold,
 // then "Bląd CRC pliku konfiguracji" for a wrong check byte. `image` and `size`
 // change only when both checks pass. Throws std::runtime_error when the file
-// cannot be opened.
+// cannot be opened or read, or is no regular file (a folder, FIFO or device is
+// never read).
 bool LoadAndCheckFile(Host& host, const std::string& fileName, std::string_view tag, Bytes& image,
                       std::size_t& size);
 

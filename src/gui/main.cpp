@@ -4,8 +4,10 @@
 #include <QTimer>
 
 #include "gui/Program.h"
+#include "platform/FileAccess.h"
 
 int main(int argc, char** argv) {
+  kx5::IgnoreFileSizeSignal();
   QApplication app(argc, argv);
   QApplication::setApplicationName("KX-5 Konfig");
   QApplication::setStyle(QStyleFactory::create("Fusion"));

@@ -1,27 +1,34 @@
 #include "maintenance/TFhaslo_nowe.h"
-#include "app/Messages.h"
 
+#include "app/Messages.h"
 #include "app/TMain.h"
 #include "link/Commands.h"
-#include "platform/Cp1250.h"
+#include "platform/Bytes.h"
 
 namespace kx5 {
 
-namespace {
-constexpr char kTooLong[] = "Hasło jest za długie (najwyżej 252 znaki)";
-constexpr char kBadCharacters[] = "Hasło zawiera niedozwolone znaki";
-}  // namespace
+bool IsLoginPassword(std::string_view text) {
+  if (text.size() != kPasswordDigits) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
 
 TFhaslo_nowe::TFhaslo_nowe(TMain& main)
     : Form("TFhaslo_nowe", "Fhaslo_nowe"),
       Label1(*this, "Label1", ControlKind::Label),
       Edit_haslo_nowe(*this, "Edit_haslo_nowe", ControlKind::Edit),
+      Label2(*this, "Label2", ControlKind::Label),
+      Edit_haslo_powtorz(*this, "Edit_haslo_powtorz", ControlKind::Edit),
       Button1(*this, "Button1", ControlKind::Button),
       Button2(*this, "Button2", ControlKind::Button),
       main_(main) {
   Label1.setText("Nowe haslo :");
   Edit_haslo_nowe.setMasked(true);
   Edit_haslo_nowe.setText(main_.settings.value(setting::kAccessPassword));
+  Label2.setText("Powtórz hasło :");
+  Edit_haslo_powtorz.setMasked(true);
+  Edit_haslo_powtorz.setText(Edit_haslo_nowe.text());
   Button1.setText("Zapisz");
   Button2.setText("Anuluj");
   Button1.OnClick = main_.Guarded([this] { Button1Click(); });
@@ -44,13 +51,12 @@ void TFhaslo_nowe::Button1Click() {
     return;
   }
   const std::string text = Edit_haslo_nowe.text();
-  const auto bytes = EncodeCp1250(text);
-  if (!bytes) {
-    host.messageBox(MsgIcon::Error, kBadCharacters, MsgButtons::Ok);
+  if (!IsLoginPassword(text)) {
+    host.messageBox(MsgIcon::Error, kPasswordRule, MsgButtons::Ok);
     return;
   }
-  if (bytes->size() > kMaxPasswordBytes) {
-    host.messageBox(MsgIcon::Error, kTooLong, MsgButtons::Ok);
+  if (Edit_haslo_powtorz.text() != text) {
+    host.messageBox(MsgIcon::Error, kPasswordsDiffer, MsgButtons::Ok);
     return;
   }
   sending_ = true;
@@ -58,7 +64,7 @@ void TFhaslo_nowe::Button1Click() {
     bool& flag;
     ~Done() { flag = false; }
   } done{sending_};
-  main_.engine.SendFrame(cmd::kPasswordChange, *bytes);
+  main_.engine.SendFrame(cmd::kPasswordChange, toBytes(text));
   if (!main_.engine.WaitForReply(kShortTimeout, cmd::kPasswordChange)) return;
   main_.Edit_haslo.setText(text);
   host.messageBox(MsgIcon::Information, "Hasło zmienione", MsgButtons::Ok);

@@ -4,7 +4,13 @@
 //
 // Re-entrancy: "Zapisz" waits for the reply while events are handled; a second
 // press meanwhile starts nothing.
+//
+// Only a password the login can send again is sent: the login field takes
+// digits only and puts back the default when left with fewer than four, so
+// anything else would lock the technician out. The masked field is typed twice
+// for the same reason.
 #include <cstddef>
+#include <string_view>
 
 #include "app/Control.h"
 
@@ -12,11 +18,15 @@ namespace kx5 {
 
 class TMain;
 
+inline constexpr std::size_t kPasswordDigits = 4;  // what the login field holds and sends
+inline constexpr char kPasswordRule[] = "Hasło musi mieć 4 cyfry";
+inline constexpr char kPasswordsDiffer[] = "Hasła nie są zgodne";
+
+// Whether the login can send `text`: exactly kPasswordDigits digits "0" to "9".
+bool IsLoginPassword(std::string_view text);
+
 class TFhaslo_nowe : public Form {
  public:
-  // A command frame's length and checksum count are single bytes: 3 + n <= 255.
-  static constexpr std::size_t kMaxPasswordBytes = 252;
-
   explicit TFhaslo_nowe(TMain& main);
 
   void FormCreate();
@@ -24,7 +34,7 @@ class TFhaslo_nowe : public Form {
   void Button2Click();  // "Anuluj"
   void FormClose();
 
-  Control Label1, Edit_haslo_nowe, Button1, Button2;
+  Control Label1, Edit_haslo_nowe, Label2, Edit_haslo_powtorz, Button1, Button2;
 
  private:
   TMain& main_;

@@ -51,6 +51,16 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
     std::filesystem::path temporary;
     std::FILE* file = CreateTemporary(target, temporary, error);
     if (!file) return false;
+    // Whatever ends the write early, an exception included, takes the
+    // temporary file away with it.
+    struct Temporary {
+        const std::filesystem::path& path;
+        bool kept = false;
+        ~Temporary() {
+            std::error_code ignored;
+            if (!kept) std::filesystem::remove(path, ignored);
+        }
+    } guard{temporary};
 
     errno = 0;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
@@ -59,19 +69,16 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
     const bool closed = std::fclose(file) == 0;
     const int closeErrno = errno;
 
-    std::error_code ignored;
-    if (!written || !closed) {
-        std::filesystem::remove(temporary, ignored);
-        return Fail(error, "cannot write " + temporary.string() + ": " +
+    // A file-size limit gives EFBIG here (the signal it raises is ignored).
+    if (!written || !closed)
+        return Fail(error, "cannot write " + target.string() + ": " +
                                std::strerror(!written ? writeErrno : closeErrno));
-    }
 
     std::error_code renameError;
     std::filesystem::rename(temporary, target, renameError);
-    if (renameError) {
-        std::filesystem::remove(temporary, ignored);
+    if (renameError)
         return Fail(error, "cannot replace " + target.string() + ": " + renameError.message());
-    }
+    guard.kept = true;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -133,6 +134,24 @@ TEST_F(Kx5CtlTest, DamagedOrMissingFilesAreBadFiles) {
     for (const char* command : {"write-config", "show-config"}) {
       CtlRig rig;
       EXPECT_EQ(rig.run({command, file}), kBadFile) << command << " " << file;
+      EXPECT_TRUE(rig.b.port.sent().empty());
+    }
+  }
+}
+
+// A FIFO without a writer used to block the command for ever.
+TEST_F(Kx5CtlTest, FoldersAndFifosAreRefusedAsBadFiles) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.file("folder"));
+  for (const char* command : {"show-config", "write-config", "firmware"}) {
+    for (const std::string& file : {dir.file("fifo"), dir.file("folder")}) {
+      SCOPED_TRACE(std::string(command) + " " + file);
+      CtlRig rig;
+      EXPECT_EQ(rig.run({command, file}), kBadFile);
+      EXPECT_NE(rig.err.str().find("Nie można otworzyć pliku " + file + ": to nie jest zwykły plik"),
+                std::string::npos)
+          << rig.err.str();
       EXPECT_TRUE(rig.b.port.sent().empty());
     }
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cli/Options.h"
 
 namespace kx5::cli {
@@ -53,6 +55,58 @@ TEST(ParseArguments, UsageErrors) {
     std::string error;
     EXPECT_FALSE(parse(args, error)) << (args.empty() ? "(nothing)" : args[0]);
     EXPECT_FALSE(error.empty());
+  }
+}
+
+// Only what the login can send back is taken: anything else would lock the
+// technician out of the device.
+TEST(ParseArguments, NewPasswordIsFourDigits) {
+  const struct {
+    std::string password;
+    bool accepted;
+  } cases[] = {
+      {"2468", true}, {"0000", true},   {"", false},     {"abcd", false},  {"1 2", false},
+      {"123", false}, {"12345", false}, {"12a4", false}, {" 1234", false}, {"１２３４", false},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto o = parse({"passwd", c.password}, error);
+    EXPECT_EQ(o.has_value(), c.accepted) << "'" << c.password << "'";
+    if (!c.accepted) {
+      EXPECT_NE(error.find("4 digits"), std::string::npos) << error;
+    }
+  }
+}
+
+// Names that cannot be a file to write are refused before anything is sent.
+TEST(ParseArguments, OutputNamesThatNameNoFileAreUsageErrors) {
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  const struct {
+    std::string name;
+    bool accepted;
+  } cases[] = {
+      {"log.txt", true},
+      {folder + "/log.txt", true},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"a/.", false},
+      {"a/..", false},
+      {"a/", false},
+      {folder, false},
+      {folder + "/", false},
+  };
+  for (const auto& c : cases) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"log", "--out", c.name},
+                                                 std::vector<std::string>{"log", "--pdf", c.name},
+                                                 std::vector<std::string>{"read-config", c.name}}) {
+      SCOPED_TRACE(args[0] + " " + args[1] + " '" + c.name + "'");
+      std::string error;
+      EXPECT_EQ(parse(args, error).has_value(), c.accepted) << error;
+      if (!c.accepted) {
+        EXPECT_NE(error.find("output file"), std::string::npos) << error;
+      }
+    }
   }
 }
 

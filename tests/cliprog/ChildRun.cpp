@@ -56,7 +56,8 @@ double Seconds(const timeval& t) {
 }  // namespace
 
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
-                     std::chrono::seconds limit, const std::vector<std::string>& extraEnvironment) {
+                     std::chrono::seconds limit, const std::vector<std::string>& extraEnvironment,
+                     long long fileSizeLimit) {
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0) Throw("create a pipe", errno);
   if (pipe2(err, O_CLOEXEC) != 0) {
@@ -79,7 +80,18 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   ChildResult result;
   const auto start = SteadyClock::now();
   pid_t pid = -1;
+  // The child inherits the limit at its start; this process has it only meanwhile.
+  rlimit ownLimit{};
+  const bool limited = fileSizeLimit >= 0 && getrlimit(RLIMIT_FSIZE, &ownLimit) == 0;
+  if (limited) {
+    rlimit childLimit = ownLimit;
+    childLimit.rlim_cur = static_cast<rlim_t>(fileSizeLimit);
+    if (ownLimit.rlim_max != RLIM_INFINITY && childLimit.rlim_cur > ownLimit.rlim_max)
+      childLimit.rlim_cur = ownLimit.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &childLimit);
+  }
   const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  if (limited) setrlimit(RLIMIT_FSIZE, &ownLimit);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   close(err[1]);

@@ -18,8 +18,10 @@ struct ChildResult {
 // Starts `program` with `args` and standard input from /dev/null. The child gets
 // this process's environment without KX5_PASSWORD, with no display
 // (QT_QPA_PLATFORM=offscreen), UTF-8 texts, and `extraEnvironment` ("NAME=value")
-// on top. A child still running after `limit` is killed. Throws std::runtime_error.
+// on top. A child still running after `limit` is killed. A `fileSizeLimit` of 0
+// or more bytes becomes the child's RLIMIT_FSIZE. Throws std::runtime_error.
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
-                     std::chrono::seconds limit, const std::vector<std::string>& extraEnvironment = {});
+                     std::chrono::seconds limit, const std::vector<std::string>& extraEnvironment = {},
+                     long long fileSizeLimit = -1);
 
 }  // namespace kx5::cliprog

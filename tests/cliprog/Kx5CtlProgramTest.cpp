@@ -1,6 +1,7 @@
 // The kx5ctl program against the kx5-sim program, over a real pseudo-terminal.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -94,9 +95,10 @@ class Kx5CtlProgram : public ::testing::Test {
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
   // kx5ctl with its settings kept in this test's folder, away from the user's.
-  ChildResult Ctl(const std::vector<std::string>& args) {
-    auto result = RunChild(KX5CTL_PROGRAM, args, kCtlLimit,
-                           {"XDG_CONFIG_HOME=" + dir_.string(), "HOME=" + dir_.string()});
+  ChildResult Ctl(const std::vector<std::string>& args, std::chrono::seconds limit = kCtlLimit,
+                  long long fileSizeLimit = -1) {
+    auto result = RunChild(KX5CTL_PROGRAM, args, limit,
+                           {"XDG_CONFIG_HOME=" + dir_.string(), "HOME=" + dir_.string()}, fileSizeLimit);
     EXPECT_FALSE(result.timedOut) << "kx5ctl " << args.back() << " hung";
     return result;
   }
@@ -197,6 +199,88 @@ TEST_F(Kx5CtlProgram, FirmwareFileIsSentOrRefused) {
     const auto result = Ctl({"--port", sim.port(), "firmware", path("new.nfr")});
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+}
+
+// A FIFO without a writer used to block the read for ever.
+TEST_F(Kx5CtlProgram, FoldersAndFifosAreRefusedAtOnce) {
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(path("folder"));
+  Simulator sim({});  // the firmware window opens the port before the file is chosen
+  for (const char* command : {"show-config", "write-config", "firmware"}) {
+    for (const std::string& file : {path("fifo"), path("folder")}) {
+      SCOPED_TRACE(std::string(command) + " " + file);
+      const auto result = Ctl({"--port", sim.port(), command, file}, std::chrono::seconds(10));
+      EXPECT_EQ(result.exitCode, 3) << result.err;
+      EXPECT_NE(result.err.find("to nie jest zwykły plik"), std::string::npos) << result.err;
+    }
+  }
+}
+
+// Under a file-size limit the write used to end the program by SIGXFSZ without
+// a word, leaving its temporary file behind.
+TEST_F(Kx5CtlProgram, AFileSizeLimitFailsTheWriteWithAMessageAndKeepsTheOldFile) {
+  // Ten 60-letter texts and ten log records make each file larger than the
+  // limit; the limit leaves room for the serial port's lock file.
+  std::string state;
+  for (int code = 16; code <= 34; code += 2) state += "param " + std::to_string(code) + " " + std::string(120, '4') + "\n";
+  for (int i = 0; i < 10; ++i) state += "log 12 4B 0F 09 05 07 25 01\n";
+  WriteFile(path("device.state"), state);
+  constexpr long long kFileSizeLimit = 512;
+  const struct {
+    std::vector<std::string> args;
+    std::string file;
+    std::string message;
+  } cases[] = {
+      {{"read-config", path("old.ncf")}, path("old.ncf"), "Nie można zapisać pliku " + path("old.ncf")},
+      {{"log", "--out", path("old.txt")}, path("old.txt"), "Błąd zapisu"},
+      {{"log", "--pdf", path("old.pdf")}, path("old.pdf"), "Błąd zapisu: cannot write " + path("old.pdf")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.file);
+    WriteFile(c.file, "the old file");
+    Simulator sim({"--state", path("device.state")});
+    std::vector<std::string> args{"--port", sim.port()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto result = Ctl(args, kCtlLimit, kFileSizeLimit);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(c.file), "the old file");
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+  }
+}
+
+// kx5-sim saves its state through the same atomic write.
+TEST_F(Kx5CtlProgram, SimulatorUnderAFileSizeLimitReportsTheStateItCannotSave) {
+  WriteFile(path("device.state"), "the old state");
+  const auto result = RunChild(KX5_SIM_PROGRAM, {"--save-state", path("device.state"), "--until-stdin-closes"},
+                               kCtlLimit, {}, /*fileSizeLimit=*/64);
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_NE(result.err.find("cannot save the state: cannot write " + path("device.state") + ": File too large"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(ReadFile(path("device.state")), "the old state");
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+// A new password the login cannot send, or an output name that names no file,
+// is a usage error before the port is even opened (which would fail here).
+TEST_F(Kx5CtlProgram, BadPasswordsAndOutputNamesStopBeforeThePort) {
+  std::filesystem::create_directory(path("folder"));
+  const std::vector<std::vector<std::string>> cases = {
+      {"passwd", ""},         {"passwd", "abcd"},        {"passwd", "1 2"},
+      {"log", "--out", ""},   {"log", "--out", "."},     {"log", "--pdf", ".."},
+      {"read-config", ""},    {"read-config", path("folder")},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0] + " '" + args.back() + "'");
+    std::vector<std::string> all{"--port", path("no-such-port")};
+    all.insert(all.end(), args.begin(), args.end());
+    const auto result = Ctl(all);
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_EQ(result.err.find("Port COM"), std::string::npos) << result.err;
   }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "configfile/ConfigFile.h"
 #include "configfile/FileTestTools.h"
@@ -307,6 +308,8 @@ TEST_F(ConfigFileTest, ASaveThatCannotWriteSaysSoAndKeepsTheOldFile) {
   Save("taken.ncf");
   EXPECT_EQ(b.host.messages.size(), 1u);
   EXPECT_EQ(ReadWhole(dir.file("taken.ncf/inside")), toBytes("keep"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.file("")))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << "left behind: " << entry.path();
 
   // An existing file is replaced whole.
   WriteWhole(dir.file("old.ncf"), Bytes(1000, 0x55));
@@ -320,6 +323,23 @@ TEST_F(ConfigFileTest, AFileThatCannotBeOpenedIsReported) {
   Open(dir.file("nowhere.ncf"));
   ASSERT_EQ(b.host.messages.size(), 1u);
   EXPECT_EQ(b.host.messages[0].icon, MsgIcon::Error);
+}
+
+// A FIFO without a writer would block the read for ever; a folder or a device
+// is no configuration either. Each is refused before any read.
+TEST_F(ConfigFileTest, OnlyRegularFilesAreRead) {
+  ASSERT_EQ(::mkfifo(dir.file("fifo.ncf").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.file("folder.ncf"));
+  const auto before = test::Snapshot(main());
+  for (const std::string& path : {dir.file("fifo.ncf"), dir.file("folder.ncf"), std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    b.host.messages.clear();
+    Open(path);
+    ASSERT_EQ(b.host.messages.size(), 1u);
+    EXPECT_EQ(b.host.messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(b.host.messages[0].text, "Nie można otworzyć pliku " + path + ": to nie jest zwykły plik");
+    EXPECT_EQ(test::Snapshot(main()), before);
+  }
 }
 
 }  // namespace

@@ -33,58 +33,72 @@ struct PasswordTest : ::testing::Test {
 };
 
 TEST_F(PasswordTest, ConfirmedChangeBecomesTheLoginPassword) {
-  const struct {
-    std::string typed;
-    Bytes sent;
-  } cases[] = {
-      {"4321", toBytes("4321")},
-      {"", {}},
-      {"hasłoŻ", {'h', 'a', 's', 0xB3, 'o', 0xAF}},
-      {std::string(252, '7'), Bytes(252, '7')},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
+  for (const std::string typed : {"4321", "0000"}) {
+    SCOPED_TRACE(typed);
     const auto before = b.port.sentFramesWithCode(cmd::kPasswordChange).size();
     b.host.messages.clear();
     const bool open = inWindow([&](TFhaslo_nowe& w) {
-      EXPECT_EQ(w.Edit_haslo_nowe.text(), "9137");
-      EXPECT_TRUE(w.Edit_haslo_nowe.masked());
-      w.Edit_haslo_nowe.setText(c.typed);
+      for (Control* field : {&w.Edit_haslo_nowe, &w.Edit_haslo_powtorz}) {
+        EXPECT_EQ(field->text(), "9137");
+        EXPECT_TRUE(field->masked());
+        field->setText(typed);
+      }
       w.Button1.Click();
     });
     EXPECT_FALSE(open);
     const auto frames = b.port.sentFramesWithCode(cmd::kPasswordChange);
     ASSERT_EQ(frames.size(), before + 1);
-    EXPECT_EQ(frames.back(), BuildFrame(cmd::kPasswordChange, c.sent));
-    EXPECT_EQ(main().Edit_haslo.text(), c.typed);
-    EXPECT_EQ(b.device.password, toString(c.sent));
+    EXPECT_EQ(frames.back(), BuildFrame(cmd::kPasswordChange, toBytes(typed)));
+    EXPECT_EQ(main().Edit_haslo.text(), typed);
+    EXPECT_EQ(b.device.password, typed);
     EXPECT_EQ(b.host.texts(), std::vector<std::string>{"Hasło zmienione"});
     EXPECT_TRUE(main().LoggedIn());
     EXPECT_TRUE(main().StatusPollEnabled());
   }
 }
 
+// Texts the login field could not send again, and a repeat that differs: each
+// would leave the device with a password nobody can log in with.
 TEST_F(PasswordTest, RefusedTextsAndCancelSendNothing) {
+  const std::string kRule = "Hasło musi mieć 4 cyfry", kDiffer = "Hasła nie są zgodne";
   const struct {
-    std::string typed;
-    const char* message;  // null: cancelled
+    std::string typed, repeated;
+    std::string message;  // empty: cancelled
   } cases[] = {
-      {std::string(253, '7'), "Hasło jest za długie (najwyżej 252 znaki)"},
-      {std::string(300, '7'), "Hasło jest za długie (najwyżej 252 znaki)"},
-      {"ab\xE4\xB8\xAD", "Hasło zawiera niedozwolone znaki"},
-      {"1234", nullptr},
+      {"", "", kRule},
+      {"abcd", "abcd", kRule},
+      {"1 2", "1 2", kRule},
+      {"123", "123", kRule},
+      {"12345", "12345", kRule},
+      {"12a4", "12a4", kRule},
+      {"１２３４", "１２３４", kRule},  // full-width digits are no login digits
+      {"hasłoŻ", "hasłoŻ", kRule},
+      {std::string(253, '7'), std::string(253, '7'), kRule},
+      {"ab\xE4\xB8\xAD", "ab\xE4\xB8\xAD", kRule},
+      {"4321", "4312", kDiffer},
+      {"4321", "", kDiffer},
+      {"4321", "9137", kDiffer},  // the repeat left at its start text
+      {"1234", "1234", ""},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed + " / " + c.repeated);
     b.host.messages.clear();
-    inWindow([&](TFhaslo_nowe& w) {
+    const bool open = inWindow([&](TFhaslo_nowe& w) {
       w.Edit_haslo_nowe.setText(c.typed);
-      if (c.message) w.Button1.Click();
+      w.Edit_haslo_powtorz.setText(c.repeated);
+      if (!c.message.empty()) {
+        w.Button1.Click();
+        EXPECT_TRUE(w.visible()) << "the window stays open for another try";
+      }
       w.Button2.Click();
     });
-    EXPECT_EQ(b.host.texts(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    EXPECT_FALSE(open);
+    EXPECT_EQ(b.host.texts(),
+              c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
   }
   EXPECT_TRUE(b.port.sentFramesWithCode(cmd::kPasswordChange).empty());
   EXPECT_EQ(main().Edit_haslo.text(), "9137");
+  EXPECT_EQ(b.device.password, "9137");
   EXPECT_TRUE(main().StatusPollEnabled()) << "the status display comes back on";
 }
 
@@ -92,6 +106,7 @@ TEST_F(PasswordTest, UnansweredChangeKeepsTheWindowOpenAndSendsNoMore) {
   b.device.faults.silent = true;
   const bool open = inWindow([&](TFhaslo_nowe& w) {
     w.Edit_haslo_nowe.setText("4321");
+    w.Edit_haslo_powtorz.setText("4321");
     w.Button1.Click();
     EXPECT_EQ(b.port.sentFramesWithCode(cmd::kPasswordChange).size(), 3u);
     w.Button1.Click();  // the port is closed now
