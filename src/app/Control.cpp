@@ -9,6 +9,8 @@ Control::Control(Form& form, std::string name, ControlKind kind, Control* parent
   if (kind == ControlKind::Edit || kind == ControlKind::Memo || kind == ControlKind::ComboBox ||
       kind == ControlKind::RichEdit)
     color_ = clWindow;
+  // A gauge not given a bar colour draws its bar in the system's colour, as a toolkit progress bar does.
+  if (kind == ControlKind::Gauge) fontColor_ = clWindow;
   form.add(this);
 }
 
@@ -62,11 +64,15 @@ void Control::setItemIndex(int index) {
   if (index < -1 || index >= static_cast<int>(items_.size())) index = -1;
   if (itemIndex_ == index) return;
   itemIndex_ = index;
-  if (kind_ == ControlKind::ComboBox) text_ = index >= 0 ? items_[static_cast<std::size_t>(index)] : std::string();
+  if (kind_ == ControlKind::ComboBox)
+    text_ = index >= 0 ? items_[static_cast<std::size_t>(index)] : std::string();
   changed();
 }
 
 void Control::setMaximum(int value) {
+  // A gauge's range is never empty: 0 of 0 shows as an empty bar (0 of 1), and views
+  // that draw an empty range as "busy" would animate for ever.
+  if (kind_ == ControlKind::Gauge) value = std::max(1, value);
   if (maximum_ == value && position_ <= value) return;
   maximum_ = value;
   // Lowering the maximum below the position lowers the position with it.

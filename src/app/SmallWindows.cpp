@@ -9,7 +9,8 @@ TFormProgres::TFormProgres()
       Bar(*this, "Bar", ControlKind::Gauge, &Panel_bar) {
   Panel_bar.setGeometry({0, 0, 279, 57});
   Panel_bar.setVisible(false);
-  Label_Bar.setGeometry({8, 4, 0, 0});
+  // As wide as the bar's row: the longer captions set by Start must show whole.
+  Label_Bar.setGeometry({8, 4, 263, 0});
   Label_Bar.setText("Pobieram konfiguracje");
   Bar.setGeometry({10, 23, 257, 20});
   Bar.setFontColor(clNavy);
@@ -55,7 +56,8 @@ TFInfo::TFInfo()
       LabelMaker(*this, "LabelMaker", ControlKind::Label),
       ButtonOK(*this, "ButtonOK", ControlKind::Button) {
   LabelTitle.setText("Konfigurator KX-5 v1.0");
-  LabelContact.setText("Serwis KX-5\nul. Serwisowa 1\n00-001 Warszawa\ntel. +48 22 000 00 00\nserwis@kx5.example");
+  LabelContact.setText(
+      "Serwis KX-5\nul. Serwisowa 1\n00-001 Warszawa\ntel. +48 22 000 00 00\nserwis@kx5.example");
   LabelMaker.setText("Producent: KX-5");
   ButtonOK.setText("OK");
   ButtonOK.setGeometry({8, 152, 177, 25});

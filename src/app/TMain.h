@@ -131,6 +131,7 @@ class TMain : public Form, public LinkOwner {
   // Replaces the file with the first `count` bytes of FileImage; throws when it cannot.
   void WriteFileImage(const std::string& fileName, std::size_t count);
   FileDialog SaveDialog, OpenDialog;
+  std::string ConfigFileName;  // the configuration file last opened or saved in this run
   Bytes FileImage;  // 65 536 bytes, shared with the firmware update
 
   // ---- Event log and maintenance (eventlog/, maintenance/) ----

@@ -21,6 +21,7 @@ class CliHost : public Host {
   LocalDateTime localTime() override { return clock_(); }
   void showModal(Form& form) override;
   bool executeFileDialog(FileDialog& dialog) override;
+  std::string documentsFolder() override { return {}; }  // no dialog is shown
   bool printerSetupDialog() override { return false; }
   void printLines(const std::string&, const std::vector<TextLine>&) override {}
 

@@ -101,6 +101,9 @@ int main(int argc, char** argv) {
   QtEventLoop loop;
   QtSerialPort port;
   QtSettings settings;
+  // Its file names come from the command line, not from dialogs: the folders the window
+  // remembers for its dialogs stay as the window left them.
+  settings.setKeepsChanges(false);
   CliPorts ports;
   std::unique_ptr<SimulatedKx5> simulator;
   if (options->simulate) {

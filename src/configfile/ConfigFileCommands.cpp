@@ -1,6 +1,7 @@
 // Saving the window's configuration to a ".ncf" file and opening one again.
 #include <stdexcept>
 
+#include "app/FilePlaces.h"
 #include "app/TMain.h"
 #include "configfile/ConfigFile.h"
 #include "platform/AtomicFile.h"
@@ -9,9 +10,8 @@
 namespace kx5 {
 
 namespace {
-constexpr char kSaveFolder[] = "C:";
-constexpr char kOpenFolder[] = "c:\\";
 constexpr char kCannotSave[] = "Nie można zapisać pliku ";
+constexpr char kFirstConfigFileName[] = "konfiguracja.ncf";
 
 std::uint8_t FlagsByte(const ConfigView& view, const std::array<std::string_view, 8>& boxes) {
   std::uint8_t b = 0;
@@ -68,10 +68,14 @@ void TMain::SaveConfigFile() {
   std::copy(image.begin(), image.end(), FileImage.begin());
 
   SaveDialog.defaultExt = kConfigFileExt;
-  SaveDialog.initialDir = kSaveFolder;
+  SaveDialog.initialDir = StartFolder(FileKind::Configuration, host, settings);
+  // The file this configuration came from or went to, as an editor offers its document's name.
+  SaveDialog.fileName = ConfigFileName.empty() ? kFirstConfigFileName : BareFileName(ConfigFileName);
   if (!host.executeFileDialog(SaveDialog)) return;
+  RememberFolder(FileKind::Configuration, SaveDialog.fileName, settings);
   try {
     WriteFileImage(SaveDialog.fileName, image.size());
+    ConfigFileName = SaveDialog.fileName;
   } catch (const std::runtime_error& error) {
     host.messageBox(MsgIcon::Error, error.what(), MsgButtons::Ok);
   }
@@ -88,9 +92,11 @@ void TMain::WriteFileImage(const std::string& fileName, std::size_t count) {
 }
 
 void TMain::OpenConfigFile() {
-  OpenDialog.initialDir = kOpenFolder;
+  OpenDialog.initialDir = StartFolder(FileKind::Configuration, host, settings);
+  OpenDialog.fileName = BareFileName(ConfigFileName);
   OpenDialog.filter = kConfigFileFilter;
   if (!host.executeFileDialog(OpenDialog)) return;
+  RememberFolder(FileKind::Configuration, OpenDialog.fileName, settings);
   std::size_t size = 0;
   if (!LoadAndCheckFile(host, OpenDialog.fileName, kConfigFileTag, FileImage, size)) return;
   const auto values = ParseConfigFile(FileImage.data(), size);
@@ -138,6 +144,7 @@ void TMain::OpenConfigFile() {
   config.ShowTempMin();
   config.ShowTempMax();
   config.ShowTempCorrection();
+  ConfigFileName = OpenDialog.fileName;
   host.beep();
   host.messageBox(MsgIcon::Information, kConfigFileRead, MsgButtons::Ok);
 }

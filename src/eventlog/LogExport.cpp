@@ -1,8 +1,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/TMain.h"
+#include "app/FilePlaces.h"
 #include "app/Messages.h"
+#include "app/TMain.h"
 #include "eventlog/LogView.h"
 #include "link/Commands.h"
 #include "pdf/PdfLogExport.h"
@@ -16,7 +17,6 @@ constexpr char kPrintJob[] = "Wydruk historii KX5";
 constexpr char kLogExt[] = "txt";
 constexpr char kLogFilter[] = "*.txt";
 constexpr char kConfigFilter[] = "*.ncf";  // what the configuration save finds afterwards
-constexpr char kInitialDir[] = "C:";
 constexpr char kPdfExt[] = "pdf";
 constexpr char kPdfFilter[] = "Dokument PDF|*.pdf";
 
@@ -53,11 +53,13 @@ void TMain::ButtonZapiszClick() {
   // The window's one save dialog, shared with configuration files.
   FileDialog& dialog = SaveDialog;
   dialog.defaultExt = kLogExt;
-  dialog.initialDir = kInitialDir;
+  dialog.initialDir = StartFolder(FileKind::EventLog, host, settings);
+  dialog.fileName = EventLogFileName(host.localTime(), kLogExt);  // never the configuration's name
   dialog.filter = kLogFilter;
   if (!host.executeFileDialog(dialog)) {
     host.messageBox(MsgIcon::Error, "Nie zapisano", MsgButtons::Ok);
   } else {
+    RememberFolder(FileKind::EventLog, dialog.fileName, settings);
     bool written = false;
     try {
       written =
@@ -76,8 +78,11 @@ void TMain::ButtonZapiszClick() {
 void TMain::ButtonEksportPdfClick() {
   FileDialog& dialog = SaveDialog;
   dialog.defaultExt = kPdfExt;
+  dialog.initialDir = StartFolder(FileKind::EventLog, host, settings);
+  dialog.fileName = EventLogFileName(host.localTime(), kPdfExt);
   dialog.filter = kPdfFilter;
   if (host.executeFileDialog(dialog)) {
+    RememberFolder(FileKind::EventLog, dialog.fileName, settings);
     const PdfLines lines = SplitForPdf(log.lines.lines(), log.downloadHeader);
     bool written = false;
     try {
@@ -90,7 +95,7 @@ void TMain::ButtonEksportPdfClick() {
     else
       host.messageBox(MsgIcon::Error, kWriteFailed, MsgButtons::Ok);
   }
-  // The configuration save sets its own extension and folder but relies on the filter.
+  // The configuration save sets its own extension, folder and name but relies on the filter.
   dialog.filter = kConfigFilter;
 }
 

@@ -16,6 +16,11 @@ Color FromQColor(const QColor& c) {
 LogWidget::LogWidget(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setUndoRedoEnabled(false);  // the log only grows; keeping undo steps would cost memory per line
+  // Read-only to the keyboard: the lines are what the device sent, and what is saved and
+  // printed; Tab moves on to the next control instead of typing into the log.
+  setReadOnly(true);
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  setTabChangesFocus(true);
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
     if (!updating_) userEdited();
   });
@@ -76,7 +81,8 @@ void LogWidget::userEdited() {
   std::vector<TextLine> lines;
   for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
     Color color = clBlack;
-    if (block.begin() != block.end()) color = FromQColor(block.begin().fragment().charFormat().foreground().color());
+    if (block.begin() != block.end())
+      color = FromQColor(block.begin().fragment().charFormat().foreground().color());
     lines.push_back({block.text().toStdString(), color});
   }
   if (lines.size() == 1 && lines[0].text.empty()) lines.clear();  // an emptied view holds no line

@@ -1,7 +1,8 @@
 #pragma once
 // The coloured log view `trm`: mirrors the log model line by line, keeps the
-// caret at the end as records arrive, and hands what the user types back to the
-// model, so that saving and printing take exactly what the view shows.
+// caret at the end as records arrive, and is read-only to the keyboard (Tab moves
+// on). A change made to its text all the same goes back to the model, so that
+// saving and printing take exactly what the view shows.
 #include <QPlainTextEdit>
 #include <string>
 #include <vector>

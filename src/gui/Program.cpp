@@ -4,27 +4,51 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace kx5 {
+
+bool AsksOnlyForText(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    for (std::string_view option : {"-h", "--help", "-?", "--help-all", "-v", "--version"})
+      if (arg == option) return true;
+  }
+  return false;
+}
+
+void SetProgramIdentity() {
+  QCoreApplication::setApplicationName("KX-5 Konfig");
+  QCoreApplication::setApplicationVersion(KX5_VERSION);
+}
 
 std::optional<ProgramOptions> ParseCommandLine(const QStringList& arguments, int& exitCode) {
   exitCode = 0;
   QCommandLineParser parser;
   parser.setApplicationDescription("Service tool for the KX-5 GSM temperature recorder.");
   parser.addHelpOption();
+  parser.addVersionOption();
   const QCommandLineOption port("port", "Adds the serial port PATH to the list and selects it.", "PATH");
   const QCommandLineOption simulate("simulate",
                                     "Starts a simulated KX-5 on a pseudo-terminal and selects it.");
   const QCommandLineOption connect("connect", "Connects and logs in as soon as the window is up.");
   const QCommandLineOption settings("settings", "Reads the settings from this INI file.", "FILE");
   parser.addOptions({port, simulate, connect, settings});
-  if (!parser.parse(arguments)) {
-    fprintf(stderr, "%s\n\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
-    exitCode = 2;
+  const bool parsed = parser.parse(arguments);
+  // Asked for help, the help is the answer, whatever else the line holds.
+  if (parser.isSet("help") || parser.isSet("help-all")) {
+    fprintf(stdout, "%s", qPrintable(parser.helpText()));
     return std::nullopt;
   }
-  if (parser.isSet("help")) {
-    fprintf(stdout, "%s", qPrintable(parser.helpText()));
+  if (parser.isSet("version")) {
+    fprintf(stdout, "%s %s\n", qPrintable(QCoreApplication::applicationName()),
+            qPrintable(QCoreApplication::applicationVersion()));
+    return std::nullopt;
+  }
+  if (!parsed) {
+    fprintf(stderr, "%s\n\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
+    exitCode = 2;
     return std::nullopt;
   }
   ProgramOptions options;

@@ -11,11 +11,11 @@
 #include "gui/FormWindows.h"
 #include "gui/QtHost.h"
 #include "qt/PseudoTerminal.h"
-#include "qt/SimulatedKx5.h"
 #include "qt/QtEventLoop.h"
 #include "qt/QtPortEnumerator.h"
 #include "qt/QtSerialPort.h"
 #include "qt/QtSettings.h"
+#include "qt/SimulatedKx5.h"
 #include "sim/Kx5Device.h"
 
 namespace kx5 {
@@ -29,8 +29,15 @@ struct ProgramOptions {
   QString settingsFile;            // empty: the user's settings
 };
 
-// Parses the command line; nullopt after printing the help (exitCode 0) or an error (2).
+// Parses the command line; nullopt after printing the help or the version (exitCode 0) or an
+// error (2).
 std::optional<ProgramOptions> ParseCommandLine(const QStringList& arguments, int& exitCode);
+
+// True when the command line asks for the help or the version, which need no window.
+bool AsksOnlyForText(int argc, const char* const* argv);
+
+// The program's name and version, as the help and the version print them.
+void SetProgramIdentity();
 
 // The ports given on the command line first, then the system's.
 class ProgramPorts : public PortEnumerator {

@@ -30,6 +30,7 @@ class QtHost : public Host {
   LocalDateTime localTime() override;
   void showModal(Form& form) override;
   bool executeFileDialog(FileDialog& dialog) override;
+  std::string documentsFolder() override;
   bool printerSetupDialog() override;
   void printLines(const std::string& jobName, const std::vector<TextLine>& lines) override;
 

@@ -8,8 +8,17 @@
 
 int main(int argc, char** argv) {
   kx5::IgnoreFileSizeSignal();
+  // Help and version are plain text: answered before a display is needed, so they work on a
+  // machine without one (the widgets' application aborts there).
+  if (kx5::AsksOnlyForText(argc, argv)) {
+    QCoreApplication app(argc, argv);
+    kx5::SetProgramIdentity();
+    int exitCode = 0;
+    kx5::ParseCommandLine(QCoreApplication::arguments(), exitCode);
+    return exitCode;
+  }
   QApplication app(argc, argv);
-  QApplication::setApplicationName("KX-5 Konfig");
+  kx5::SetProgramIdentity();
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   int exitCode = 0;
   const auto options = kx5::ParseCommandLine(QApplication::arguments(), exitCode);

@@ -1,9 +1,10 @@
 #include "maintenance/TFboot.h"
-#include "app/Messages.h"
 
 #include <algorithm>
 #include <chrono>
 
+#include "app/FilePlaces.h"
+#include "app/Messages.h"
 #include "app/TMain.h"
 #include "link/Commands.h"
 #include "maintenance/FirmwareFile.h"
@@ -54,8 +55,10 @@ void TFboot::FormClose() { main_.StatusDisplayOnAfterWindow(); }
 
 void TFboot::Button1Click() {
   if (transferring_) return;  // the file being sent stays
+  OpenDialogBoot.initialDir = StartFolder(FileKind::Firmware, main_.host, main_.settings);
   if (!main_.host.executeFileDialog(OpenDialogBoot)) return;
   const std::string name = OpenDialogBoot.fileName;
+  RememberFolder(FileKind::Firmware, name, main_.settings);
   LabelNazwaPliku.setText(name);
   ButtonStart.setEnabled(false);
   image_.clear();

@@ -20,8 +20,8 @@ struct FileDialog {
   Kind kind = Kind::Open;
   std::string filter;      // "Plik konfiguracji KX-5|*.ncf", or a bare pattern "*.ncf"
   std::string defaultExt;  // added to a name typed without one
-  std::string initialDir;
-  std::string fileName;    // the chosen file after a confirmed dialog
+  std::string initialDir;  // the folder it opens in
+  std::string fileName;    // the name it offers; the chosen file after a confirmed dialog
 };
 
 // One line of a coloured text view.
@@ -49,6 +49,8 @@ class Host {
   virtual void showModal(Form& form) = 0;
   // Shows the dialog; true when the user chose a file (then in dialog.fileName).
   virtual bool executeFileDialog(FileDialog& dialog) = 0;
+  // The user's documents folder, where file dialogs open the first time; empty when unknown.
+  virtual std::string documentsFolder() = 0;
   // The printer-setup dialog; true when the user confirmed it.
   virtual bool printerSetupDialog() = 0;
   // Prints the lines as one job on the chosen printer; throws on failure.

@@ -1,5 +1,7 @@
 #pragma once
 // Settings of the tool. Defaults live here, never inside the logic.
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,10 @@ namespace setting {
 inline constexpr std::string_view kAccessPassword = "AccessPassword";
 // The SIM PIN the PIN field falls back to.
 inline constexpr std::string_view kSimPin = "SimPin";
+// The folder of the last file of each kind chosen in a file dialog; none at first.
+inline constexpr std::string_view kConfigFolder = "Folders/Configuration";
+inline constexpr std::string_view kLogFolder = "Folders/EventLog";
+inline constexpr std::string_view kFirmwareFolder = "Folders/Firmware";
 }  // namespace setting
 
 // The shipped default of a setting, or an empty string for an unknown key.
@@ -19,12 +25,23 @@ class Settings {
  public:
   virtual ~Settings() = default;
   virtual std::string value(std::string_view key) const = 0;
+  // Keeps a value for the next runs of the program.
+  virtual void setValue(std::string_view key, const std::string& value) = 0;
 };
 
-// Settings that always answer the shipped defaults.
+// Settings that start from the shipped defaults and keep what is set for this run only.
 class DefaultSettings : public Settings {
  public:
-  std::string value(std::string_view key) const override { return defaultSetting(key); }
+  std::string value(std::string_view key) const override {
+    const auto it = stored_.find(key);
+    return it != stored_.end() ? it->second : defaultSetting(key);
+  }
+  void setValue(std::string_view key, const std::string& value) override {
+    stored_[std::string(key)] = value;
+  }
+
+ private:
+  std::map<std::string, std::string, std::less<>> stored_;
 };
 
 }  // namespace kx5

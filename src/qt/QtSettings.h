@@ -11,9 +11,13 @@ class QtSettings : public Settings {
   QtSettings();                                 // the program's own settings store
   explicit QtSettings(const QString& iniFile);  // a given INI file (tests, portable use)
   std::string value(std::string_view key) const override;
+  void setValue(std::string_view key, const std::string& value) override;
+  // A program that only reads another program's settings sets this to false.
+  void setKeepsChanges(bool on) { keepsChanges_ = on; }
 
  private:
   mutable QSettings store_;
+  bool keepsChanges_ = true;
 };
 
 }  // namespace kx5

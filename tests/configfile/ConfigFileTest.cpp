@@ -273,14 +273,16 @@ TEST_F(ConfigFileTest, DialogsKeepTheirFoldersFiltersAndCancels) {
   EXPECT_EQ(b.host.dialogs[0].kind, FileDialog::Kind::Save);
   EXPECT_EQ(b.host.dialogs[0].filter, "*.ncf");
   EXPECT_EQ(b.host.dialogs[0].defaultExt, "ncf");
-  EXPECT_EQ(b.host.dialogs[0].initialDir, "C:");
+  EXPECT_EQ(b.host.dialogs[0].initialDir, b.host.documents);
+  EXPECT_EQ(b.host.dialogs[0].fileName, "konfiguracja.ncf");
   b.host.fileAnswers.push_back("");
   const auto before = test::Snapshot(main());
   main().Odczyt1.Click();
   ASSERT_EQ(b.host.dialogs.size(), 2u);
   EXPECT_EQ(b.host.dialogs[1].kind, FileDialog::Kind::Open);
   EXPECT_EQ(b.host.dialogs[1].filter, "Plik konfiguracji KX-5|*.ncf");
-  EXPECT_EQ(b.host.dialogs[1].initialDir, "c:\\");
+  EXPECT_EQ(b.host.dialogs[1].initialDir, b.host.documents);
+  EXPECT_EQ(b.host.dialogs[1].fileName, "");
   EXPECT_TRUE(b.host.messages.empty());
   EXPECT_EQ(test::Snapshot(main()), before);
 }

@@ -200,6 +200,23 @@ TEST_F(LogDownloadTest, SizeOfTwentyWithTwoRecordsStopsAtSixteenUntilTheEnd) {
   EXPECT_EQ(main().log.TempBar.position(), 20);
 }
 
+// A gauge with an empty range is drawn as "busy" for ever by some views.
+TEST_F(LogDownloadTest, AnEmptyLogShowsTheGaugeEmptyThenFullNeverWithAnEmptyRange) {
+  ScriptLog(b, {0, 0}, {});
+  main().log.ButtonPobierz.Click();
+  b.loop.runFor(500ms);
+  EXPECT_EQ(texts()[2], " 0 zdarzeń w pamięci");
+  EXPECT_GT(main().log.TempBar.maximum(), 0);
+  EXPECT_EQ(main().log.TempBar.position(), 0);
+  b.device.Reply(cmd::kLogEnd, {});
+  b.loop.runFor(200ms);
+  EXPECT_TRUE(ended());
+  EXPECT_GT(main().log.TempBar.maximum(), 0);
+  EXPECT_EQ(main().log.TempBar.position(), main().log.TempBar.maximum());
+  main().log.ButtonCLR.Click();
+  EXPECT_EQ(main().log.TempBar.position(), 0);
+}
+
 TEST_F(LogDownloadTest, ShortHeaderAndShortRecordShowNothingAndReadNothingBeyondThem) {
   ScriptLog(b, {0x10}, {{0x18, 0x73, 5}});
   main().log.TempBar.setMaximum(40);

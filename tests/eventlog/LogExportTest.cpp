@@ -63,7 +63,7 @@ TEST_F(LogExportTest, SaveWritesTheViewAsWindowsTextAndLeavesTheConfigurationFil
     ASSERT_EQ(b.host.dialogs.size(), 1u);
     EXPECT_EQ(b.host.dialogs[0].filter, "*.txt");
     EXPECT_EQ(b.host.dialogs[0].defaultExt, "txt");
-    EXPECT_EQ(b.host.dialogs[0].initialDir, "C:");
+    EXPECT_EQ(b.host.dialogs[0].fileName, "rejestr_2000-01-01.txt");
     EXPECT_EQ(b.host.texts(), std::vector<std::string>{c.message});
     EXPECT_EQ(b.host.messages[0].icon, c.written.empty() ? MsgIcon::Error : MsgIcon::Information);
     if (!c.written.empty()) {

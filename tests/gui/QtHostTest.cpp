@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -51,6 +52,26 @@ TEST(QtHostTest, PrintsTheLinesToThePrinter) {
   const QString info = Output("pdfinfo", {pdf});
   EXPECT_TRUE(info.contains("Wydruk historii KX5"));
   EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+[2-9]")));
+}
+
+// The dialog opens in the folder the core chose and offers its name; accepting takes both.
+TEST(QtHostTest, AFileDialogOpensInItsFolderOfferingItsName) {
+  QTemporaryDir dir;
+  QtHost host;
+  EXPECT_FALSE(host.documentsFolder().empty());
+  FileDialog dialog{FileDialog::Kind::Save, "Plik konfiguracji KX-5|*.ncf", "ncf", dir.path().toStdString(),
+                    "konfiguracja.ncf"};
+  QString shownIn;
+  QTimer::singleShot(50, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QFileDialog*>(w); box && box->isVisible()) {
+        shownIn = box->directory().absolutePath();
+        QMetaObject::invokeMethod(box, "accept");
+      }
+  });
+  ASSERT_TRUE(host.executeFileDialog(dialog));
+  EXPECT_EQ(shownIn, QDir(dir.path()).absolutePath());
+  EXPECT_EQ(dialog.fileName, QDir(dir.path()).filePath("konfiguracja.ncf").toStdString());
 }
 
 TEST(QtHostTest, AModalWindowRunsUntilItsFormCloses) {

@@ -22,6 +22,7 @@ struct RecordingHost : Host {
     form.setVisible(false);
   }
   bool executeFileDialog(FileDialog&) override { return false; }
+  std::string documentsFolder() override { return {}; }
   bool printerSetupDialog() override { return false; }
   void printLines(const std::string&, const std::vector<TextLine>&) override {}
 

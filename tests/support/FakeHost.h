@@ -55,6 +55,7 @@ class FakeHost : public Host {
     dialog.fileName = answer;
     return true;
   }
+  std::string documentsFolder() override { return documents; }
   bool printerSetupDialog() override { return printerConfirms; }
   void printLines(const std::string& jobName, const std::vector<TextLine>& lines) override {
     printJobs.push_back({jobName, lines});
@@ -72,8 +73,9 @@ class FakeHost : public Host {
   LocalDateTime clock;
   std::vector<std::string> modals;
   std::function<void(Form&)> onModal;
-  std::vector<FileDialog> dialogs;         // as they were when shown
-  std::deque<std::string> fileAnswers;     // "" cancels
+  std::vector<FileDialog> dialogs;      // as they were when shown
+  std::deque<std::string> fileAnswers;  // "" cancels
+  std::string documents = "/home/serwis/Dokumenty";
   bool printerConfirms = true;
   struct PrintJob {
     std::string name;
