@@ -52,6 +52,7 @@ struct PrintingHost : kx5::Host {
   LocalDateTime localTime() override { return {}; }
   void showModal(Form&) override {}
   bool executeFileDialog(FileDialog&) override { return false; }
+  std::string documentsFolder() override { return {}; }
   bool printerSetupDialog() override { return false; }
   void printLines(const std::string&, const std::vector<TextLine>&) override {}
 };
