@@ -73,8 +73,11 @@ void TMain::SaveConfigFile() {
   try {
     WriteFileImage(SaveDialog.fileName, image.size());
   } catch (const std::runtime_error& error) {
+    outcomes.Record(Outcome::WriteFailed);
     host.messageBox(MsgIcon::Error, error.what(), MsgButtons::Ok);
+    return;
   }
+  outcomes.Record(Outcome::Done);
 }
 
 void TMain::WriteFileImage(const std::string& fileName, std::size_t count) {
@@ -92,9 +95,20 @@ void TMain::OpenConfigFile() {
   OpenDialog.filter = kConfigFileFilter;
   if (!host.executeFileDialog(OpenDialog)) return;
   std::size_t size = 0;
-  if (!LoadAndCheckFile(host, OpenDialog.fileName, kConfigFileTag, FileImage, size)) return;
+  bool loaded = false;
+  try {
+    loaded = LoadAndCheckFile(host, OpenDialog.fileName, kConfigFileTag, FileImage, size);
+  } catch (...) {
+    outcomes.Record(Outcome::BadFile);  // the handler that gets it shows why
+    throw;
+  }
+  if (!loaded) {
+    outcomes.Record(Outcome::BadFile);
+    return;
+  }
   const auto values = ParseConfigFile(FileImage.data(), size);
   if (!values) {
+    outcomes.Record(Outcome::BadFile);
     host.messageBox(MsgIcon::Error, kBadFileFormat, MsgButtons::Ok);
     return;
   }
@@ -138,6 +152,7 @@ void TMain::OpenConfigFile() {
   config.ShowTempMin();
   config.ShowTempMax();
   config.ShowTempCorrection();
+  outcomes.Record(Outcome::Done);
   host.beep();
   host.messageBox(MsgIcon::Information, kConfigFileRead, MsgButtons::Ok);
 }

@@ -93,6 +93,7 @@ bool RequestEngine::WaitForReply(std::uint16_t timeout, std::uint8_t awaited) {
 }
 
 void RequestEngine::failFinally(Wait& wait) {
+  owner_.ExchangeFailed(wait.awaited);
   // The link is gone: the waits around this one end quietly.
   for (Wait* other : waits_) {
     if (other != &wait) other->abandoned = true;

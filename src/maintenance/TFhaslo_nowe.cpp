@@ -39,6 +39,7 @@ void TFhaslo_nowe::Button1Click() {
   Host& host = main_.host;
   // After a failed attempt the link is closed: nothing can be sent until the user logs in again.
   if (!main_.ComPort.isOpen()) {
+    main_.outcomes.Record(Outcome::PortError);
     host.beep();
     host.messageBox(MsgIcon::Error, kPortUnavailable, MsgButtons::Ok);
     return;
@@ -46,10 +47,12 @@ void TFhaslo_nowe::Button1Click() {
   const std::string text = Edit_haslo_nowe.text();
   const auto bytes = EncodeCp1250(text);
   if (!bytes) {
+    main_.outcomes.Record(Outcome::Failed);
     host.messageBox(MsgIcon::Error, kBadCharacters, MsgButtons::Ok);
     return;
   }
   if (bytes->size() > kMaxPasswordBytes) {
+    main_.outcomes.Record(Outcome::Failed);
     host.messageBox(MsgIcon::Error, kTooLong, MsgButtons::Ok);
     return;
   }
@@ -61,6 +64,7 @@ void TFhaslo_nowe::Button1Click() {
   main_.engine.SendFrame(cmd::kPasswordChange, *bytes);
   if (!main_.engine.WaitForReply(kShortTimeout, cmd::kPasswordChange)) return;
   main_.Edit_haslo.setText(text);
+  main_.outcomes.Record(Outcome::Done);
   host.messageBox(MsgIcon::Information, "Hasło zmienione", MsgButtons::Ok);
   main_.ShowLoggedIn();
   Close();
