@@ -239,7 +239,9 @@ TEST_F(Kx5CtlTest, AnExchangeLeftUnansweredFailsTheCommandButKeepsWhatItDid) {
     EXPECT_EQ(rig.run(args), kFailed);
     EXPECT_NE(rig.err.str().find("Brak odpowiedzi z KX-5"), std::string::npos) << rig.err.str();
     EXPECT_EQ(rig.b.port.sentFramesWithCode(cmd::kLogout).size(), 3u);
-    if (c.file) EXPECT_TRUE(std::filesystem::exists(dir.file(c.file)));
+    if (c.file) {
+      EXPECT_TRUE(std::filesystem::exists(dir.file(c.file)));
+    }
   }
   CtlRig status;
   status.b.device.faults.ignoreFirst[cmd::kLogout] = 3;
