@@ -75,8 +75,10 @@ class Session {
   Session(CliContext& c, const Options& o) : c_(c), main_(c.services) {
     if (o.password) main_.Edit_haslo.setText(*o.password);
   }
+  // A port still open is closed as the window closes it; one closed already is left alone,
+  // which spares the pause of a second disconnect.
   ~Session() {
-    if (!closed_) main_.FormClose();
+    if (main_.ComPort.isOpen()) main_.FormClose();
   }
 
   TMain& main() { return main_; }
@@ -116,14 +118,11 @@ class Session {
   // Logs out as "ROZŁĄCZ" does, when a login succeeded and the port is still open.
   void Logout() {
     if (loggedIn_ && main_.Button_rozlacz.enabled()) Act(main_.Button_rozlacz);
-    main_.FormClose();
-    closed_ = true;
   }
 
   // Lets the port go without a word to the device (it is restarting).
   void Leave() {
-    main_.FormClose();
-    closed_ = true;
+    if (main_.ComPort.isOpen()) main_.FormClose();
   }
 
   // The exit code: the first failure of the session, else whether the command got done.
@@ -141,7 +140,6 @@ class Session {
 
   CliContext& c_;
   TMain main_;
-  bool closed_ = false;
   bool noPort_ = false;
   bool loggedIn_ = false;
   std::optional<Outcome> failure_;

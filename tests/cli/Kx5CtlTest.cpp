@@ -280,7 +280,7 @@ TEST_F(Kx5CtlTest, ReadConfigNamesTheParameterItLacksAndKeepsTheOldFile) {
   }
 }
 
-TEST_F(Kx5CtlTest, ConfigurationTransferStartsAsSoonAsTheLoginIsConfirmed) {
+TEST_F(Kx5CtlTest, ConfigurationTransferWaitsOnlyForWhatTheDeviceNeeds) {
   TempDir dir;
   for (const char* command : {"read-config", "write-config"}) {
     SCOPED_TRACE(command);
@@ -291,6 +291,9 @@ TEST_F(Kx5CtlTest, ConfigurationTransferStartsAsSoonAsTheLoginIsConfirmed) {
     // The login's reply, the half-second pause and the 10 ms gap; no status poll before it.
     EXPECT_LT(rig.b.sendTimes(first)[0] - rig.b.sendTimes(cmd::kLogin)[0], 600);
     EXPECT_TRUE(rig.b.port.sentFramesWithCode(cmd::kStatus).empty());
+    // The logout's exchange and the one-second pause of its disconnect end the program.
+    ASSERT_EQ(rig.b.sendTimes(cmd::kLogout).size(), 1u);
+    EXPECT_LT(rig.b.loop.now().count() - rig.b.sendTimes(cmd::kLogout)[0], 1100);
   }
 }
 
