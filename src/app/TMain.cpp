@@ -386,10 +386,7 @@ void TMain::ShowLoggedOut() {
   status.BarRSSI.setPosition(0);
 }
 
-void TMain::ExchangeFailed(std::uint8_t awaited) {
-  UnansweredType = awaited;
-  outcomes.Record(Outcome::NoAnswer);
-}
+void TMain::ExchangeFailed(std::uint8_t) { outcomes.Record(Outcome::NoAnswer); }
 
 void TMain::StatusDisplayOn() {
   statusPollEnabled_ = true;

@@ -103,7 +103,6 @@ class TMain : public Form, public LinkOwner {
   int StatusReplies = 0;
   // What the operations came to, beside the messages they show.
   OutcomeRecord outcomes;
-  std::uint8_t UnansweredType = 0;  // the awaited type of the latest exchange that failed for good
 
   // PanelKomunikacji
   Control PanelKomunikacji, ButtonCom, ComCombo, Label_haslo, Edit_haslo, Button_polacz, Button_rozlacz,

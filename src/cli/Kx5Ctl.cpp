@@ -1,12 +1,8 @@
 #include "cli/Kx5Ctl.h"
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 
-#include "app/Messages.h"
 #include "cli/Progress.h"
 #include "configfile/ConfigFile.h"
 #include "link/RequestEngine.h"
