@@ -250,7 +250,7 @@ TEST_F(Kx5CtlTest, AnExchangeLeftUnansweredFailsTheCommandButKeepsWhatItDid) {
       << "the status was printed before the logout";
 }
 
-TEST_F(Kx5CtlTest, ReadConfigNamesTheParameterItLacksAndKeepsTheOldFile) {
+TEST_F(Kx5CtlTest, ATransferNamesTheParameterItLacksAndAReadKeepsTheOldFile) {
   const struct {
     std::uint8_t code;
     std::function<void(sim::Kx5Device&)> fault;
@@ -278,6 +278,14 @@ TEST_F(Kx5CtlTest, ReadConfigNamesTheParameterItLacksAndKeepsTheOldFile) {
     EXPECT_EQ(readAll(dir.file("kept.ncf")), "earlier file");
     EXPECT_FALSE(rig.b.port.isOpen());
   }
+  // A write names the parameter by the code it writes.
+  TempDir dir;
+  ASSERT_EQ(run({"read-config", dir.file("a.ncf")}), kDone) << err.str();
+  CtlRig write;
+  write.b.device.faults.ignoreFirst[81] = 3;
+  EXPECT_EQ(write.run({"write-config", dir.file("a.ncf")}), kFailed);
+  EXPECT_NE(write.err.str().find("zapis parametru 81 (StatusQueryText)"), std::string::npos)
+      << write.err.str();
 }
 
 TEST_F(Kx5CtlTest, ConfigurationTransferWaitsOnlyForWhatTheDeviceNeeds) {
