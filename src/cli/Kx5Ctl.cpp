@@ -38,6 +38,11 @@ std::string jsonString(const std::string& s) {
 
 const char* jsonBool(bool b) { return b ? "true" : "false"; }
 
+// A line of kx5ctl's own on standard error, in the terminal's encoding as the window's messages are.
+void Say(CliContext& c, const std::string& text) {
+  c.err << (c.host.toTerminal ? c.host.toTerminal(text) : text) << '\n';
+}
+
 // The exit code of what a window operation came to.
 int ExitCodeOf(Outcome outcome) {
   switch (outcome) {
@@ -82,7 +87,7 @@ class Session {
   // Connects and logs in as "POŁĄCZ" does; false when that failed.
   bool Login() {
     if (!main_.Button_polacz.enabled()) {
-      c_.err << kNoPort << '\n';
+      Say(c_, kNoPort);
       noPort_ = true;
       return false;
     }
@@ -149,7 +154,7 @@ std::optional<Progress> progressFor(CliContext& c, Control& gauge, const char* l
 int runPorts(const Options& o, CliContext& c) {
   const auto ports = c.services.ports.Enumerate();
   if (!ports) {
-    c.err << "Nie można odczytać listy portów\n";
+    Say(c, "Nie można odczytać listy portów");
     return kFailed;
   }
   if (o.json) {
@@ -177,15 +182,14 @@ int runStatus(const Options& o, CliContext& c) {
 
 // Says which parameters a configuration transfer could not carry, the one the
 // device left unanswered included (the window stays silent about parameter 80).
-void ReportTransfer(const TMain::ConfigTransferReport& report, bool writing, std::ostream& err) {
+void ReportTransfer(CliContext& c, const TMain::ConfigTransferReport& report, bool writing) {
   if (const ConfigParameter* p = report.unanswered) {
-    err << "Brak odpowiedzi na " << (writing ? "zapis " : "odczyt ")
-        << ParameterName(*p, writing ? p->writeCode : p->readCode) << '\n';
+    Say(c, std::string("Brak odpowiedzi na ") + (writing ? "zapis " : "odczyt ") +
+               ParameterName(*p, writing ? p->writeCode : p->readCode));
   }
-  for (const ConfigParameter* p : report.incomplete) {
-    err << "Niepełna odpowiedź na odczyt " << ParameterName(*p, p->readCode) << ": "
-        << "wartość nie pochodzi z KX-5\n";
-  }
+  for (const ConfigParameter* p : report.incomplete)
+    Say(c,
+        "Niepełna odpowiedź na odczyt " + ParameterName(*p, p->readCode) + ": wartość nie pochodzi z KX-5");
 }
 
 int runReadConfig(const Options& o, CliContext& c) {
@@ -198,13 +202,13 @@ int runReadConfig(const Options& o, CliContext& c) {
     // Straight after the login: the first status reply enables only the window's icons.
     read = s.Act(m.Pobierz1);
   }
-  ReportTransfer(m.LastTransfer, false, c.err);
+  ReportTransfer(c, m.LastTransfer, false);
   bool saved = false;
   if (read) {
     c.host.files = {o.args[0]};
     saved = s.Act(m.SpeedButton1);
   } else {
-    c.err << "Nie zapisano pliku " << o.args[0] << ": konfiguracja odczytana niepełna\n";
+    Say(c, "Nie zapisano pliku " + o.args[0] + ": konfiguracja odczytana niepełna");
   }
   s.Logout();
   return s.Finish(read && saved);
@@ -223,7 +227,7 @@ int runWriteConfig(const Options& o, CliContext& c) {
     auto progress = progressFor(c, m.FormProgres.Bar, "Zapis");
     written = s.Act(m.Zapisz1);
   }
-  ReportTransfer(m.LastTransfer, true, c.err);
+  ReportTransfer(c, m.LastTransfer, true);
   s.Logout();
   return s.Finish(written);
 }
@@ -266,12 +270,12 @@ int runShowConfig(const Options& o, CliContext& c) {
   try {
     if (!LoadAndCheckFile(c.host, o.args[0], kConfigFileTag, image, size)) return kBadFile;
   } catch (const std::exception& error) {
-    c.err << error.what() << '\n';
+    Say(c, error.what());
     return kBadFile;
   }
   const auto values = ParseConfigFile(image.data(), size);
   if (!values) {
-    c.err << kBadFileFormat << '\n';
+    Say(c, kBadFileFormat);
     return kBadFile;
   }
   std::string json = "{";
@@ -315,7 +319,7 @@ int runLog(const Options& o, CliContext& c) {
     if (m.LoggedIn()) {
       m.log.ButtonSTOP.Click();
       progress.reset();
-      c.err << kNoReplyMessage << '\n';
+      Say(c, kNoReplyMessage);
     }
     s.Logout();
     return s.Finish(false);
@@ -324,8 +328,8 @@ int runLog(const Options& o, CliContext& c) {
   // What arrived is kept even when records are missing; the exit code says so.
   const bool whole = m.log.recordsReceived >= m.log.recordsAnnounced;
   if (!whole) {
-    c.err << "Rejestr niepełny: odebrano " << m.log.recordsReceived << " z " << m.log.recordsAnnounced
-          << " zdarzeń zapowiedzianych przez KX-5\n";
+    Say(c, "Rejestr niepełny: odebrano " + std::to_string(m.log.recordsReceived) + " z " +
+               std::to_string(m.log.recordsAnnounced) + " zdarzeń zapowiedzianych przez KX-5");
   }
   if (!o.out && !o.pdf) {
     for (const auto& line : m.log.lines.lines()) c.out << line.text << '\n';
@@ -375,7 +379,7 @@ int runFirmware(const Options& o, CliContext& c) {
   Session s(c, o);
   TMain& m = s.main();
   if (!m.ButtonFirmware.enabled() || m.ComCombo.itemIndex() < 0) {
-    c.err << kNoPort << '\n';
+    Say(c, kNoPort);
     return kPortError;
   }
   c.host.files = {o.args[0]};

@@ -288,6 +288,18 @@ TEST_F(Kx5CtlTest, ATransferNamesTheParameterItLacksAndAReadKeepsTheOldFile) {
       << write.err.str();
 }
 
+TEST_F(Kx5CtlTest, OwnMessagesGoToTheTerminalInItsEncodingAsTheWindowsDo) {
+  TempDir dir;
+  host.toTerminal = [](const std::string& text) { return "<" + text + ">"; };
+  b.device.parameters[48] = Bytes(15, 0);
+  EXPECT_EQ(run({"read-config", dir.file("a.ncf")}), kFailed);
+  std::istringstream lines(err.str());
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count)
+    EXPECT_TRUE(line.size() > 1 && line.front() == '<' && line.back() == '>') << line;
+  EXPECT_GE(count, 2) << "the lacking parameter and the file not written";
+}
+
 TEST_F(Kx5CtlTest, ConfigurationTransferWaitsOnlyForWhatTheDeviceNeeds) {
   TempDir dir;
   for (const char* command : {"read-config", "write-config"}) {
