@@ -288,6 +288,40 @@ TEST_F(Kx5CtlTest, ATransferNamesTheParameterItLacksAndAReadKeepsTheOldFile) {
       << write.err.str();
 }
 
+TEST_F(Kx5CtlTest, AClosedPortIsNotClosedAgainWithAnotherPause) {
+  TempDir dir;
+  Bytes file = toBytes("nfr");
+  for (int i = 0; i < 200; ++i) file.push_back(static_cast<std::uint8_t>(i));
+  file.push_back(XorCheck(file));
+  std::ofstream(dir.file("fw.nfr"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::function<void(test::MainBench&)> arrange;
+    std::uint8_t lastFrame;
+    int code;
+  } cases[] = {
+      // The end command, the disconnect's second and the second before the window closes.
+      {"firmware", {"firmware", dir.file("fw.nfr")}, [](test::MainBench&) {}, cmd::kFirmwareEnd, kDone},
+      // The last login frame's second of waiting, then the disconnect's second.
+      {"silent device",
+       {"status"},
+       [](test::MainBench& m) { m.device.faults.silent = true; },
+       cmd::kLogin,
+       kFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CtlRig rig;
+    c.arrange(rig.b);
+    ASSERT_EQ(rig.run(c.args), c.code) << rig.err.str();
+    ASSERT_FALSE(rig.b.sendTimes(c.lastFrame).empty());
+    EXPECT_LT(rig.b.loop.now().count() - rig.b.sendTimes(c.lastFrame).back(), 2100);
+    EXPECT_FALSE(rig.b.port.isOpen());
+  }
+}
+
 TEST_F(Kx5CtlTest, OwnMessagesGoToTheTerminalInItsEncodingAsTheWindowsDo) {
   TempDir dir;
   host.toTerminal = [](const std::string& text) { return "<" + text + ">"; };
