@@ -11,16 +11,13 @@
 // bootloader "!" 5 ms after the last byte of the block. Frame sizes come from
 // BuildFrame: 4 bytes + data. Every session of kx5ctl has these parts:
 //   login   = 1000 ms (PauseOneSecond after the port opens) + B(8 + 6) + d
-//   poll    = 900 ms (the status poll runs on the 10th 100-ms tick after the
-//             login; the first tick may come at once, so at least 9 periods)
-//             + B(5 + 17) + d + 10 ms (the gap after every SendAndWait);
-//             kx5ctl waits for this first status reply, which enables the
-//             configuration buttons
 //   logout  = B(5 + 5) + d + 1000 ms (PauseOneSecond in Disconnect)
-// read-config  = login + poll + 500 ms (PauseHalfSecond)
+// A configuration transfer starts as soon as the login is confirmed: no status
+// poll comes before it.
+// read-config  = login + 500 ms (PauseHalfSecond)
 //                + sum over the 41 parameters of [10 ms (gap before each request)
 //                  + B(5 + 4 + value) + d] + logout
-// write-config = login + poll + 500 ms (PauseHalfSecond)
+// write-config = login + 500 ms (PauseHalfSecond)
 //                + sum over the 41 parameters of [B(4 + value + 4) + d + 10 ms] + logout
 // firmware     = 1000 ms (PauseOneSecond as the window opens) + 2000 ms (the
 //                bootloader's start; the 5-byte restart frame crosses the line
@@ -58,7 +55,6 @@ constexpr Seconds kReplyDelay = 20ms;  // passed to kx5-sim explicitly
 constexpr Seconds kAckDelay = 5ms;     // kx5-sim's bootloader, after a block
 constexpr Seconds kOneSecondPause = 1s;
 constexpr Seconds kHalfSecondPause = 500ms;
-constexpr Seconds kLeastPollWait = 900ms;
 constexpr Seconds kGap = 10ms;  // before each read request; after each SendAndWait
 constexpr Seconds kBootloaderStart = 2s;
 constexpr Seconds kBeforeEndCommand = 2s;
@@ -81,14 +77,12 @@ Seconds Exchange(std::uint8_t code, std::size_t sent, std::size_t answered) {
 }
 
 constexpr std::size_t kLoginReply = 2;  // verdict and version
-constexpr std::size_t kStatusRecord = 13;
 constexpr std::size_t kLogoutReply = 1;  // kx5-sim answers "W"
 
 Seconds SessionFloor() {
   const Seconds login = kOneSecondPause + Exchange(cmd::kLogin, 4, kLoginReply);
-  const Seconds poll = kLeastPollWait + Exchange(cmd::kStatus, 1, kStatusRecord) + kGap;
   const Seconds logout = Exchange(cmd::kLogout, 1, kLogoutReply) + kOneSecondPause;
-  return login + poll + logout;
+  return login + logout;
 }
 
 Seconds ReadFloor(const std::map<std::uint8_t, Bytes>& values) {

@@ -207,9 +207,11 @@ void TMain::OnClickDo(Control& control, void (TMain::*handler)()) {
 
 void TMain::HandleException(const std::exception& error) {
   Button_polacz.setEnabled(true);
+  const bool portTrouble = dynamic_cast<const SerialPortError*>(&error) != nullptr;
+  outcomes.Record(portTrouble ? Outcome::PortError : Outcome::Failed);
   host.messageBox(MsgIcon::Error, error.what(), MsgButtons::Ok);
   // The port's own trouble gets the plain word for it as well.
-  if (dynamic_cast<const SerialPortError*>(&error)) {
+  if (portTrouble) {
     host.beep();
     host.messageBox(MsgIcon::Error, kPortUnavailable, MsgButtons::Ok);
   }
@@ -300,7 +302,9 @@ void TMain::Button_polaczClick() {
       const Bytes& reply = engine.ReplyData();
       if (!reply.empty() && reply[0] == 'T') {
         ShowLoggedIn();
+        outcomes.Record(Outcome::Done);
       } else {
+        outcomes.Record(Outcome::PasswordRefused);
         host.beep();
         host.messageBox(MsgIcon::Error, kWrongPassword, MsgButtons::Ok);
         loop.processPendingEvents();
@@ -332,6 +336,7 @@ void TMain::Button_rozlaczClick() {
     ShowLoggedOut();
     engine.SendFrame(cmd::kLogout, toBytes("W"));
     if (engine.WaitForReply(kShortTimeout, cmd::kLogout)) {
+      outcomes.Record(Outcome::Done);
       host.beep();
       host.messageBox(MsgIcon::Information, kLoggedOutMessage, MsgButtons::Ok);
     }
@@ -383,6 +388,8 @@ void TMain::ShowLoggedOut() {
   TextWersja.setFontColor(clGray);
   status.BarRSSI.setPosition(0);
 }
+
+void TMain::ExchangeFailed(std::uint8_t) { outcomes.Record(Outcome::NoAnswer); }
 
 void TMain::StatusDisplayOn() {
   statusPollEnabled_ = true;

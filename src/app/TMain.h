@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Control.h"
+#include "app/Outcome.h"
 #include "app/SmallWindows.h"
 #include "config/ConfigView.h"
 #include "eventlog/LogPanel.h"
@@ -67,6 +68,7 @@ class TMain : public Form, public LinkOwner {
   void Edit_hasloExit();
   void ShowLoggedIn();
   void ShowLoggedOut() override;
+  void ExchangeFailed(std::uint8_t awaited) override;
   void StatusDisplayOn();
   void StatusDisplayOff();
   void Disconnect() override;
@@ -99,6 +101,8 @@ class TMain : public Form, public LinkOwner {
   std::string PortName = "COM1";  // the name the next opening uses
   Bytes LastStatus;               // the latest status record, for tools that print it
   int StatusReplies = 0;
+  // What the operations came to, beside the messages they show.
+  OutcomeRecord outcomes;
 
   // PanelKomunikacji
   Control PanelKomunikacji, ButtonCom, ComCombo, Label_haslo, Edit_haslo, Button_polacz, Button_rozlacz,
@@ -117,6 +121,13 @@ class TMain : public Form, public LinkOwner {
 
   // ---- Configuration (config/, configfile/) ----
   ConfigView config;  // the five configuration groups' controls and rules
+  // How the latest configuration read or write ended.
+  struct ConfigTransferReport {
+    Outcome outcome = Outcome::None;                 // None until a transfer has run to its end
+    const ConfigParameter* unanswered = nullptr;     // the parameter the device left unanswered
+    std::vector<const ConfigParameter*> incomplete;  // read replies shorter than their record
+  };
+  ConfigTransferReport LastTransfer;
   // Reads or writes all 41 parameters; a second transfer asked for meanwhile is ignored.
   void ReadConfiguration();
   void WriteConfiguration();

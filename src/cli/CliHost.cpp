@@ -1,14 +1,10 @@
 #include "cli/CliHost.h"
 
-#include <algorithm>
-
 #include "app/Control.h"
 
 namespace kx5::cli {
 
 MsgAnswer CliHost::messageBox(MsgIcon icon, const std::string& text, MsgButtons buttons) {
-  shown.push_back(text);
-  if (icon == MsgIcon::Error) ++errorsShown;
   if (!(quiet && icon == MsgIcon::Information)) err_ << (toTerminal ? toTerminal(text) : text) << '\n';
   return buttons == MsgButtons::YesNo ? yesNoAnswer : MsgAnswer::Ok;
 }
@@ -24,10 +20,6 @@ bool CliHost::executeFileDialog(FileDialog& dialog) {
   dialog.fileName = files.front();
   files.pop_front();
   return true;
-}
-
-bool CliHost::saw(const std::string& text) const {
-  return std::find(shown.begin(), shown.end(), text) != shown.end();
 }
 
 }  // namespace kx5::cli

@@ -28,15 +28,10 @@ class CliHost : public Host {
   // Converts the UTF-8 texts for the terminal; identity by default.
   std::function<std::string(const std::string&)> toTerminal;
   // What the command scripts.
-  std::deque<std::string> files;           // answers of the next file dialogs
+  std::deque<std::string> files;  // answers of the next file dialogs
   MsgAnswer yesNoAnswer = MsgAnswer::No;
   std::function<void(Form&)> onModal;
-  // What was shown, for the exit code.
-  std::vector<std::string> shown;
-  int errorsShown = 0;
   bool quiet = false;  // information boxes are not printed
-
-  bool saw(const std::string& text) const;
 
  private:
   std::ostream& err_;

@@ -1,19 +1,13 @@
 #include "cli/Kx5Ctl.h"
-#include "app/Messages.h"
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 
 #include "cli/Progress.h"
 #include "configfile/ConfigFile.h"
-#include "eventlog/LogFormat.h"
 #include "link/RequestEngine.h"
 #include "maintenance/TFboot.h"
 #include "maintenance/TFhaslo_nowe.h"
-#include "pdf/PdfLogExport.h"
 #include "platform/Cp1250.h"
 #include "status/StatusFormat.h"
 
@@ -44,35 +38,62 @@ std::string jsonString(const std::string& s) {
 
 const char* jsonBool(bool b) { return b ? "true" : "false"; }
 
-// The exit code of a failed login or exchange, from what the window showed.
-int failureCode(const CliHost& host) {
-  if (host.saw(kPortUnavailable)) return kPortError;
-  if (host.saw(kWrongPassword)) return kPasswordRefused;
+// A line of kx5ctl's own on standard error, in the terminal's encoding as the window's messages are.
+void Say(CliContext& c, const std::string& text) {
+  c.err << (c.host.toTerminal ? c.host.toTerminal(text) : text) << '\n';
+}
+
+// The exit code of what a window operation came to.
+int ExitCodeOf(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Done:
+      return kDone;
+    case Outcome::PasswordRefused:
+      return kPasswordRefused;
+    case Outcome::BadFile:
+      return kBadFile;
+    case Outcome::PortError:
+      return kPortError;
+    case Outcome::None:
+    case Outcome::NoAnswer:
+    case Outcome::WriteFailed:
+    case Outcome::Incomplete:
+    case Outcome::Failed:
+      break;
+  }
   return kFailed;
 }
 
+std::string ParameterName(const ConfigParameter& entry, std::uint8_t code) {
+  return "parametru " + std::to_string(code) + " (" + std::string(entry.parameter) + ")";
+}
+
 // One connection to the device, opened and closed as the window's buttons do.
+// It keeps the first failure any operation of the session recorded: that
+// failure decides the exit code, whatever came after it.
 class Session {
  public:
   Session(CliContext& c, const Options& o) : c_(c), main_(c.services) {
     if (o.password) main_.Edit_haslo.setText(*o.password);
   }
+  // A port still open is closed as the window closes it; one closed already is left alone,
+  // which spares the pause of a second disconnect.
   ~Session() {
-    if (!closed_) main_.FormClose();
+    if (main_.ComPort.isOpen()) main_.FormClose();
   }
 
   TMain& main() { return main_; }
-  CliHost& host() { return c_.host; }
 
-  // Connects and logs in as "POŁĄCZ" does; an exit code when that failed.
-  std::optional<int> Login() {
+  // Connects and logs in as "POŁĄCZ" does; false when that failed.
+  bool Login() {
     if (!main_.Button_polacz.enabled()) {
-      c_.err << kNoPort << '\n';
-      return kPortError;
+      Say(c_, kNoPort);
+      noPort_ = true;
+      return false;
     }
     main_.Button_polacz.Click();
-    if (main_.LoggedIn()) return std::nullopt;
-    return failureCode(c_.host);
+    loggedIn_ = main_.LoggedIn();
+    return loggedIn_;
   }
 
   // Runs the loop until `done` holds; false when the link dropped first or
@@ -86,34 +107,43 @@ class Session {
     return true;
   }
 
-  // Waits for the first status reply: it makes the configuration buttons usable.
-  bool AwaitStatus() {
-    return WaitUntil([&] { return main_.Icon_get.enabled() && main_.Icon_put.enabled(); });
-  }
-
-  // Runs a window action; true when it showed no error and kept the login.
+  // Runs a window action; true when it came to its end and nothing failed on the way.
   bool Act(Control& control) {
-    const int errors = c_.host.errorsShown;
+    KeepFailure();
+    main_.outcomes.Clear();
     control.Click();
-    return c_.host.errorsShown == errors && main_.LoggedIn();
+    KeepFailure();
+    return main_.outcomes.Last() == Outcome::Done && !main_.outcomes.FirstFailure();
   }
 
-  // Logs out as "ROZŁĄCZ" does.
+  // Logs out as "ROZŁĄCZ" does, when a login succeeded and the port is still open.
   void Logout() {
-    main_.Button_rozlacz.Click();
-    closed_ = true;
+    if (loggedIn_ && main_.Button_rozlacz.enabled()) Act(main_.Button_rozlacz);
   }
 
   // Lets the port go without a word to the device (it is restarting).
   void Leave() {
-    main_.FormClose();
-    closed_ = true;
+    if (main_.ComPort.isOpen()) main_.FormClose();
+  }
+
+  // The exit code: the first failure of the session, else whether the command got done.
+  int Finish(bool done) {
+    KeepFailure();
+    if (noPort_) return kPortError;
+    if (failure_) return ExitCodeOf(*failure_);
+    return done ? kDone : kFailed;
   }
 
  private:
+  void KeepFailure() {
+    if (!failure_) failure_ = main_.outcomes.FirstFailure();
+  }
+
   CliContext& c_;
   TMain main_;
-  bool closed_ = false;
+  bool noPort_ = false;
+  bool loggedIn_ = false;
+  std::optional<Outcome> failure_;
 };
 
 std::optional<Progress> progressFor(CliContext& c, Control& gauge, const char* label) {
@@ -124,7 +154,7 @@ std::optional<Progress> progressFor(CliContext& c, Control& gauge, const char* l
 int runPorts(const Options& o, CliContext& c) {
   const auto ports = c.services.ports.Enumerate();
   if (!ports) {
-    c.err << "Nie można odczytać listy portów\n";
+    Say(c, "Nie można odczytać listy portów");
     return kFailed;
   }
   if (o.json) {
@@ -142,43 +172,64 @@ int runPorts(const Options& o, CliContext& c) {
 
 int runStatus(const Options& o, CliContext& c) {
   Session s(c, o);
-  if (auto failed = s.Login()) return *failed;
+  if (!s.Login()) return s.Finish(false);
   const int before = s.main().StatusReplies;
-  if (!s.WaitUntil([&] { return s.main().StatusReplies > before; })) return failureCode(c.host);
-  c.out << (o.json ? StatusJson(s.main()) : StatusText(s.main()));
+  const bool got = s.WaitUntil([&] { return s.main().StatusReplies > before; });
+  if (got) c.out << (o.json ? StatusJson(s.main()) : StatusText(s.main()));
   s.Logout();
-  return kDone;
+  return s.Finish(got);
+}
+
+// Says which parameters a configuration transfer could not carry, the one the
+// device left unanswered included (the window stays silent about parameter 80).
+void ReportTransfer(CliContext& c, const TMain::ConfigTransferReport& report, bool writing) {
+  if (const ConfigParameter* p = report.unanswered) {
+    Say(c, std::string("Brak odpowiedzi na ") + (writing ? "zapis " : "odczyt ") +
+               ParameterName(*p, writing ? p->writeCode : p->readCode));
+  }
+  for (const ConfigParameter* p : report.incomplete)
+    Say(c,
+        "Niepełna odpowiedź na odczyt " + ParameterName(*p, p->readCode) + ": wartość nie pochodzi z KX-5");
 }
 
 int runReadConfig(const Options& o, CliContext& c) {
   Session s(c, o);
-  if (auto failed = s.Login()) return *failed;
+  if (!s.Login()) return s.Finish(false);
+  TMain& m = s.main();
+  bool read = false;
   {
-    auto progress = progressFor(c, s.main().FormProgres.Bar, "Odczyt");
-    if (!s.AwaitStatus() || !s.Act(s.main().Icon_get)) return failureCode(c.host);
+    auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
+    // Straight after the login: the first status reply enables only the window's icons.
+    read = s.Act(m.Pobierz1);
   }
-  c.host.files = {o.args[0]};
-  const int errors = c.host.errorsShown;
-  s.main().SpeedButton1.Click();
-  if (c.host.errorsShown != errors) return kFailed;
+  ReportTransfer(c, m.LastTransfer, false);
+  bool saved = false;
+  if (read) {
+    c.host.files = {o.args[0]};
+    saved = s.Act(m.SpeedButton1);
+  } else {
+    Say(c, "Nie zapisano pliku " + o.args[0] + ": konfiguracja odczytana niepełna");
+  }
   s.Logout();
-  return kDone;
+  return s.Finish(read && saved);
 }
 
 int runWriteConfig(const Options& o, CliContext& c) {
   Session s(c, o);
+  TMain& m = s.main();
   c.host.files = {o.args[0]};
-  s.main().SpeedButton2.Click();
-  if (!c.host.saw(kConfigFileRead)) return kBadFile;
+  if (!s.Act(m.SpeedButton2)) return s.Finish(false);
   // The file brings its password; one given on the command line wins.
-  if (o.password) s.main().Edit_haslo.setText(*o.password);
-  if (auto failed = s.Login()) return *failed;
+  if (o.password) m.Edit_haslo.setText(*o.password);
+  if (!s.Login()) return s.Finish(false);
+  bool written = false;
   {
-    auto progress = progressFor(c, s.main().FormProgres.Bar, "Zapis");
-    if (!s.AwaitStatus() || !s.Act(s.main().Icon_put)) return failureCode(c.host);
+    auto progress = progressFor(c, m.FormProgres.Bar, "Zapis");
+    written = s.Act(m.Zapisz1);
   }
+  ReportTransfer(c, m.LastTransfer, true);
   s.Logout();
-  return kDone;
+  return s.Finish(written);
 }
 
 std::string fieldText(FileFieldKind kind, const Bytes& value) {
@@ -187,31 +238,57 @@ std::string fieldText(FileFieldKind kind, const Bytes& value) {
   return std::to_string(value.empty() ? 0 : value[0]);
 }
 
+}  // namespace
+
+std::string_view FileFieldName(const FileField& field) {
+  switch (field.kind) {
+    case FileFieldKind::Matrix:
+      return "NotifyMatrix";
+    case FileFieldKind::Flags1:
+      return "Flags1";
+    case FileFieldKind::Flags2:
+      return "Flags2";
+    case FileFieldKind::TempCorrection:
+      return "TempCorrection";
+    case FileFieldKind::TempMin:
+      return "TempMin";
+    case FileFieldKind::TempMax:
+      return "TempMax";
+    case FileFieldKind::Text:
+    case FileFieldKind::Number:
+    case FileFieldKind::ItemIndex:
+      break;
+  }
+  return field.control;
+}
+
+namespace {
+
 int runShowConfig(const Options& o, CliContext& c) {
   Bytes image(kFileImageSize);
   std::size_t size = 0;
   try {
     if (!LoadAndCheckFile(c.host, o.args[0], kConfigFileTag, image, size)) return kBadFile;
   } catch (const std::exception& error) {
-    c.err << error.what() << '\n';
+    Say(c, error.what());
     return kBadFile;
   }
   const auto values = ParseConfigFile(image.data(), size);
   if (!values) {
-    c.err << kBadFileFormat << '\n';
+    Say(c, kBadFileFormat);
     return kBadFile;
   }
   std::string json = "{";
   for (std::size_t i = 0; i < kConfigFileFields.size(); ++i) {
     const FileField& field = kConfigFileFields[i];
     if (field.control == kPasswordField) continue;  // the password is never printed
+    const std::string name(FileFieldName(field));
     const std::string text = fieldText(field.kind, (*values)[i]);
     const bool numeric = field.kind != FileFieldKind::Text && field.kind != FileFieldKind::Matrix;
     if (o.json) {
-      json += (json.size() > 1 ? "," : "") + jsonString(std::string(field.control)) + ":" +
-              (numeric ? text : jsonString(text));
+      json += (json.size() > 1 ? "," : "") + jsonString(name) + ":" + (numeric ? text : jsonString(text));
     } else {
-      c.out << field.control << ": " << text << '\n';
+      c.out << name << ": " << text << '\n';
     }
   }
   if (o.json) c.out << json << "}\n";
@@ -220,11 +297,10 @@ int runShowConfig(const Options& o, CliContext& c) {
 
 int runLog(const Options& o, CliContext& c) {
   Session s(c, o);
-  if (auto failed = s.Login()) return *failed;
+  if (!s.Login()) return s.Finish(false);
   TMain& m = s.main();
   std::optional<Progress> progress = progressFor(c, m.log.TempBar, "Rejestr");
   m.log.ButtonPobierz.Click();
-  if (!m.LoggedIn()) return failureCode(c.host);
   // The device streams the records on its own; give up when it falls silent.
   auto& loop = c.services.loop;
   std::size_t seen = m.log.lines.lines().size();
@@ -239,55 +315,55 @@ int runLog(const Options& o, CliContext& c) {
     return loop.now() - lastActivity >= o.idleTimeout;
   };
   // The window's 100 ms timer wakes the wait, so the idle check runs even when nothing arrives.
-  if (!s.WaitUntil([&] { return m.LogStopFlag; }, idle)) {
-    if (!m.LoggedIn()) return failureCode(c.host);
-    m.log.ButtonSTOP.Click();
-    progress.reset();
-    c.err << kNoReplyMessage << '\n';
+  if (!m.LoggedIn() || !s.WaitUntil([&] { return m.LogStopFlag; }, idle)) {
+    if (m.LoggedIn()) {
+      m.log.ButtonSTOP.Click();
+      progress.reset();
+      Say(c, kNoReplyMessage);
+    }
     s.Logout();
-    return kFailed;
+    return s.Finish(false);
   }
   progress.reset();
-  const std::vector<TextLine>& lines = m.log.lines.lines();
-  if (!o.out && !o.pdf) {
-    for (const auto& line : lines) c.out << line.text << '\n';
+  // What arrived is kept even when records are missing; the exit code says so.
+  const bool whole = m.log.recordsReceived >= m.log.recordsAnnounced;
+  if (!whole) {
+    Say(c, "Rejestr niepełny: odebrano " + std::to_string(m.log.recordsReceived) + " z " +
+               std::to_string(m.log.recordsAnnounced) + " zdarzeń zapowiedzianych przez KX-5");
   }
-  int result = kDone;
+  if (!o.out && !o.pdf) {
+    for (const auto& line : m.log.lines.lines()) c.out << line.text << '\n';
+  }
+  bool saved = true;
+  // The window's own exports, with the names exactly as given.
   if (o.out) {
     c.host.files = {*o.out};
-    m.log.ButtonZapisz.Click();
-    if (!c.host.saw("Zapisano plik historii")) result = kFailed;
+    saved = s.Act(m.log.ButtonZapisz) && saved;
   }
   if (o.pdf) {
-    const std::size_t headerLines = std::min(lines.size(), FormatLogHeader({0, 0}, {}).lines.size());
-    std::vector<std::string> header, body;
-    for (std::size_t i = 0; i < lines.size(); ++i) (i < headerLines ? header : body).push_back(lines[i].text);
-    std::string error;
-    if (!pdf::ExportLogPdf(*o.pdf, header, body, &error)) {
-      c.err << kWriteFailed << ": " << error << '\n';
-      result = kFailed;
-    }
+    c.host.files = {*o.pdf};
+    saved = s.Act(m.log.ButtonEksportPdf) && saved;
   }
   s.Logout();
-  return result;
+  return s.Finish(whole && saved);
 }
 
-// Log in, press one button, log out; `done` is the window's word of success.
-int runButton(const Options& o, CliContext& c, Control& (*button)(TMain&), const char* done,
-              bool logout = true) {
+// Log in, press one button, log out (or only let the port go).
+int runButton(const Options& o, CliContext& c, Control& (*button)(TMain&), bool logout = true) {
   Session s(c, o);
-  if (auto failed = s.Login()) return *failed;
+  if (!s.Login()) return s.Finish(false);
   c.host.yesNoAnswer = MsgAnswer::Yes;  // clear-log was confirmed on the command line
-  const bool acted = s.Act(button(s.main()));
-  if (!acted || (done && !c.host.saw(done))) return failureCode(c.host);
-  if (logout) s.Logout();
-  else s.Leave();
-  return kDone;
+  const bool done = s.Act(button(s.main()));
+  if (logout)
+    s.Logout();
+  else
+    s.Leave();
+  return s.Finish(done);
 }
 
 int runPasswd(const Options& o, CliContext& c) {
   Session s(c, o);
-  if (auto failed = s.Login()) return *failed;
+  if (!s.Login()) return s.Finish(false);
   c.host.onModal = [&](Form& form) {
     if (auto* window = dynamic_cast<TFhaslo_nowe*>(&form)) {
       window->Edit_haslo_nowe.setText(o.args[0]);
@@ -295,36 +371,30 @@ int runPasswd(const Options& o, CliContext& c) {
       window->Button1.Click();
     }
   };
-  s.main().Button_zmiana_hasla.Click();
-  if (!c.host.saw("Hasło zmienione")) return failureCode(c.host);
+  const bool changed = s.Act(s.main().Button_zmiana_hasla);
   s.Logout();
-  return kDone;
+  return s.Finish(changed);
 }
 
 int runFirmware(const Options& o, CliContext& c) {
   Session s(c, o);
   TMain& m = s.main();
   if (!m.ButtonFirmware.enabled() || m.ComCombo.itemIndex() < 0) {
-    c.err << kNoPort << '\n';
+    Say(c, kNoPort);
     return kPortError;
   }
   c.host.files = {o.args[0]};
-  bool fileRefused = false;
   c.host.onModal = [&](Form& form) {
     auto* window = dynamic_cast<TFboot*>(&form);
     if (!window) return;
     window->Button1.Click();
-    if (!window->ButtonStart.enabled()) {
-      fileRefused = true;
-      return;
-    }
+    if (!window->ButtonStart.enabled()) return;  // the file was refused
     std::optional<Progress> progress = progressFor(c, window->BarBoot, "Firmware");
     window->ButtonStart.Click();
   };
-  m.ButtonFirmware.Click();
-  if (c.host.saw(kPortUnavailable)) return kPortError;
-  if (fileRefused) return kBadFile;
-  return c.host.saw("Aktualizacja zakonczona") ? kDone : kFailed;
+  const bool done = s.Act(m.ButtonFirmware);
+  s.Leave();
+  return s.Finish(done);
 }
 
 Control& clockButton(TMain& m) { return m.ButtonZegar; }
@@ -392,11 +462,11 @@ int RunCommand(const Options& o, CliContext& c) {
   if (cmd == "write-config") return runWriteConfig(o, c);
   if (cmd == "show-config") return runShowConfig(o, c);
   if (cmd == "log") return runLog(o, c);
-  if (cmd == "clear-log") return runButton(o, c, eraseButton, "Rejestr zdarzeń skasowany");
-  if (cmd == "set-clock") return runButton(o, c, clockButton, "Ustawiono zegar w KX-5");
+  if (cmd == "clear-log") return runButton(o, c, eraseButton);
+  if (cmd == "set-clock") return runButton(o, c, clockButton);
   // The device restarts: it cannot answer a logout.
-  if (cmd == "restart") return runButton(o, c, restartButton, nullptr, false);
-  if (cmd == "reset-counters") return runButton(o, c, resetButton, nullptr);
+  if (cmd == "restart") return runButton(o, c, restartButton, false);
+  if (cmd == "reset-counters") return runButton(o, c, resetButton);
   if (cmd == "passwd") return runPasswd(o, c);
   if (cmd == "firmware") return runFirmware(o, c);
   c.err << "kx5ctl: unknown command " << cmd << '\n';

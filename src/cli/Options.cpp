@@ -22,17 +22,20 @@ constexpr CommandInfo kCommands[] = {
     {"status", 0, "status", "Log in, wait for one status reply, print it, log out."},
     {"read-config", 1, "read-config FILE.ncf",
      "Log in, read all 41 parameters and save them as a configuration file (its password\n"
-     "field holds the password used), log out."},
+     "field holds the password used), log out. A parameter the device did not send in\n"
+     "full is named on standard error, and no file is written (an existing one stays)."},
     {"write-config", 1, "write-config FILE.ncf",
      "Open the configuration file, log in (with --password if given, else the password\n"
      "stored in the file), write all 41 parameters, log out."},
     {"show-config", 1, "show-config FILE.ncf", "Print the fields of a configuration file. No device."},
     {"log", 0, "log [--out FILE.txt] [--pdf FILE.pdf] [--idle-timeout SECONDS]",
      "Log in, download the event log until its end, save it as text and/or PDF, log out.\n"
+     "The files are written under exactly the names given. Fails (exit 1) when fewer\n"
+     "records arrived than the device announced; what arrived is still saved.\n"
      "Gives up when the device sends nothing for --idle-timeout seconds (15)."},
     {"clear-log", 0, "clear-log --yes", "Log in, delete the device's event log, log out."},
     {"set-clock", 0, "set-clock", "Log in, set the device clock from this computer's clock, log out."},
-    {"restart", 0, "restart", "Log in, restart the device, log out."},
+    {"restart", 0, "restart", "Log in, restart the device; no logout, which a restarting device cannot answer."},
     {"reset-counters", 0, "reset-counters", "Log in, reset the SMS and voice counters, log out."},
     {"passwd", 1, "passwd NEW", "Log in, change the access password to NEW (4 digits), log out."},
     {"firmware", 1, "firmware FILE.nfr",
@@ -83,8 +86,9 @@ std::string Usage() {
       "\nThe password may also come from the environment variable KX5_PASSWORD.\n"
       "--simulate runs the command against a built-in simulated device.\n"
       "kx5ctl COMMAND --help describes one command.\n\n"
-      "Exit codes: 0 done; 1 the device did not answer or the operation failed; 2 usage;\n"
-      "3 bad file; 4 the port cannot be opened; 5 password refused.\n";
+      "Exit codes: 0 done; 1 the device did not answer an exchange (the logout included),\n"
+      "sent less than it should, or a file could not be written; 2 usage; 3 bad file;\n"
+      "4 the port cannot be opened; 5 password refused.\n";
   return text;
 }
 

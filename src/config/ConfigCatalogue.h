@@ -87,6 +87,21 @@ inline constexpr std::array<ConfigParameter, kParameterCount> kConfigCatalogue =
 // The entry whose read code is `code`, if any.
 const ConfigParameter* FindParameter(std::uint8_t readCode);
 
+// The bytes a reply must hold to carry the whole value: the record's length; 0 for a text.
+constexpr std::size_t RecordSize(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::NotifyMatrix:
+      return kMatrixSize;
+    case ValueKind::OptionsRecord:
+      return kOptionsSize;
+    case ValueKind::TempSettings:
+      return kTempSettingsSize;
+    case ValueKind::Text:
+      break;
+  }
+  return 0;
+}
+
 // The fixed items of "Operator GSM" and their SMS centre numbers; the last item has none.
 struct OperatorSmsCentre {
   std::string_view item;

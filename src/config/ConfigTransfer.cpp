@@ -20,6 +20,7 @@ void TMain::ApplyParameterReply(std::uint8_t code, const Bytes& data) {
 
 void TMain::ReadConfiguration() {
   engine.RunCommand(kTransferCommand, [this] {
+    LastTransfer = {};
     // Held back behind another exchange that ended in the logged-out state: nothing to read from.
     if (!LoggedIn()) return;
     Icon_get.setEnabled(false);
@@ -32,7 +33,12 @@ void TMain::ReadConfiguration() {
       engine.ResetTickCount();
       loop.sleep(kGapBeforeRequest);
       engine.SendFrame(entry.readCode, toBytes("T"));
-      if (!engine.WaitForReply(kReadWait, entry.readCode)) break;
+      if (!engine.WaitForReply(kReadWait, entry.readCode)) {
+        LastTransfer.unanswered = &entry;
+        break;
+      }
+      // A short record changed nothing in the window: its controls do not hold the device's value.
+      if (engine.ReplyData().size() < RecordSize(entry.kind)) LastTransfer.incomplete.push_back(&entry);
       FormProgres.Bar.setPosition(entry.readCode * kPercent / cmd::kLastParameterRead);
       if (entry.readCode == cmd::kLastParameterRead) {
         StatusDisplayOn();
@@ -42,11 +48,16 @@ void TMain::ReadConfiguration() {
       loop.processPendingEvents();
     }
     FormProgres.Finish();
+    LastTransfer.outcome = LastTransfer.unanswered           ? Outcome::NoAnswer
+                           : LastTransfer.incomplete.empty() ? Outcome::Done
+                                                             : Outcome::Incomplete;
+    outcomes.Record(LastTransfer.outcome);
   });
 }
 
 void TMain::WriteConfiguration() {
   engine.RunCommand(kTransferCommand, [this] {
+    LastTransfer = {};
     if (!LoggedIn()) return;
     Icon_get.setEnabled(false);
     Icon_put.setEnabled(false);
@@ -69,13 +80,19 @@ void TMain::WriteConfiguration() {
         value = config.ParameterValue(entry);  // taken when its own step starts
       } catch (const std::invalid_argument&) {
         end();  // nothing of this step is sent; the handler reports why
+        LastTransfer.outcome = Outcome::Failed;
         throw;
       }
-      if (!engine.SendAndWait(entry.writeCode, value, entry.writeWait)) break;
+      if (!engine.SendAndWait(entry.writeCode, value, entry.writeWait)) {
+        LastTransfer.unanswered = &entry;
+        break;
+      }
       FormProgres.Bar.setPosition(FormProgres.Bar.position() + 1);
       config.SetConfirmed(entry);
     }
     end();
+    LastTransfer.outcome = LastTransfer.unanswered ? Outcome::NoAnswer : Outcome::Done;
+    outcomes.Record(LastTransfer.outcome);
   });
 }
 

@@ -442,13 +442,13 @@ void ConfigView::ApplyParameterReply(std::uint8_t code, const Bytes& data) {
       return;
     }
     case ValueKind::NotifyMatrix:
-      if (data.size() < kMatrixSize) return;
+      if (data.size() < kMatrixSize) return ShowNotFromDevice(*entry);
       DecodeNotifyMatrix(data);
       ClearNotifyMatrixMarks();
       return;
     case ValueKind::OptionsRecord: {
       const auto r = OptionsRecord::Decode(data);
-      if (!r) return;
+      if (!r) return ShowNotFromDevice(*entry);
       DecodeOutputModes(r->outputModes);
       Edit_LimitSMS.setText(std::to_string(r->smsLimit));
       Edit_LimitSMS.setColor(clConfirmedNumber);
@@ -464,7 +464,7 @@ void ConfigView::ApplyParameterReply(std::uint8_t code, const Bytes& data) {
     }
     case ValueKind::TempSettings: {
       const auto t = TempSettings::Decode(data);
-      if (!t) return;
+      if (!t) return ShowNotFromDevice(*entry);
       TempMin = t->tempMin;
       TempMax = t->tempMax;
       TempCorrection = t->tempCorrection;
@@ -475,6 +475,35 @@ void ConfigView::ApplyParameterReply(std::uint8_t code, const Bytes& data) {
       SetConfirmed(*entry);
       return;
     }
+  }
+}
+
+void ConfigView::ShowNotFromDevice(const ConfigParameter& entry) {
+  const auto paint = [](Control& c, Color start) {
+    if (c.color() != clRed) c.setColor(start);
+  };
+  switch (entry.kind) {
+    case ValueKind::Text:
+      paint(control(entry.control), entry.confirmed);  // an edit starts in its confirmed colour
+      return;
+    case ValueKind::NotifyMatrix:
+      for (auto& box : matrix_) paint(*box, clBtnFace);
+      return;
+    case ValueKind::OptionsRecord:
+      for (Control* c : outputModeBoxes) paint(*c, clBtnFace);
+      paint(BoxPotw, clBtnFace);
+      paint(BoxAutoTest, clBtnFace);
+      paint(Edit_LimitSMS, clConfirmedNumber);
+      paint(Edit_LimitVoice, clConfirmedNumber);
+      paint(IleTest, clWindow);
+      for (std::size_t i = 0; i < 4; ++i) {
+        paint(*outTimes[i], clWindow);
+        paint(*outCombos[i], clWindow);
+      }
+      return;
+    case ValueKind::TempSettings:
+      for (Control* c : {&Edit_T1Max, &Edit_T1Min, &Edit_T1Korekta, &TempZapisz}) paint(*c, clWindow);
+      return;
   }
 }
 

@@ -56,8 +56,12 @@ class ConfigView {
   Control& MatrixBox(int row, Page page, int phone) const;  // phone 1..8
 
   // A reply to a parameter read: the value goes into its control(s) in the
-  // confirmed colour. A record shorter than its length changes nothing.
+  // confirmed colour. A record shorter than its length changes no value; its
+  // controls show the colour of a never-read control (ShowNotFromDevice).
   void ApplyParameterReply(std::uint8_t code, const Bytes& data);
+  // The entry's controls in their start colours, so that nothing marks their
+  // values as the device's; a red mark of an unsent change stays.
+  void ShowNotFromDevice(const ConfigParameter& entry);
   // The value a write sends for the entry, taken from the controls now. Throws
   // std::invalid_argument when a number field holds no whole number.
   Bytes ParameterValue(const ConfigParameter& entry) const;

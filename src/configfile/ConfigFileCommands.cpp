@@ -77,8 +77,11 @@ void TMain::SaveConfigFile() {
     WriteFileImage(SaveDialog.fileName, image.size());
     ConfigFileName = SaveDialog.fileName;
   } catch (const std::runtime_error& error) {
+    outcomes.Record(Outcome::WriteFailed);
     host.messageBox(MsgIcon::Error, error.what(), MsgButtons::Ok);
+    return;
   }
+  outcomes.Record(Outcome::Done);
 }
 
 void TMain::WriteFileImage(const std::string& fileName, std::size_t count) {
@@ -98,9 +101,20 @@ void TMain::OpenConfigFile() {
   if (!host.executeFileDialog(OpenDialog)) return;
   RememberFolder(FileKind::Configuration, OpenDialog.fileName, settings);
   std::size_t size = 0;
-  if (!LoadAndCheckFile(host, OpenDialog.fileName, kConfigFileTag, FileImage, size)) return;
+  bool loaded = false;
+  try {
+    loaded = LoadAndCheckFile(host, OpenDialog.fileName, kConfigFileTag, FileImage, size);
+  } catch (...) {
+    outcomes.Record(Outcome::BadFile);  // the handler that gets it shows why
+    throw;
+  }
+  if (!loaded) {
+    outcomes.Record(Outcome::BadFile);
+    return;
+  }
   const auto values = ParseConfigFile(FileImage.data(), size);
   if (!values) {
+    outcomes.Record(Outcome::BadFile);
     host.messageBox(MsgIcon::Error, kBadFileFormat, MsgButtons::Ok);
     return;
   }
@@ -145,6 +159,7 @@ void TMain::OpenConfigFile() {
   config.ShowTempMax();
   config.ShowTempCorrection();
   ConfigFileName = OpenDialog.fileName;
+  outcomes.Record(Outcome::Done);
   host.beep();
   host.messageBox(MsgIcon::Information, kConfigFileRead, MsgButtons::Ok);
 }

@@ -19,6 +19,8 @@ void TMain::ButtonPobierzClick() {
     Edit_haslo.setEnabled(true);
     LogStopFlag = false;
     log.lines.Clear();
+    log.recordsAnnounced = -1;
+    log.recordsReceived = 0;
     StatusDisplayOff();
     log.ButtonSTOP.setEnabled(true);
     log.TempBar.setPosition(0);
@@ -57,10 +59,12 @@ void TMain::LogHeaderReceived(const Bytes& data) {
   }
   for (const auto& line : header.lines) AppendLogLine(log.lines, line.text, line.color);
   log.TempBar.setMaximum(header.gaugeMaximum);
+  if (log.recordsAnnounced < 0) log.recordsAnnounced = header.recordCount;
 }
 
 void TMain::LogRecordReceived(const Bytes& data) {
   // A short record has no line, but it is still a record of the stream.
+  ++log.recordsReceived;
   if (const auto line = FormatEventLine(data)) AppendLogLine(log.lines, line->text, line->color);
   log.lines.CaretToEnd();
   log.TempBar.setPosition(log.TempBar.position() + static_cast<int>(kEventRecordSize));
@@ -68,6 +72,8 @@ void TMain::LogRecordReceived(const Bytes& data) {
 }
 
 void TMain::LogEndReceived(const Bytes&) {
+  // Fewer records than the header announced: some were lost on the way.
+  outcomes.Record(log.recordsReceived < log.recordsAnnounced ? Outcome::Incomplete : Outcome::Done);
   log.lines.AppendInCurrentColor(kEndLine);
   StatusDisplayOn();
   log.TempBar.setPosition(log.TempBar.maximum());

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <filesystem>
 
 #include "app/FilePlaces.h"
 #include "app/Messages.h"
@@ -19,12 +18,6 @@ constexpr char kLogFilter[] = "*.txt";
 constexpr char kConfigFilter[] = "*.ncf";  // what the configuration save finds afterwards
 constexpr char kPdfExt[] = "pdf";
 constexpr char kPdfFilter[] = "Dokument PDF|*.pdf";
-
-// The dialog adds its default extension to a bare name; not every platform's does.
-std::string WithDefaultExtension(const std::string& name, const std::string& ext) {
-  if (std::filesystem::path(name).has_extension()) return name;
-  return name + "." + ext;
-}
 
 std::string ToCp1250(const std::string& utf8) {
   const Bytes bytes = EncodeCp1250Lossy(utf8);  // "?" for what the code page lacks, as in the text file
@@ -56,17 +49,19 @@ void TMain::ButtonZapiszClick() {
   dialog.initialDir = StartFolder(FileKind::EventLog, host, settings);
   dialog.fileName = EventLogFileName(host.localTime(), kLogExt);  // never the configuration's name
   dialog.filter = kLogFilter;
+  // The name is written as the dialog gives it; the dialog adds its default extension to a bare one.
   if (!host.executeFileDialog(dialog)) {
+    outcomes.Record(Outcome::Failed);
     host.messageBox(MsgIcon::Error, "Nie zapisano", MsgButtons::Ok);
   } else {
     RememberFolder(FileKind::EventLog, dialog.fileName, settings);
     bool written = false;
     try {
-      written =
-          WriteFileAtomically(WithDefaultExtension(dialog.fileName, kLogExt), LogTextFile(log.lines.lines()));
+      written = WriteFileAtomically(dialog.fileName, LogTextFile(log.lines.lines()));
     } catch (const std::exception&) {
       written = false;  // a name the file system refuses is a failed write like any other
     }
+    outcomes.Record(written ? Outcome::Done : Outcome::WriteFailed);
     if (written)
       host.messageBox(MsgIcon::Information, "Zapisano plik historii", MsgButtons::Ok);
     else
@@ -86,10 +81,11 @@ void TMain::ButtonEksportPdfClick() {
     const PdfLines lines = SplitForPdf(log.lines.lines(), log.downloadHeader);
     bool written = false;
     try {
-      written = pdf::ExportLogPdf(WithDefaultExtension(dialog.fileName, kPdfExt), lines.heading, lines.body);
+      written = pdf::ExportLogPdf(dialog.fileName, lines.heading, lines.body);
     } catch (const std::exception&) {
       written = false;  // as for the text file: any failure to write is "Błąd zapisu"
     }
+    outcomes.Record(written ? Outcome::Done : Outcome::WriteFailed);
     if (written)
       host.messageBox(MsgIcon::Information, "Zapisano plik PDF", MsgButtons::Ok);
     else
@@ -117,8 +113,9 @@ void TMain::ButtonKasujClick() {
         MsgAnswer::Yes)
       return;
     engine.SendFrame(cmd::kLogErase, toBytes("x"));
-    if (engine.WaitForReply(kLongTimeout, cmd::kLogErase))
-      host.messageBox(MsgIcon::Information, "Rejestr zdarzeń skasowany", MsgButtons::Ok);
+    if (!engine.WaitForReply(kLongTimeout, cmd::kLogErase)) return;
+    outcomes.Record(Outcome::Done);
+    host.messageBox(MsgIcon::Information, "Rejestr zdarzeń skasowany", MsgButtons::Ok);
   });
 }
 

@@ -53,6 +53,7 @@ LogHeader FormatLogHeader(const Bytes& header, const LocalDateTime& now) {
   const int size = header.size() >= kLogHeaderSize ? header[0] + 256 * header[1] : 0;
   out.gaugeMaximum = size > kMaxLogBytes ? kMaxLogBytes : size;
   const int count = out.gaugeMaximum / static_cast<int>(kEventRecordSize);
+  out.recordCount = count;
   const std::string date = FourDigits(now.year) + "-" + TwoDigits(now.month) + "-" + TwoDigits(now.day);
   const std::string time = TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second);
   for (const std::string& text :

@@ -18,6 +18,7 @@ inline constexpr int kMaxLogBytes = 32760;  // 4095 records of 8 bytes
 struct LogHeader {
   std::vector<TextLine> lines;  // all black
   int gaugeMaximum = 0;
+  int recordCount = 0;  // the records the header announces
 };
 
 // The header lines for `header` (at least 2 bytes; more are not read) and the

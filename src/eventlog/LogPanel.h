@@ -17,6 +17,9 @@ struct LogPanel {
   // The header lines the latest download put into the empty view; the PDF
   // export sets them as its heading while they still open the view.
   std::vector<std::string> downloadHeader;
+  // The latest download's records: announced by its header (-1 before one came) and received.
+  int recordsAnnounced = -1;
+  int recordsReceived = 0;
 };
 
 }  // namespace kx5

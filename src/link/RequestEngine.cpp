@@ -94,6 +94,7 @@ bool RequestEngine::WaitForReply(std::uint16_t timeout, std::uint8_t awaited) {
 }
 
 void RequestEngine::failFinally(Wait& wait) {
+  owner_.ExchangeFailed(wait.awaited);
   // The link is gone: the waits around this one end quietly, and commands held
   // back behind them (also those pressed while this path shows its message and
   // pauses) would only talk to a closed port or a logged-out window.

@@ -31,6 +31,8 @@ class LinkOwner {
   virtual bool StatusPollEnabled() const = 0;
   virtual void Disconnect() = 0;
   virtual void ShowLoggedOut() = 0;
+  // A wait for `awaited` has failed for good; called before its failure path runs.
+  virtual void ExchangeFailed(std::uint8_t /*awaited*/) {}
 };
 
 inline constexpr char kNoReplyMessage[] = "Brak odpowiedzi z KX-5";

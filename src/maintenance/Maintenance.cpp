@@ -12,6 +12,7 @@ void TMain::ButtonZegarClick() {
     StatusDisplayOff();
     engine.SendFrame(cmd::kSetClock, BuildClockPayload(host.localTime()));
     if (!engine.WaitForReply(kLongTimeout, cmd::kSetClock)) return;
+    outcomes.Record(Outcome::Done);
     host.messageBox(MsgIcon::Information, "Ustawiono zegar w KX-5", MsgButtons::Ok);
     StatusDisplayOn();
   });
@@ -20,11 +21,17 @@ void TMain::ButtonZegarClick() {
 // Send-only commands still wait their turn: a frame sent inside another
 // exchange's wait would take the place of the frame that wait resends.
 void TMain::ButtonRestartClick() {
-  engine.RunCommand("restart", [this] { engine.SendFrame(cmd::kRestart, toBytes("B")); });
+  engine.RunCommand("restart", [this] {
+    engine.SendFrame(cmd::kRestart, toBytes("B"));
+    outcomes.Record(Outcome::Done);
+  });
 }
 
 void TMain::ButtonResetlimitClick() {
-  engine.RunCommand("reset counters", [this] { engine.SendFrame(cmd::kResetCounters, toBytes("G")); });
+  engine.RunCommand("reset counters", [this] {
+    engine.SendFrame(cmd::kResetCounters, toBytes("G"));
+    outcomes.Record(Outcome::Done);
+  });
 }
 
 void TMain::StatusDisplayOnAfterWindow() {

@@ -64,7 +64,15 @@ void TFboot::Button1Click() {
   image_.clear();
   FirmwareSize = 0;
   Bytes loaded;
-  if (!LoadAndCheckFirmware(name, main_.host, loaded)) return;
+  try {
+    if (!LoadAndCheckFirmware(name, main_.host, loaded)) {
+      main_.outcomes.Record(Outcome::BadFile);
+      return;
+    }
+  } catch (...) {
+    main_.outcomes.Record(Outcome::BadFile);  // the handler that gets it shows why
+    throw;
+  }
   image_ = std::move(loaded);
   FirmwareSize = static_cast<std::uint16_t>(image_.size());
   ButtonStart.setEnabled(true);
@@ -109,6 +117,7 @@ void TFboot::ButtonStartClick() {
   if (transferring_ || image_.size() < kMinFirmwareFile) return;
   Host& host = main_.host;
   if (!main_.ComPort.isOpen()) {
+    main_.outcomes.Record(Outcome::PortError);
     host.beep();
     host.messageBox(MsgIcon::Error, kPortUnavailable, MsgButtons::Ok);
     return;
@@ -143,8 +152,10 @@ void TFboot::ButtonStartClick() {
     BarBoot.setPosition(kFullBar);
     main_.loop.sleep(kBeforeEndCommand);
     main_.engine.SendFrame(cmd::kFirmwareEnd, toBytes("K"));
+    main_.outcomes.Record(Outcome::Done);
     host.messageBox(MsgIcon::Information, "Aktualizacja zakonczona", MsgButtons::Ok);
   } else {
+    main_.outcomes.Record(Outcome::NoAnswer);
     host.beep();
     host.messageBox(MsgIcon::Error, "Brak odpowiedzi z KX-5, aktualizacja nieudana", MsgButtons::Ok);
     main_.loop.processPendingEvents();

@@ -46,16 +46,19 @@ void TFhaslo_nowe::Button1Click() {
   Host& host = main_.host;
   // After a failed attempt the link is closed: nothing can be sent until the user logs in again.
   if (!main_.ComPort.isOpen()) {
+    main_.outcomes.Record(Outcome::PortError);
     host.beep();
     host.messageBox(MsgIcon::Error, kPortUnavailable, MsgButtons::Ok);
     return;
   }
   const std::string text = Edit_haslo_nowe.text();
   if (!IsLoginPassword(text)) {
+    main_.outcomes.Record(Outcome::Failed);
     host.messageBox(MsgIcon::Error, kPasswordRule, MsgButtons::Ok);
     return;
   }
   if (Edit_haslo_powtorz.text() != text) {
+    main_.outcomes.Record(Outcome::Failed);
     host.messageBox(MsgIcon::Error, kPasswordsDiffer, MsgButtons::Ok);
     return;
   }
@@ -67,6 +70,7 @@ void TFhaslo_nowe::Button1Click() {
   main_.engine.SendFrame(cmd::kPasswordChange, toBytes(text));
   if (!main_.engine.WaitForReply(kShortTimeout, cmd::kPasswordChange)) return;
   main_.Edit_haslo.setText(text);
+  main_.outcomes.Record(Outcome::Done);
   host.messageBox(MsgIcon::Information, "Hasło zmienione", MsgButtons::Ok);
   main_.ShowLoggedIn();
   Close();

@@ -6,15 +6,20 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 
 #include "cli/Kx5Ctl.h"
 #include "configfile/ConfigFile.h"
 #include "link/Commands.h"
+#include "pdf/PdfTestTools.h"
 #include "support/MainBench.h"
 
 namespace kx5::cli {
 namespace {
+
+using namespace std::chrono_literals;
 
 struct CtlRig {
   test::MainBench b;
@@ -101,7 +106,8 @@ TEST_F(Kx5CtlTest, ReadConfigSavesTheDevicesValuesAndShowConfigPrintsThemWithout
   ASSERT_EQ(run({"--password", "4321", "read-config", dir.file("a.ncf")}), kDone) << err.str();
   ASSERT_TRUE(std::filesystem::exists(dir.file("a.ncf")));
   EXPECT_EQ(b.port.sentFramesWithCode(84).size(), 1u);
-  EXPECT_EQ(readAll(dir.file("a.ncf")).find("4321"), 4u) << "the file's password field holds the password used";
+  EXPECT_EQ(readAll(dir.file("a.ncf")).find("4321"), 4u)
+      << "the file's password field holds the password used";
 
   CtlRig show;
   EXPECT_EQ(show.run({"show-config", dir.file("a.ncf")}), kDone) << show.err.str();
@@ -159,7 +165,8 @@ TEST_F(Kx5CtlTest, FoldersAndFifosAreRefusedAsBadFiles) {
 
 TEST_F(Kx5CtlTest, LogDownloadsTheWholeLogAndSavesTextAndPdf) {
   TempDir dir;
-  for (int i = 0; i < 20; ++i) b.device.logRecords.push_back(Bytes{0x18, 0x91, 0x01, 0x01, 0x02, 0x03, 0x00, 0x00});
+  for (int i = 0; i < 20; ++i)
+    b.device.logRecords.push_back(Bytes{0x18, 0x91, 0x01, 0x01, 0x02, 0x03, 0x00, 0x00});
   ASSERT_EQ(run({"log", "--out", dir.file("log.txt"), "--pdf", dir.file("log.pdf")}), kDone) << err.str();
   const std::string text = readAll(dir.file("log.txt"));
   EXPECT_NE(text.find("Koniec historii"), std::string::npos);
@@ -211,8 +218,8 @@ TEST_F(Kx5CtlTest, FirmwareGoesToTheBootloaderWithoutLogin) {
   Bytes file = toBytes("nfr");
   for (int i = 0; i < 300; ++i) file.push_back(static_cast<std::uint8_t>(i));
   file.push_back(XorCheck(file));
-  std::ofstream(dir.file("fw.nfr"), std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                              static_cast<std::streamsize>(file.size()));
+  std::ofstream(dir.file("fw.nfr"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   ASSERT_EQ(run({"firmware", dir.file("fw.nfr")}), kDone) << err.str();
   EXPECT_TRUE(b.port.sentFramesWithCode(cmd::kLogin).empty());
   EXPECT_EQ(b.port.sentFramesWithCode(cmd::kFirmwareBlock).size(), 3u);
@@ -223,6 +230,215 @@ TEST_F(Kx5CtlTest, FirmwareGoesToTheBootloaderWithoutLogin) {
   std::ofstream(dir.file("bad.nfr"), std::ios::binary) << "xyz123";
   EXPECT_EQ(bad.run({"firmware", dir.file("bad.nfr")}), kBadFile);
   EXPECT_TRUE(bad.b.port.sentFramesWithCode(cmd::kFirmwareBlock).empty());
+}
+
+// A log record of the given type at 2018-01-02 03:04:05, reading +21,5.
+Bytes LogRecord(int type) { return {0x18, static_cast<std::uint8_t>(type << 4 | 1), 2, 3, 4, 5, 0x25, 0x01}; }
+
+TEST_F(Kx5CtlTest, AnExchangeLeftUnansweredFailsTheCommandButKeepsWhatItDid) {
+  // The device answers everything but the logout.
+  const struct {
+    std::vector<std::string> args;
+    const char* file;  // written before the logout, and kept
+  } cases[] = {
+      {{"status"}, nullptr},
+      {{"read-config", "a.ncf"}, "a.ncf"},
+      {{"log", "--out", "log.txt"}, "log.txt"},
+      {{"set-clock"}, nullptr},
+      {{"reset-counters"}, nullptr},
+      {{"clear-log", "--yes"}, nullptr},
+      {{"passwd", "9137"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    TempDir dir;
+    std::vector<std::string> args = c.args;
+    if (c.file) std::replace(args.begin(), args.end(), std::string(c.file), dir.file(c.file));
+    CtlRig rig;
+    rig.b.device.faults.ignoreFirst[cmd::kLogout] = 3;
+    EXPECT_EQ(rig.run(args), kFailed);
+    EXPECT_NE(rig.err.str().find("Brak odpowiedzi z KX-5"), std::string::npos) << rig.err.str();
+    EXPECT_EQ(rig.b.port.sentFramesWithCode(cmd::kLogout).size(), 3u);
+    if (c.file) {
+      EXPECT_TRUE(std::filesystem::exists(dir.file(c.file)));
+    }
+  }
+  CtlRig status;
+  status.b.device.faults.ignoreFirst[cmd::kLogout] = 3;
+  status.run({"status"});
+  EXPECT_NE(status.out.str().find("Modem GSM"), std::string::npos)
+      << "the status was printed before the logout";
+}
+
+TEST_F(Kx5CtlTest, ATransferNamesTheParameterItLacksAndAReadKeepsTheOldFile) {
+  const struct {
+    std::uint8_t code;
+    std::function<void(sim::Kx5Device&)> fault;
+    const char* named;
+  } cases[] = {
+      // The window is silent about parameter 80 by design; the terminal is not.
+      {80, [](sim::Kx5Device& d) { d.faults.ignoreFirst[80] = 3; }, "odczyt parametru 80 (StatusQueryText)"},
+      {20, [](sim::Kx5Device& d) { d.faults.ignoreFirst[20] = 3; }, "odczyt parametru 20 (In3OffText)"},
+      {48, [](sim::Kx5Device& d) { d.parameters[48] = Bytes(15, 0xFF); }, "parametru 48 (NotifyMatrix)"},
+      {50, [](sim::Kx5Device& d) { d.parameters[50] = Bytes(12, 0); }, "parametru 50 (OptionsRecord)"},
+      {70,
+       [](sim::Kx5Device& d) {
+         d.parameters[70] = Bytes{0x8C, 0x96, 2};
+       },
+       "parametru 70 (TempSettings)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    TempDir dir;
+    std::ofstream(dir.file("kept.ncf"), std::ios::binary) << "earlier file";
+    CtlRig rig;
+    c.fault(rig.b.device);
+    EXPECT_EQ(rig.run({"read-config", dir.file("kept.ncf")}), kFailed);
+    EXPECT_NE(rig.err.str().find(c.named), std::string::npos) << rig.err.str();
+    EXPECT_EQ(readAll(dir.file("kept.ncf")), "earlier file");
+    EXPECT_FALSE(rig.b.port.isOpen());
+  }
+  // A write names the parameter by the code it writes.
+  TempDir dir;
+  ASSERT_EQ(run({"read-config", dir.file("a.ncf")}), kDone) << err.str();
+  CtlRig write;
+  write.b.device.faults.ignoreFirst[81] = 3;
+  EXPECT_EQ(write.run({"write-config", dir.file("a.ncf")}), kFailed);
+  EXPECT_NE(write.err.str().find("zapis parametru 81 (StatusQueryText)"), std::string::npos)
+      << write.err.str();
+}
+
+TEST_F(Kx5CtlTest, AClosedPortIsNotClosedAgainWithAnotherPause) {
+  TempDir dir;
+  Bytes file = toBytes("nfr");
+  for (int i = 0; i < 200; ++i) file.push_back(static_cast<std::uint8_t>(i));
+  file.push_back(XorCheck(file));
+  std::ofstream(dir.file("fw.nfr"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::function<void(test::MainBench&)> arrange;
+    std::uint8_t lastFrame;
+    int code;
+  } cases[] = {
+      // The end command, the disconnect's second and the second before the window closes.
+      {"firmware", {"firmware", dir.file("fw.nfr")}, [](test::MainBench&) {}, cmd::kFirmwareEnd, kDone},
+      // The last login frame's second of waiting, then the disconnect's second.
+      {"silent device",
+       {"status"},
+       [](test::MainBench& m) { m.device.faults.silent = true; },
+       cmd::kLogin,
+       kFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CtlRig rig;
+    c.arrange(rig.b);
+    ASSERT_EQ(rig.run(c.args), c.code) << rig.err.str();
+    ASSERT_FALSE(rig.b.sendTimes(c.lastFrame).empty());
+    EXPECT_LT(rig.b.loop.now().count() - rig.b.sendTimes(c.lastFrame).back(), 2100);
+    EXPECT_FALSE(rig.b.port.isOpen());
+  }
+}
+
+TEST_F(Kx5CtlTest, OwnMessagesGoToTheTerminalInItsEncodingAsTheWindowsDo) {
+  TempDir dir;
+  host.toTerminal = [](const std::string& text) { return "<" + text + ">"; };
+  b.device.parameters[48] = Bytes(15, 0);
+  EXPECT_EQ(run({"read-config", dir.file("a.ncf")}), kFailed);
+  std::istringstream lines(err.str());
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count)
+    EXPECT_TRUE(line.size() > 1 && line.front() == '<' && line.back() == '>') << line;
+  EXPECT_GE(count, 2) << "the lacking parameter and the file not written";
+}
+
+TEST_F(Kx5CtlTest, ConfigurationTransferWaitsOnlyForWhatTheDeviceNeeds) {
+  TempDir dir;
+  for (const char* command : {"read-config", "write-config"}) {
+    SCOPED_TRACE(command);
+    CtlRig rig;
+    ASSERT_EQ(rig.run({command, dir.file("a.ncf")}), kDone) << rig.err.str();
+    const std::uint8_t first = command == std::string("read-config") ? 4 : 5;
+    ASSERT_EQ(rig.b.sendTimes(first).size(), 1u);
+    // The login's reply, the half-second pause and the 10 ms gap; no status poll before it.
+    EXPECT_LT(rig.b.sendTimes(first)[0] - rig.b.sendTimes(cmd::kLogin)[0], 600);
+    EXPECT_TRUE(rig.b.port.sentFramesWithCode(cmd::kStatus).empty());
+    // The logout's exchange and the one-second pause of its disconnect end the program.
+    ASSERT_EQ(rig.b.sendTimes(cmd::kLogout).size(), 1u);
+    EXPECT_LT(rig.b.loop.now().count() - rig.b.sendTimes(cmd::kLogout)[0], 1100);
+  }
+}
+
+TEST_F(Kx5CtlTest, ALogShorterThanItsHeaderIsSavedAndFails) {
+  TempDir dir;
+  // The header announces five records; three arrive before the end reply.
+  b.device.Register(cmd::kLogRequest, [&](const Bytes&) {
+    b.device.Reply(cmd::kLogRequest, Bytes{5 * 8, 0});
+    for (int i = 1; i <= 3; ++i)
+      b.loop.post(Millis(30 * i), [&] { b.device.Reply(cmd::kLogRecord, LogRecord(7)); });
+    b.loop.post(150ms, [&] { b.device.Reply(cmd::kLogEnd, {}); });
+  });
+  EXPECT_EQ(run({"log", "--out", dir.file("log.txt")}), kFailed);
+  EXPECT_NE(err.str().find("odebrano 3 z 5"), std::string::npos) << err.str();
+  const std::string text = readAll(dir.file("log.txt"));
+  EXPECT_NE(text.find("Koniec historii"), std::string::npos);
+  EXPECT_EQ(b.port.sentFramesWithCode(cmd::kLogout).size(), 1u);
+}
+
+TEST_F(Kx5CtlTest, LogFilesGetExactlyTheNamesGivenAndThePdfReadsInPolish) {
+  TempDir dir;
+  for (int type : {5, 6, 8, 9, 10}) b.device.logRecords.push_back(LogRecord(type));
+  ASSERT_EQ(run({"log", "--out", dir.file("mylog"), "--pdf", dir.file("mypdf")}), kDone) << err.str();
+  EXPECT_TRUE(std::filesystem::exists(dir.file("mylog")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("mypdf")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("mylog.txt")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("mypdf.pdf")));
+  const std::string text = pdf::test::PdfToText(dir.file("mypdf"));
+  for (const char* word : {"zdarzeń w pamięci", "Start urządzenia", "Zestawienie łącza GSM", "Powrót 230V",
+                           "Bateria rozładowana", "Bateria naładowana"})
+    EXPECT_NE(text.find(word), std::string::npos) << word << " in:\n" << text;
+}
+
+// The keys of a JSON object's top level, in order.
+std::vector<std::string> JsonKeys(const std::string& json) {
+  std::vector<std::string> keys;
+  for (std::size_t at = 0; at < json.size(); ++at) {
+    if (json[at] != '"') continue;
+    std::string token;
+    for (++at; at < json.size() && json[at] != '"'; ++at) token += json[at] == '\\' ? json[++at] : json[at];
+    if (at + 1 < json.size() && json[at + 1] == ':') keys.push_back(token);
+  }
+  return keys;
+}
+
+TEST_F(Kx5CtlTest, ShowConfigNamesEveryFieldOnceInTextAndJson) {
+  TempDir dir;
+  ASSERT_EQ(run({"read-config", dir.file("a.ncf")}), kDone) << err.str();
+  CtlRig text, json;
+  ASSERT_EQ(text.run({"show-config", dir.file("a.ncf")}), kDone);
+  ASSERT_EQ(json.run({"--json", "show-config", dir.file("a.ncf")}), kDone);
+  std::vector<std::string> names;
+  std::istringstream lines(text.out.str());
+  for (std::string line; std::getline(lines, line);) names.push_back(line.substr(0, line.find(": ")));
+  EXPECT_EQ(names.size(), kConfigFileFieldCount - 1) << "every field but the password";
+  EXPECT_EQ(JsonKeys(json.out.str()), names);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+  for (const char* name :
+       {"NotifyMatrix", "Flags1", "Flags2", "TempCorrection", "TempMin", "TempMax", "TempZapisz"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  EXPECT_EQ(std::find(names.begin(), names.end(), ""), names.end());
+}
+
+TEST_F(Kx5CtlTest, EachCommandsHelpSaysWhetherItLogsOut) {
+  for (const char* command : {"status", "set-clock", "reset-counters", "restart"}) {
+    CtlRig rig;
+    ASSERT_EQ(rig.run({command}), kDone) << command;
+    const bool logsOut = !rig.b.port.sentFramesWithCode(cmd::kLogout).empty();
+    const std::string help = CommandHelp(command);
+    EXPECT_EQ(help.find("log out") != std::string::npos, logsOut) << command << ": " << help;
+  }
 }
 
 }  // namespace

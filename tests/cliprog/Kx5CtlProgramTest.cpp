@@ -12,6 +12,7 @@
 
 #include "ChildRun.h"
 #include "configfile/ConfigFile.h"
+#include "pdf/PdfTestTools.h"
 #include "platform/Cp1250.h"
 #include "simapp/SimClient.h"
 
@@ -170,6 +171,54 @@ TEST_F(Kx5CtlProgram, LogDownloadedToATextFile) {
   EXPECT_EQ(lines[5], " 2018-11-15  09:05:07       Zapis cykliczny temperatury   +21,5");
   EXPECT_EQ(lines[6], " 2025-02-01  23:59:00  Brak 230V ");
   EXPECT_EQ(lines[7], " Koniec historii");
+}
+
+TEST_F(Kx5CtlProgram, LogAsPdfReadsBackInPolish) {
+  WriteFile(path("device.state"),
+            "log 12 51 0F 09 05 07 25 01\n"
+            "log 19 81 01 17 3B 00 00 00\n"
+            "log 19 91 01 17 3B 00 00 00\n");
+  Simulator sim({"--state", path("device.state")});
+  const auto result = Ctl({"--port", sim.port(), "log", "--pdf", path("log")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string text = pdf::test::PdfToText(path("log"));
+  for (const char* words : {"3 zdarzeń w pamięci", "Start urządzenia", "Powrót 230V", "Bateria rozładowana"})
+    EXPECT_NE(text.find(words), std::string::npos) << words << " in:\n" << text;
+}
+
+TEST_F(Kx5CtlProgram, WhatTheDeviceLeftUnsaidEndsInExitOne) {
+  struct Case {
+    const char* what;
+    std::string state;
+    std::vector<std::string> simArgs;
+    std::vector<std::string> ctlArgs;
+    const char* message;
+    const char* out;  // what standard output shows
+  };
+  const Case cases[] = {
+      {"logout unanswered", "", {"--ignore-first", "2:3"}, {"status"}, "Brak odpowiedzi z KX-5", "Modem GSM"},
+      {"matrix one byte short",
+       "param 48 01 02 04 08 10 20 40 80 FF 00 11 22 33 44 55\n",
+       {},
+       {"read-config", path("kept.ncf")},
+       "Niepełna odpowiedź na odczyt parametru 48 (NotifyMatrix)",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(path("kept.ncf"), "earlier file");
+    WriteFile(path("device.state"), c.state);
+    std::vector<std::string> simArgs{"--state", path("device.state")};
+    simArgs.insert(simArgs.end(), c.simArgs.begin(), c.simArgs.end());
+    Simulator sim(simArgs);
+    std::vector<std::string> args{"--port", sim.port()};
+    args.insert(args.end(), c.ctlArgs.begin(), c.ctlArgs.end());
+    const auto result = Ctl(args);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
+    EXPECT_EQ(ReadFile(path("kept.ncf")), "earlier file");
+  }
 }
 
 // "nfr", the payload, and the XOR of everything before the check byte.

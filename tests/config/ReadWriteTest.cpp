@@ -179,6 +179,45 @@ TEST_F(ReadWriteTest, RepliesApplyWhenTheyArriveAndShortRecordsChangeNothing) {
   }
 }
 
+TEST_F(ReadWriteTest, AShortRecordLeavesItsControlsUnreadAndTheReadIncomplete) {
+  FillDevice();
+  main().Icon_get.Click();
+  ASSERT_EQ(main().LastTransfer.outcome, Outcome::Done);
+  ASSERT_EQ(view().MatrixBox(0, ConfigView::kSms, 1).color(), clWindow);
+  ASSERT_EQ(view().BoxOut1NC.color(), clWindow);
+  const Bytes matrix = view().EncodeNotifyMatrix();
+  const Bytes options = view().ParameterValue(*FindParameter(50));
+  const Bytes temp = view().ParameterValue(*FindParameter(70));
+
+  // The second read gets every record one byte short; one value was changed meanwhile.
+  for (std::uint8_t code : {48, 50, 70}) b.device.parameters[code].pop_back();
+  view().Out1Czas.setText("9");
+  ASSERT_EQ(view().Out1Czas.color(), clRed);
+  ASSERT_TRUE(b.loop.runUntil([&] { return main().Icon_get.enabled(); }, 3s));
+  main().Icon_get.Click();
+
+  EXPECT_EQ(main().LastTransfer.outcome, Outcome::Incomplete);
+  std::vector<int> incomplete;
+  for (const ConfigParameter* p : main().LastTransfer.incomplete) incomplete.push_back(p->readCode);
+  EXPECT_EQ(incomplete, (std::vector<int>{48, 50, 70}));
+  EXPECT_EQ(main().outcomes.FirstFailure(), Outcome::Incomplete);
+  EXPECT_TRUE(main().LoggedIn()) << "the read goes on to parameter 84";
+  EXPECT_EQ(view().EncodeNotifyMatrix(), matrix);
+  EXPECT_EQ(view().ParameterValue(*FindParameter(70)), temp);
+  Bytes optionsNow = options;
+  optionsNow[3] = 9;
+  EXPECT_EQ(view().ParameterValue(*FindParameter(50)), optionsNow);
+  // Check boxes show the colour they had before any read; the unsent change keeps its mark.
+  for (int row = 0; row < ConfigView::kMatrixRows; ++row)
+    EXPECT_EQ(view().MatrixBox(row, ConfigView::kVoice, 8).color(), clBtnFace) << row;
+  for (Control* box : view().outputModeBoxes) EXPECT_EQ(box->color(), clBtnFace) << box->name();
+  EXPECT_EQ(view().BoxPotw.color(), clBtnFace);
+  EXPECT_EQ(view().BoxAutoTest.color(), clBtnFace);
+  EXPECT_EQ(view().Out1Czas.color(), clRed);
+  EXPECT_EQ(view().Out2Czas.color(), clWindow);
+  EXPECT_EQ(view().Edit_LimitSMS.color(), clConfirmedNumber);
+}
+
 TEST_F(ReadWriteTest, AFullWriteSendsEveryValueAndConfirmsItsColours) {
   view().Edit_Tel1.TypeText("+48600100200");
   view().Edit_IN2A.TypeText("Włamanie");

@@ -1,6 +1,7 @@
 #pragma once
 // A host that records what the program showed and answers as the test scripts.
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ class FakeHost : public Host {
   }
 
   // Answers with the next scripted file name; an empty name cancels. None scripted: cancel.
+  // A save dialog adds its default extension to a name without one, as the system's dialogs do.
   bool executeFileDialog(FileDialog& dialog) override {
     dialogs.push_back(dialog);
     if (fileAnswers.empty()) return false;
@@ -53,6 +55,9 @@ class FakeHost : public Host {
     fileAnswers.pop_front();
     if (answer.empty()) return false;
     dialog.fileName = answer;
+    const bool bare = std::filesystem::path(answer).extension().empty();
+    if (dialog.kind == FileDialog::Kind::Save && bare && !dialog.defaultExt.empty())
+      dialog.fileName += "." + dialog.defaultExt;
     return true;
   }
   std::string documentsFolder() override { return documents; }
