@@ -80,16 +80,19 @@ void TMain::ButtonEksportPdfClick() {
     RememberFolder(FileKind::EventLog, dialog.fileName, settings);
     const PdfLines lines = SplitForPdf(log.lines.lines(), log.downloadHeader);
     bool written = false;
+    std::string why;
     try {
-      written = pdf::ExportLogPdf(dialog.fileName, lines.heading, lines.body);
-    } catch (const std::exception&) {
+      written = pdf::ExportLogPdf(dialog.fileName, lines.heading, lines.body, &why);
+    } catch (const std::exception& error) {
       written = false;  // as for the text file: any failure to write is "Błąd zapisu"
+      why = error.what();
     }
     outcomes.Record(written ? Outcome::Done : Outcome::WriteFailed);
     if (written)
       host.messageBox(MsgIcon::Information, "Zapisano plik PDF", MsgButtons::Ok);
-    else
-      host.messageBox(MsgIcon::Error, kWriteFailed, MsgButtons::Ok);
+    else  // the export is this program's own: it may say why, unlike the text file's fixed message
+      host.messageBox(MsgIcon::Error, why.empty() ? std::string(kWriteFailed) : std::string(kWriteFailed) + ": " + why,
+                      MsgButtons::Ok);
   }
   // The configuration save sets its own extension, folder and name but relies on the filter.
   dialog.filter = kConfigFilter;

@@ -114,8 +114,8 @@ TEST_F(LogPdfTest, FailedOrCancelledExportKeepsTheExistingFileAndRestoresTheFilt
     std::string answer;  // in dir; "" cancels
     std::vector<std::string> messages;
   } cases[] = {
-      {"more than the document's pages hold", 6000, "old.pdf", {"Błąd zapisu"}},
-      {"a folder that does not exist", 3, "missing/log.pdf", {"Błąd zapisu"}},
+      {"more than the document's pages hold", 6000, "old.pdf", {"Błąd zapisu: the log does not fit in 50 pages"}},
+      {"a folder that does not exist", 3, "missing/log.pdf", {"Błąd zapisu: "}},
       {"cancelled", 3, "", {}},
   };
   WriteFile(dir / "old.pdf", "kept");
@@ -123,7 +123,10 @@ TEST_F(LogPdfTest, FailedOrCancelledExportKeepsTheExistingFileAndRestoresTheFilt
     SCOPED_TRACE(c.what);
     main().log.lines.ReplaceAll(std::vector<TextLine>(c.lines, {" 2024-03-05  14:07:01  Brak 230V ", clRed}));
     exportTo(c.answer.empty() ? "" : (dir / c.answer).string());
-    EXPECT_EQ(b.host.texts(), c.messages);
+    // The message says "Błąd zapisu" and why, as far as the case can know the system's words.
+    const auto texts = b.host.texts();
+    ASSERT_EQ(texts.size(), c.messages.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i].rfind(c.messages[i], 0), 0u) << texts[i];
     if (!c.messages.empty()) {
       EXPECT_EQ(b.host.messages[0].icon, MsgIcon::Error);
     }
