@@ -182,7 +182,9 @@ void Mirror(const Control& c, QObject* object) {
       auto* bar = static_cast<QProgressBar*>(w);
       bar->setRange(0, std::max(0, c.maximum()));
       bar->setValue(c.position());
-      SetRole(bar, QPalette::Highlight, QtColor(c.fontColor(), QPalette::Highlight));
+      // A gauge given no colour of its own (black) fills with the style's highlight, not a black box.
+      if (!(c.fontColor() == clBlack))
+        SetRole(bar, QPalette::Highlight, QtColor(c.fontColor(), QPalette::Highlight));
       break;
     }
     case ControlKind::PageControl: {

@@ -360,8 +360,13 @@ TEST_F(LayoutTest, ArrowKeysAndTheWheelStepTheTemperatureSettings) {
   }
 }
 
-// The model's states show: a red mark on a check box, the style's disabled look.
-TEST_F(LayoutTest, CheckBoxMarksAndDisabledLooksAreVisible) {
+// The model's states show: a red mark on a check box, the style's disabled look,
+// a gauge's fill (the log gauge has no colour of its own: not a black box).
+TEST_F(LayoutTest, CheckBoxMarksDisabledLooksAndGaugesAreVisible) {
+  EXPECT_NE(widget(main.log.TempBar)->palette().color(QPalette::Active, QPalette::Highlight),
+            QColor(0, 0, 0));
+  EXPECT_EQ(widget(main.status.BarRSSI)->palette().color(QPalette::Active, QPalette::Highlight),
+            QColor(0, 0, 255));
   openConfiguration();
   auto* box = widget<QCheckBox>(main.config.BoxOut2NC);
   main.config.BoxOut2NC.setColor(clRed);
