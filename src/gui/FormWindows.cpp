@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 
 #include "app/TMain.h"
@@ -58,6 +59,9 @@ MainWindow::MainWindow(TMain& main) : main_(main) {
     stop->installEventFilter(new MouseDownForwarder(stop, [&main] { main.ButtonSTOPMouseDown(); }));
   for (Form* form : std::initializer_list<Form*>{&main.FormProgres, &main.FormCom, &main.FormJakieCOM})
     sideWindows_.push_back(new FormDialog(*form, this));
+  // Contents that grow after the window took their size (a group's first showing
+  // settles its sizes late) widen it again, unless the user has resized it since.
+  scroll_->widget()->installEventFilter(this);
   fitToForm();
   if (QScreen* screen = QApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -93,6 +97,7 @@ void MainWindow::fitToForm() {
   const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
   if (screen) size = size.boundedTo(screen->availableGeometry().size() - frame);
   resize(size);
+  fitted_ = size;
   if (!screen || !isVisible()) return;
   // A window grown past the screen's edge moves back onto it.
   const QRect area = screen->availableGeometry();
@@ -100,6 +105,19 @@ void MainWindow::fitToForm() {
   at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width() - frame.width())));
   at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height() - frame.height())));
   move(at);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::LayoutRequest && watched == scroll_->widget() && !refitPending_) {
+    refitPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      refitPending_ = false;
+      const QSize need = scroll_->widget()->minimumSizeHint();
+      const QSize room = scroll_->maximumViewportSize();
+      if (size() == fitted_ && (need.width() > room.width() || need.height() > room.height())) fitToForm();
+    });
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

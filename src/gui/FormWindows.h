@@ -25,6 +25,7 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Grows or shrinks with the configuration groups, as far as the screen allows.
@@ -33,6 +34,8 @@ class MainWindow : public QMainWindow {
   QScrollArea* scroll_;
   FormView* view_;
   bool configShown_ = false;
+  QSize fitted_;  // the size fitToForm gave; another one was chosen by the user
+  bool refitPending_ = false;
   std::vector<QDialog*> sideWindows_;
 };
 

@@ -36,11 +36,18 @@ struct Cell {
   const char* label = nullptr;
 };
 
-// Characters shown by fields that have no length limit of their own.
-const std::map<std::string, int> kFieldChars = {
-    {"Edit_status", 11}, {"Edit_logon", 11},      {"Temp1", 6},      {"Ubat", 7},
-    {"Uzs", 7},          {"Edit_T1Max", 4},       {"Edit_T1Min", 4}, {"Edit_T1Korekta", 5},
-    {"TempZapisz", 4},   {"Edit_haslo_nowe", 12},
+// The widest text of fields that have no length limit of their own.
+const std::map<std::string, const char*> kFieldSample = {
+    {"Edit_status", "ROZŁĄCZONY"},
+    {"Edit_logon", "WYLOGOWANY"},
+    {"Temp1", "-55,5"},
+    {"Ubat", "+12,2V"},
+    {"Uzs", "+12,2V"},
+    {"Edit_T1Max", "+125"},
+    {"Edit_T1Min", "+125"},
+    {"Edit_T1Korekta", "-12,5"},
+    {"TempZapisz", "255"},
+    {"Edit_haslo_nowe", "00000000"},
 };
 
 // Names that no label beside the field gives.
@@ -106,9 +113,13 @@ class Builder {
       w->setSizePolicy(policy);
     }
     if (c.kind() == ControlKind::Edit) {
-      auto chars = kFieldChars.find(key);
-      const int n = c.maxLength() > 0 ? c.maxLength() : chars != kFieldChars.end() ? chars->second : 10;
-      w->setFixedWidth(FieldWidth(*w, n, !c.Accepts(U'a')));
+      auto sample = kFieldSample.find(key);
+      if (c.maxLength() > 0)
+        w->setFixedWidth(FieldWidth(*w, c.maxLength(), !c.Accepts(U'a')));
+      else if (sample != kFieldSample.end())
+        w->setFixedWidth(FieldWidth(*w, 0, false) + w->fontMetrics().horizontalAdvance(sample->second) + 2);
+      else
+        w->setFixedWidth(FieldWidth(*w, 10, false));
     }
     if (auto widest = kWidestText.find(key); widest != kWidestText.end()) {
       w->setMinimumWidth(w->fontMetrics().horizontalAdvance(widest->second) +
