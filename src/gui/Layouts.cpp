@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QSizePolicy>
 #include <QStyle>
 #include <QTabWidget>
@@ -107,7 +108,7 @@ class Builder {
     created_.push_back(w);
     const std::string key(name);
     // Inside a group a hidden control keeps its place: nothing moves when it shows.
-    if (c.parent()) {
+    if (c.parent() || keepAllPlaces) {
       QSizePolicy policy = w->sizePolicy();
       policy.setRetainSizeWhenHidden(true);
       w->setSizePolicy(policy);
@@ -236,6 +237,8 @@ class Builder {
   }
 
   const std::vector<QWidget*>& created() const { return created_; }
+  // In a small window every control keeps its place, shown or not: the window does not jump.
+  bool keepAllPlaces = false;
 
  private:
   Form& form_;
@@ -612,6 +615,7 @@ void BuildDialogLayout(Form& form, QWidget* dialog) {
                                                                {"TFhaslo_nowe.Button2", 'A'},
                                                                {"FormJakieCOM.Button1", 'O'}};
   Builder b(form);
+  b.keepAllPlaces = true;
   for (const Part& part : kParts) {
     if (form.name() != part.form) continue;
     QWidget* parent = part.container ? dialog->findChild<QWidget*>(part.container) : dialog;
@@ -628,7 +632,8 @@ void BuildDialogLayout(Form& form, QWidget* dialog) {
     bold.setBold(true);
     title->setFont(bold);
   }
-  if (auto* bar = dialog->findChild<QWidget*>("Bar"))
+  // A gauge is wide enough to show progress, also before it is first shown.
+  for (QProgressBar* bar : dialog->findChildren<QProgressBar*>())
     bar->setMinimumWidth(bar->fontMetrics().averageCharWidth() * 40);
   ChainTabOrder(b.created());
 }
