@@ -98,16 +98,21 @@ TEST_F(LayoutTest, EveryControlHasExactlyOneWidgetInsideItsGroupAndEveryWidgetAC
   }
   for (auto& d : dialogs) windows.push_back({d->view().form(), d.get(), d->view()});
 
+  // Side windows are children of the main window; Qt's own widgets have inner parts
+  // (a tab bar's scroll buttons): neither belongs to the window looked at.
+  auto ours = [](QObject* o, QObject* root) {
+    for (QObject* up = o; up && up != root; up = up->parent())
+      if (qobject_cast<QDialog*>(up) || qobject_cast<QTabBar*>(up)) return false;
+    return true;
+  };
   for (const Window& w : windows) {
     for (const Control* c : w.form.controls()) {
       const QString name = QString::fromStdString(c->name());
       QObject* object = w.view.objectFor(*c);
       ASSERT_NE(object, nullptr) << w.form.name() << "." << c->name() << " has no widget";
       EXPECT_EQ(object->objectName(), name);
-      // Side windows are children of the main window: count only this window's own.
       int found = 0;
-      for (QObject* o : w.root->findChildren<QObject*>(name))
-        if (o->objectName() == name && (w.root != &window || !qobject_cast<QDialog*>(o->parent()))) ++found;
+      for (QObject* o : w.root->findChildren<QObject*>(name)) found += ours(o, w.root) ? 1 : 0;
       EXPECT_EQ(found, 1) << w.form.name() << "." << c->name();
       if (c->parent()) {
         QObject* group = w.view.objectFor(*c->parent());
@@ -120,11 +125,7 @@ TEST_F(LayoutTest, EveryControlHasExactlyOneWidgetInsideItsGroupAndEveryWidgetAC
       const std::string name = o->objectName().toStdString();
       if (name.empty() || name.rfind("qt_", 0) == 0 || !(o->isWidgetType() || qobject_cast<QAction*>(o)))
         continue;  // only widgets and actions; not layouts
-      // Parts of another window, or the inner parts of Qt's own widgets (a tab bar's scroll buttons).
-      bool notOurs = false;
-      for (QObject* up = o; up && up != w.root; up = up->parent())
-        notOurs |= qobject_cast<QDialog*>(up) != nullptr || qobject_cast<QTabBar*>(up) != nullptr;
-      if (notOurs) continue;
+      if (!ours(o, w.root)) continue;
       EXPECT_NE(w.form.find(name), nullptr) << w.form.name() << ": widget " << name << " has no control";
     }
   }
