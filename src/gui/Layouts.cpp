@@ -76,7 +76,7 @@ const std::map<std::string, const char*> kWidestText = {
     {"LabelVoice", "255 z"},
     {"LabelZd", "Zd: 63"},
     {"TextWersja", "KX-5 v 99.99 "},
-    {"StatusBar", "Brak karty SIM / rejestracja"},
+    {"StatusBar", "Logowanie do sieci GSM"},
 };
 
 // The letter marked for the keyboard in a caption (Alt+letter).
@@ -245,7 +245,7 @@ class Builder {
   std::vector<QWidget*> created_;
 };
 
-void BuildMenu(Builder& b, Form& form, QMenuBar* bar) {
+void BuildMenu(Form& form, QMenuBar* bar) {
   std::map<const Control*, QMenu*> menus;
   for (Control* c : form.controls()) {
     if (c->kind() != ControlKind::MenuItem) continue;
@@ -262,7 +262,6 @@ void BuildMenu(Builder& b, Form& form, QMenuBar* bar) {
     auto letter = kMnemonics.find(c->name());
     if (letter != kMnemonics.end()) made->setProperty(kMnemonicProperty, QChar(letter->second));
   }
-  (void)b;
 }
 
 QGroupBox* Group(Builder& b, const char* name, QWidget* parent) {
@@ -529,7 +528,7 @@ int FieldWidth(const QWidget& field, int chars, bool digits) {
 
 void BuildMainLayout(TMain& m, QScrollArea* scroll, QMenuBar* menuBar) {
   Builder b(m);
-  if (menuBar) BuildMenu(b, m, menuBar);
+  if (menuBar) BuildMenu(m, menuBar);
   auto* content = new QWidget;
   auto* columns = new QHBoxLayout(content);
   Builder::Tight(columns);
