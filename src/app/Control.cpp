@@ -132,6 +132,12 @@ void Control::TypeChar(char32_t key) {
   insertAtCaret(std::u32string(1, key));
 }
 
+bool Control::Accepts(char32_t key) const {
+  if (key >= 0x20 && CanHold && !CanHold(key)) return false;
+  if (OnKeyPress) OnKeyPress(key);
+  return key != 0;
+}
+
 void Control::TypeText(std::string_view utf8) {
   for (char32_t c : Utf8ToU32(utf8)) TypeChar(c);
 }

@@ -82,6 +82,10 @@ class Control {
   // What a user does. Nothing happens on a disabled or hidden control.
   void Click();
   void TypeChar(char32_t key);       // key filter, then the length limit, then the change rule
+  // Whether the key filter lets the key through, asked before typing (a view
+  // must not delete a selection for a key that is then dropped). Key filters
+  // only decide, so asking twice is harmless.
+  bool Accepts(char32_t key) const;
   void TypeText(std::string_view utf8);
   // As from the context menu: no key filter, but what the field cannot hold is
   // dropped and the length limit holds.

@@ -200,7 +200,11 @@ Control& ConfigView::addLabel(std::string name, std::string caption, Control& pa
 
 void ConfigView::createControls() {
   Control& telefony = *Edit_Tel1.parent();
-  for (int n = 1; n <= kPhones; ++n) addLabel("LabelTel" + std::to_string(n), std::to_string(n), telefony);
+  for (int n = 1; n <= kPhones; ++n)
+    addLabel("LabelTel" + std::to_string(n), "Telefon " + std::to_string(n), telefony);
+  // Row captions of the input texts, in front of each pair of fields.
+  Control& wejscia = *Edit_IN1A.parent();
+  for (int n = 1; n <= 5; ++n) addLabel("LabelIN" + std::to_string(n), "IN" + std::to_string(n), wejscia);
   for (Control* tab : {&TabSMS, &TabVoice}) {
     for (int row = 0; row < kMatrixRows; ++row)
       addLabel("Label" + tab->name() + std::string(kMatrixRowParts[row]), std::string(kMatrixRowLabels[row]),
@@ -241,6 +245,8 @@ void ConfigView::createControls() {
     outputModeBoxes[static_cast<std::size_t>(i + 4)]->setHint("Monostabilny - zaznaczony");
     outTimes[static_cast<std::size_t>(i)]->setMaxLength(kNumberDigits);
     outCombos[static_cast<std::size_t>(i)]->setItems(kTempControlItemTexts);
+    addLabel("LabelOutZal" + std::to_string(i + 1), "Zał.", *outGroups[i]);
+    addLabel("LabelOutWyl" + std::to_string(i + 1), "Wył.", *outGroups[i]);
     addLabel("LabelCzas" + std::to_string(i + 1), "T [s]", *outGroups[i]);
     addLabel("LabelTemp" + std::to_string(i + 1), "Temp. steruje", *outGroups[i]);
   }

@@ -1,17 +1,20 @@
 #include "gui/FormWindows.h"
 
-#include <QEvent>
-#include <functional>
-
-#include "gui/LogWidget.h"
-
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <chrono>
+#include <functional>
 
 #include "app/TMain.h"
+#include "gui/Layouts.h"
+#include "gui/LogWidget.h"
 
 namespace kx5 {
 
@@ -19,7 +22,8 @@ namespace {
 // Calls back when a mouse button goes down on an enabled widget.
 class MouseDownForwarder : public QObject {
  public:
-  MouseDownForwarder(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+  MouseDownForwarder(QObject* parent, std::function<void()> action)
+      : QObject(parent), action_(std::move(action)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -36,16 +40,28 @@ class MouseDownForwarder : public QObject {
 MainWindow::MainWindow(TMain& main) : main_(main) {
   setWindowTitle(QString::fromStdString(main.caption()));
   setObjectName(QString::fromStdString(main.name()));
-  auto* client = new QWidget(this);
-  setCentralWidget(client);
-  view_ = new FormView(main, client, menuBar());
-  view_->onResize = [this] { fitToForm(); };
+  scroll_ = new QScrollArea(this);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  setCentralWidget(scroll_);
+  BuildMainLayout(main, scroll_, menuBar());
+  view_ = new FormView(main, this);
+  configShown_ = main.BoxTelefony.visible();
+  view_->onTopLevelChange = [this](const Control&) {
+    if (main_.BoxTelefony.visible() == configShown_) return;
+    configShown_ = main_.BoxTelefony.visible();
+    // Once all five groups have changed and the layout knows it.
+    QTimer::singleShot(0, this, [this] { fitToForm(); });
+  };
   if (auto* log = dynamic_cast<LogWidget*>(view_->objectFor(main.log.trm))) log->bind(main.log.lines);
   // "STOP" also acts on a mouse button pressed on it, any button.
   if (auto* stop = qobject_cast<QWidget*>(view_->objectFor(main.log.ButtonSTOP)))
     stop->installEventFilter(new MouseDownForwarder(stop, [&main] { main.ButtonSTOPMouseDown(); }));
   for (Form* form : std::initializer_list<Form*>{&main.FormProgres, &main.FormCom, &main.FormJakieCOM})
     sideWindows_.push_back(new FormDialog(*form, this));
+  // Contents that grow after the window took their size (a group's first showing
+  // settles its sizes late) widen it again, unless the user has resized it since.
+  scroll_->widget()->installEventFilter(this);
   fitToForm();
   if (QScreen* screen = QApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -59,9 +75,49 @@ FormView* MainWindow::viewOf(const Form& form) const {
   return &form == &main_ ? view_ : nullptr;
 }
 
+QSize MainWindow::naturalSize() const {
+  QWidget* content = scroll_->widget();
+  // The style's sizes apply once a widget is polished, which showing does; ask for it now.
+  content->ensurePolished();
+  // Groups shown or hidden just now: their layouts learn of it from posted events.
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  for (QLayout* layout : content->findChildren<QLayout*>()) layout->invalidate();
+  content->layout()->invalidate();
+  const QSize inside = content->layout()->totalSizeHint().expandedTo(content->minimumSizeHint());
+  const int frame = 2 * scroll_->frameWidth();
+  const int width = inside.width() + frame;
+  const int menu = std::max(menuBar()->sizeHint().height(), menuBar()->heightForWidth(width));
+  return QSize(width, inside.height() + frame + menu);
+}
+
 void MainWindow::fitToForm() {
-  centralWidget()->setFixedSize(view_->clientSize());
-  setFixedSize(sizeHint());
+  QSize size = naturalSize();
+  QScreen* screen = QApplication::primaryScreen();
+  // The frame the window system adds is known only once shown.
+  const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+  if (screen) size = size.boundedTo(screen->availableGeometry().size() - frame);
+  resize(size);
+  fitted_ = size;
+  if (!screen || !isVisible()) return;
+  // A window grown past the screen's edge moves back onto it.
+  const QRect area = screen->availableGeometry();
+  QPoint at = pos();
+  at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width() - frame.width())));
+  at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height() - frame.height())));
+  move(at);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::LayoutRequest && watched == scroll_->widget() && !refitPending_) {
+    refitPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      refitPending_ = false;
+      const QSize need = scroll_->widget()->minimumSizeHint();
+      const QSize room = scroll_->maximumViewportSize();
+      if (size() == fitted_ && (need.width() > room.width() || need.height() > room.height())) fitToForm();
+    });
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -78,9 +134,8 @@ FormDialog::FormDialog(Form& form, QWidget* parent) : QDialog(parent), form_(for
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   else
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  BuildDialogLayout(form, this);
   view_ = new FormView(form, this);
-  view_->onResize = [this] { fitToForm(); };
-  fitToForm();
   QPointer<FormDialog> self(this);
   form.observe([self](const Form& f) {
     if (!self) return;
@@ -93,8 +148,6 @@ FormDialog::FormDialog(Form& form, QWidget* parent) : QDialog(parent), form_(for
   });
   if (form.visible()) show();
 }
-
-void FormDialog::fitToForm() { setFixedSize(view_->clientSize()); }
 
 void FormDialog::runModal() {
   setWindowModality(Qt::ApplicationModal);

@@ -4,6 +4,7 @@
 // when the host shows it so).
 #include <QDialog>
 #include <QMainWindow>
+#include <QScrollArea>
 
 #include "app/Control.h"
 #include "gui/FormView.h"
@@ -18,14 +19,23 @@ class MainWindow : public QMainWindow {
   FormView& view() { return *view_; }
   // The views of the small windows that live as long as the main window.
   FormView* viewOf(const Form& form) const;
+  // The size that shows every visible group without scrolling.
+  QSize naturalSize() const;
+  QScrollArea* scrollArea() const { return scroll_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Grows or shrinks with the configuration groups, as far as the screen allows.
   void fitToForm();
   TMain& main_;
+  QScrollArea* scroll_;
   FormView* view_;
+  bool configShown_ = false;
+  QSize fitted_;  // the size fitToForm gave; another one was chosen by the user
+  bool refitPending_ = false;
   std::vector<QDialog*> sideWindows_;
 };
 
@@ -40,7 +50,6 @@ class FormDialog : public QDialog {
   void reject() override;
 
  private:
-  void fitToForm();
   Form& form_;
   FormView* view_;
 };

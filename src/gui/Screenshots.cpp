@@ -1,9 +1,11 @@
 // kx5-screenshots DIR: renders the window, logged in to the simulated KX-5 with
-// the configuration read into its groups, before and after an event log
-// download, the port list and the About window, as PNG files into DIR.
+// the configuration read into its groups (also as on a 1024 x 768 screen, and
+// the notification matrix alone), before and after an event log download, the
+// port list, the firmware, password and About windows, as PNG files into DIR.
 #include <QApplication>
 #include <QDir>
 #include <QStyleFactory>
+#include <QTabWidget>
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "gui/Program.h"
+#include "maintenance/TFboot.h"
+#include "maintenance/TFhaslo_nowe.h"
 
 namespace {
 
@@ -87,6 +91,22 @@ int main(int argc, char** argv) {
   RunUntil(
       loop, [] { return false; }, 1500ms);
   bool ok = Save(program.window(), out.filePath("main-window.png"));
+  // The notification matrix on its own, on the voice tab.
+  if (auto* tabs = program.window().findChild<QTabWidget*>("TabSMSVoice")) {
+    tabs->setCurrentIndex(1);
+    RunUntil(
+        loop, [] { return false; }, 300ms);
+    if (auto* group = program.window().findChild<QWidget*>("BoxOpcjeWejsc"))
+      ok = Save(*group, out.filePath("matrix-tab.png")) && ok;
+    tabs->setCurrentIndex(0);
+  }
+  // A smaller screen: the groups scroll.
+  const QSize full = program.window().size();
+  program.window().resize(1024, 768);
+  RunUntil(
+      loop, [] { return false; }, 500ms);
+  ok = Save(program.window(), out.filePath("main-window-1024.png")) && ok;
+  program.window().resize(full);
   program.simulator()->device().logRecords = SampleLog();
   main.log.ButtonPobierz.Click();
   const auto& lines = main.log.lines.lines();
@@ -103,6 +123,24 @@ int main(int argc, char** argv) {
       loop, [] { return false; }, 300ms);
   if (auto* ports = program.window().findChild<QWidget*>("FormJakieCOM"))
     ok = Save(*ports, out.filePath("port-list.png")) && ok;
+  {
+    kx5::TFboot boot(main);
+    kx5::FormDialog firmware(boot, &program.window());
+    boot.setVisible(true);
+    RunUntil(
+        loop, [] { return false; }, 300ms);
+    ok = Save(firmware, out.filePath("firmware.png")) && ok;
+    boot.setVisible(false);
+  }
+  {
+    kx5::TFhaslo_nowe password(main);
+    kx5::FormDialog dialog(password, &program.window());
+    password.setVisible(true);
+    RunUntil(
+        loop, [] { return false; }, 300ms);
+    ok = Save(dialog, out.filePath("password.png")) && ok;
+    password.setVisible(false);
+  }
   kx5::TFInfo info;
   kx5::FormDialog about(info, &program.window());
   info.setVisible(true);

@@ -6,13 +6,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <functional>
 
 #include "RecordingHost.h"
 #include "eventlog/LogView.h"
 #include "gui/LogWidget.h"
-
-#include <QTextBlock>
-#include <functional>
 #include "gui/Program.h"
 
 namespace kx5 {
@@ -92,10 +91,14 @@ TEST_F(WindowBindingTest, ModelChangesShowAndTheWindowGrowsWithTheConfigurationG
   EXPECT_EQ(status->palette().color(QPalette::Base), QColor(255, 0, 0));
   EXPECT_TRUE(status->isReadOnly());
   const int narrow = program.window().width();
+  const int narrowNeed = program.window().naturalSize().width();
   widget<QPushButton>(main.ButtonKonfig)->click();
+  QApplication::processEvents();
   EXPECT_TRUE(main.BoxTelefony.visible());
-  EXPECT_GT(program.window().width(), narrow * 2);
+  EXPECT_GT(program.window().naturalSize().width(), narrowNeed * 2);
+  EXPECT_GT(program.window().width(), narrow);
   widget<QPushButton>(main.ButtonKonfig)->click();
+  QApplication::processEvents();
   EXPECT_EQ(program.window().width(), narrow);
 }
 
@@ -116,7 +119,10 @@ TEST_F(WindowBindingTest, TheLogWidgetFollowsTheLogModel) {
       {[&] { log.AppendLine("a", clRed); }, "a"},
       {[&] { log.AppendLine("b", clBlue); }, "a\nb"},
       {[&] { log.Clear(); }, ""},
-      {[&] { log.ReplaceAll({{"x", clGreen}, {"y", clBlack}}); }, "x\ny"},
+      {[&] {
+         log.ReplaceAll({{"x", clGreen}, {"y", clBlack}});
+       },
+       "x\ny"},
       {[&] { log.AppendInCurrentColor(" Koniec historii"); }, "x\ny\n Koniec historii"},
   };
   for (const auto& step : steps) {

@@ -1,0 +1,646 @@
+#include "gui/Layouts.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSizePolicy>
+#include <QStyle>
+#include <QTabWidget>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/TMain.h"
+#include "gui/FormView.h"
+
+namespace kx5 {
+
+namespace {
+
+constexpr int kSpacing = 4;
+constexpr int kMargin = 6;
+constexpr int kRowSpacing = 2;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// One widget in a grid. `label` names the label that speaks for it when that is
+// not the one just left of it (a label above, a long caption).
+struct Cell {
+  const char* name;
+  int row, col, rowSpan = 1, colSpan = 1;
+  const char* label = nullptr;
+};
+
+// The widest text of fields that have no length limit of their own.
+const std::map<std::string, const char*> kFieldSample = {
+    {"Edit_status", "ROZŁĄCZONY"},
+    {"Edit_logon", "WYLOGOWANY"},
+    {"Temp1", "-55,5"},
+    {"Ubat", "+12,2V"},
+    {"Uzs", "+12,2V"},
+    {"Edit_T1Max", "+125"},
+    {"Edit_T1Min", "+125"},
+    {"Edit_T1Korekta", "-12,5"},
+    {"TempZapisz", "255"},
+    {"Edit_haslo_nowe", "00000000"},
+    {"Edit_haslo_powtorz", "00000000"},
+};
+
+// Names that no label beside the field gives.
+const std::map<std::string, const char*> kSpoken = {
+    {"PanelKomunikacji", "Komunikacja"},
+    {"ComCombo", "Port COM"},
+    {"Edit_status", "Stan połączenia"},
+    {"Edit_logon", "Stan logowania"},
+    {"StatusBar", "Stan modemu GSM"},
+    {"trm", "Rejestr zdarzeń"},
+    {"TempBar", "Postęp pobierania rejestru"},
+    {"IleTest", "Automatyczny SMS co ile godzin"},
+    {"Bar", "Postęp"},
+    {"BarBoot", "Postęp aktualizacji"},
+    {"PortyCom", "Porty COM"},
+    {"TabSMSVoice", "Powiadomienia"},
+    {"Panel_bar", "Postęp"},
+    {"DevCom", "Urządzenia portów COM"},
+};
+
+// Text whose width changes while the program runs: its place is as wide as the
+// widest text it shows, so that nothing beside it moves.
+const std::map<std::string, const char*> kWidestText = {
+    {"LabelSMS", "255 z"},
+    {"LabelVoice", "255 z"},
+    {"LabelZd", "Zd: 63"},
+    {"TextWersja", "KX-5 v 99.99 "},
+    {"StatusBar", "Logowanie do sieci GSM"},
+};
+
+// The letter marked for the keyboard in a caption (Alt+letter).
+const std::map<std::string, char> kMnemonics = {
+    {"Plik1", 'P'},        {"Odczyt1", 'O'},       {"Zapis1", 'Z'},         {"Dane1", 'D'},
+    {"Pobierz1", 'O'},     {"Zapisz1", 'Z'},       {"Info1", 'I'},          {"Oprogramie1", 'O'},
+    {"ButtonKonfig", 'K'}, {"Button_polacz", 'P'}, {"Button_rozlacz", 'R'}, {"ButtonPobierz", 'B'},
+};
+
+QString Spoken(const QString& caption) {
+  QString text = caption.trimmed();
+  while (text.endsWith(':')) text.chop(1);
+  return text.trimmed();
+}
+
+class Builder {
+ public:
+  explicit Builder(Form& form) : form_(form) {}
+
+  Control& control(std::string_view name) const {
+    Control* c = form_.find(name);
+    if (!c) throw std::logic_error("layout names no control " + std::string(name));
+    return *c;
+  }
+
+  QWidget* widget(std::string_view name, QWidget* parent) {
+    const Control& c = control(name);
+    QWidget* w = CreateWidget(c, parent);
+    created_.push_back(w);
+    const std::string key(name);
+    // Inside a group a hidden control keeps its place: nothing moves when it shows.
+    if (c.parent() || keepAllPlaces) {
+      QSizePolicy policy = w->sizePolicy();
+      policy.setRetainSizeWhenHidden(true);
+      w->setSizePolicy(policy);
+    }
+    if (c.kind() == ControlKind::Edit) {
+      auto sample = kFieldSample.find(key);
+      if (c.maxLength() > 0)
+        w->setFixedWidth(FieldWidth(*w, c.maxLength(), !c.Accepts(U'a')));
+      else if (sample != kFieldSample.end())
+        w->setFixedWidth(FieldWidth(*w, 0, false) + w->fontMetrics().horizontalAdvance(sample->second) + 2);
+      else
+        w->setFixedWidth(FieldWidth(*w, 10, false));
+    }
+    if (auto widest = kWidestText.find(key); widest != kWidestText.end()) {
+      w->setMinimumWidth(w->fontMetrics().horizontalAdvance(widest->second) +
+                         2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4);
+      w->setSizePolicy(QSizePolicy::Ignored, w->sizePolicy().verticalPolicy());
+      if (auto* label = qobject_cast<QLabel*>(w); label && c.kind() == ControlKind::Label)
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (auto spoken = kSpoken.find(key); spoken != kSpoken.end()) w->setAccessibleName(spoken->second);
+    if (auto letter = kMnemonics.find(key); letter != kMnemonics.end())
+      w->setProperty(kMnemonicProperty, QChar(letter->second));
+    return w;
+  }
+
+  // The cells into `grid`, in table order (which is the tab order). A field
+  // speaks as the label just left of it (or the one its cell names), joined
+  // with the header over its column when the grid has a header row, and after
+  // `prefix` (the output a field belongs to).
+  void grid(QWidget* parent, QGridLayout* grid, std::initializer_list<Cell> cells, bool headerRow = false,
+            const QString& prefix = {}) {
+    std::map<std::pair<int, int>, const Cell*> at;
+    std::map<const Cell*, QWidget*> made;
+    for (const Cell& cell : cells) {
+      QWidget* w = widget(cell.name, parent);
+      const ControlKind kind = control(cell.name).kind();
+      const bool stretches = kind == ControlKind::RichEdit || kind == ControlKind::PageControl ||
+                             kind == ControlKind::GroupBox || kind == ControlKind::Memo ||
+                             kind == ControlKind::Gauge || kind == ControlKind::Panel ||
+                             kind == ControlKind::StatusBar || kind == ControlKind::Button;
+      grid->addWidget(w, cell.row, cell.col, cell.rowSpan, cell.colSpan,
+                      stretches ? Qt::Alignment() : Qt::AlignLeft | Qt::AlignVCenter);
+      at[{cell.row, cell.col}] = &cell;
+      made[&cell] = w;
+    }
+    auto labelAt = [&](int row, int col) -> QLabel* {
+      auto it = at.find({row, col});
+      if (it == at.end() || control(it->second->name).kind() != ControlKind::Label) return nullptr;
+      if (kWidestText.count(it->second->name)) return nullptr;  // a counter, not a caption
+      return qobject_cast<QLabel*>(made[it->second]);
+    };
+    for (const Cell& cell : cells) {
+      QWidget* w = made[&cell];
+      const Control& c = control(cell.name);
+      if (c.kind() == ControlKind::Label || c.kind() == ControlKind::GroupBox ||
+          c.kind() == ControlKind::Panel)
+        continue;
+      QString name;
+      QLabel* beside = nullptr;
+      if (cell.label) {
+        QWidget* captioned = parent->findChild<QWidget*>(cell.label);
+        if ((beside = qobject_cast<QLabel*>(captioned)) == nullptr && captioned)
+          name = Spoken(captionOf(captioned));
+      } else {
+        for (int col = cell.col - 1; col >= 0 && !beside; --col) {
+          beside = labelAt(cell.row, col);
+          auto it = at.find({cell.row, col});
+          if (!beside && it != at.end() && !kWidestText.count(it->second->name)) break;
+        }
+      }
+      // In a table with headers the row's caption is in its first column.
+      if (!beside && !cell.label && headerRow) beside = labelAt(cell.row, 0);
+      if (beside) {
+        beside->setBuddy(w);
+        name = Spoken(captionOf(beside));
+      }
+      if (headerRow && cell.row > 0) {
+        for (int col = cell.col; col >= 0; --col)
+          if (QLabel* header = labelAt(0, col)) {
+            name = (name.isEmpty() ? "" : name + " ") + Spoken(captionOf(header));
+            break;
+          }
+      }
+      if (name.isEmpty() && !c.text().empty() && c.kind() != ControlKind::Edit &&
+          c.kind() != ControlKind::ComboBox)
+        name = Spoken(Q(c.text()));
+      if (!name.isEmpty() && w->accessibleName().isEmpty()) w->setAccessibleName(prefix + name);
+    }
+  }
+
+  QGridLayout* grid(QWidget* group, std::initializer_list<Cell> cells, bool headerRow = false,
+                    const QString& prefix = {}) {
+    auto* layout = new QGridLayout(group);
+    Tight(layout);
+    grid(group, layout, cells, headerRow, prefix);
+    return layout;
+  }
+
+  // A spin button beside its field: two arrows, and the field steps through
+  // them from the arrow keys and the wheel too.
+  QWidget* spin(const std::string& name, QWidget* parent, QWidget* field, const QString& spoken) {
+    QWidget* box = widget(name, parent);
+    box->setAccessibleName(spoken);
+    box->setFixedHeight(field->sizeHint().height());
+    for (const char* arrow : {"Up", "Down"}) {
+      QWidget* button = widget(name + arrow, box);
+      button->setAccessibleName(spoken + (arrow[0] == 'U' ? " w górę" : " w dół"));
+      button->setFixedWidth(button->fontMetrics().height() + 2);
+      button->setMinimumHeight(1);
+      box->layout()->addWidget(button);
+    }
+    field->setProperty(kSpinProperty, Q(name));
+    return box;
+  }
+
+  // A label's caption as the model has it (the binder shows it later).
+  QString captionOf(const QWidget* label) const {
+    return Q(control(label->objectName().toStdString()).text());
+  }
+
+  static void Tight(QLayout* layout) {
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setSpacing(kSpacing);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) grid->setVerticalSpacing(kRowSpacing);
+  }
+
+  const std::vector<QWidget*>& created() const { return created_; }
+  // In a small window every control keeps its place, shown or not: the window does not jump.
+  bool keepAllPlaces = false;
+
+ private:
+  Form& form_;
+  std::vector<QWidget*> created_;
+};
+
+void BuildMenu(Form& form, QMenuBar* bar) {
+  std::map<const Control*, QMenu*> menus;
+  for (Control* c : form.controls()) {
+    if (c->kind() != ControlKind::MenuItem) continue;
+    QObject* made = nullptr;
+    if (!c->parent()) {
+      QMenu* menu = bar->addMenu(Q(c->text()));
+      menus[c] = menu;
+      made = menu;
+    } else if (QMenu* menu = menus[c->parent()]) {
+      made = menu->addAction(Q(c->text()));
+    }
+    if (!made) continue;
+    made->setObjectName(Q(c->name()));
+    auto letter = kMnemonics.find(c->name());
+    if (letter != kMnemonics.end()) made->setProperty(kMnemonicProperty, QChar(letter->second));
+  }
+}
+
+QGroupBox* Group(Builder& b, const char* name, QWidget* parent) {
+  return static_cast<QGroupBox*>(b.widget(name, parent));
+}
+
+void BuildLeftColumn(Builder& b, QWidget* content, QVBoxLayout* left) {
+  QWidget* panel = b.widget("PanelKomunikacji", content);
+  left->addWidget(panel);
+  b.grid(panel, {{"ButtonCom", 0, 0},
+                 {"ComCombo", 0, 1},
+                 {"Button_polacz", 0, 2},
+                 {"Edit_status", 0, 3},
+                 {"SpeedButton1", 0, 4},
+                 {"SpeedButton2", 0, 5},
+                 {"Label_haslo", 1, 0},
+                 {"Edit_haslo", 1, 1},
+                 {"Button_rozlacz", 1, 2},
+                 {"Edit_logon", 1, 3},
+                 {"Icon_get", 1, 4},
+                 {"Icon_put", 1, 5}});
+
+  auto* options = new QHBoxLayout;
+  options->setSpacing(kSpacing);
+  left->addLayout(options);
+  QGroupBox* opcje = Group(b, "GroupBox3", content);
+  options->addWidget(opcje, 3);
+  b.grid(opcje, {{"Button_zmiana_hasla", 0, 0},
+                 {"ButtonResetlimit", 0, 1},
+                 {"ButtonZegar", 0, 2},
+                 {"ButtonRestart", 1, 0},
+                 {"ButtonFirmware", 1, 1},
+                 {"TextWersja", 1, 2}});
+  QGroupBox* modem = Group(b, "GroupBox7", content);
+  options->addWidget(modem, 2);
+  b.grid(modem, {{"StatusBar", 0, 0, 1, 2}, {"LabelZd", 1, 0}, {"LabelSyg", 2, 0}, {"BarRSSI", 2, 1}});
+
+  QGroupBox* stan = Group(b, "GroupBox6", content);
+  left->addWidget(stan);
+  auto* rows = new QVBoxLayout(stan);
+  Builder::Tight(rows);
+  auto* panels = new QGridLayout;
+  panels->setSpacing(2);
+  rows->addLayout(panels);
+  b.grid(stan, panels,
+         {{"PanelIN1", 0, 0},
+          {"PanelIN2", 0, 1},
+          {"PanelIN3", 0, 2},
+          {"PanelIN4", 0, 3},
+          {"PanelIN5", 0, 4},
+          {"PanelPK", 0, 5},
+          {"PanelOut2", 0, 6},
+          {"PanelOut3", 0, 7},
+          {"PanelOut4", 0, 8},
+          {"PanelFab", 0, 9}});
+  auto* readings = new QGridLayout;
+  readings->setSpacing(kSpacing);
+  rows->addLayout(readings);
+  b.grid(stan, readings,
+         {{"LabelTemp", 0, 0},
+          {"Temp1", 0, 1},
+          {"LabelUbat", 0, 2},
+          {"Ubat", 0, 3},
+          {"LabelUzs", 0, 4},
+          {"Uzs", 0, 5}});
+  readings->setColumnStretch(6, 1);
+
+  left->addWidget(b.widget("ButtonKonfig", content));
+
+  QGroupBox* log = Group(b, "GroupBox8", content);
+  left->addWidget(log, 1);
+  QGridLayout* grid = b.grid(log, {{"ButtonPobierz", 0, 0},
+                                   {"ButtonSTOP", 0, 1},
+                                   {"TempBar", 0, 2, 1, 3},
+                                   {"ButtonKasuj", 1, 0},
+                                   {"ButtonCLR", 1, 1},
+                                   {"Button1", 1, 2},
+                                   {"ButtonZapisz", 1, 3},
+                                   {"ButtonEksportPdf", 1, 4},
+                                   {"trm", 2, 0, 1, 5}});
+  grid->setRowStretch(2, 1);
+  log->findChild<QWidget*>("trm")->setMinimumHeight(log->fontMetrics().height() * 12);
+}
+
+void BuildPhones(Builder& b, QGroupBox* box) {
+  QGridLayout* grid =
+      b.grid(box, {{"LabelTel1", 0, 0},        {"Edit_Tel1", 0, 1, 1, 2},     {"LabelTel2", 1, 0},
+                   {"Edit_Tel2", 1, 1, 1, 2},  {"LabelTel3", 2, 0},           {"Edit_Tel3", 2, 1, 1, 2},
+                   {"LabelTel4", 3, 0},        {"Edit_Tel4", 3, 1, 1, 2},     {"LabelTel5", 4, 0},
+                   {"Edit_Tel5", 4, 1, 1, 2},  {"LabelTel6", 5, 0},           {"Edit_Tel6", 5, 1, 1, 2},
+                   {"LabelTel7", 6, 0},        {"Edit_Tel7", 6, 1, 1, 2},     {"LabelTel8", 7, 0},
+                   {"Edit_Tel8", 7, 1, 1, 2},  {"LabelOperator", 8, 0},       {"Combo_operator", 8, 1, 1, 2},
+                   {"LabelCentrum", 9, 0},     {"Edit_operator", 9, 1, 1, 2}, {"LabelPin", 10, 0, 1, 2},
+                   {"Edit_pin", 10, 2},        {"LabelJakiStan", 11, 0},      {"JakiStan", 11, 1, 1, 2},
+                   {"LabelLimitSMS", 12, 0},   {"LabelSMS", 12, 1},           {"Edit_LimitSMS", 12, 2},
+                   {"LabelLimitVoice", 13, 0}, {"LabelVoice", 13, 1},         {"Edit_LimitVoice", 13, 2}});
+  grid->setRowStretch(14, 1);
+}
+
+// The notification matrix of one tab: a row per telephone, a column per input.
+void BuildMatrix(Builder& b, TMain& m, QWidget* page, ConfigView::Page which) {
+  auto* grid = new QGridLayout(page);
+  Builder::Tight(grid);
+  grid->setHorizontalSpacing(2);
+  grid->setVerticalSpacing(0);
+  const std::string tab = which == ConfigView::kSms ? "TabSMS" : "TabVoice";
+  const QString medium = which == ConfigView::kSms ? "SMS" : "Voice";
+  static constexpr const char* kParts[] = {"IN1", "IN2", "IN3", "IN4", "IN5", "T1", "T2", "T3"};
+  std::vector<QString> inputs;
+  for (int input = 0; input < ConfigView::kMatrixRows; ++input) {
+    auto* header = static_cast<QLabel*>(b.widget("Label" + tab + kParts[input], page));
+    header->setAlignment(Qt::AlignCenter);
+    grid->addWidget(header, 0, input + 1, Qt::AlignCenter);
+    inputs.push_back(Q(m.config.control("Label" + tab + kParts[input]).text()));
+  }
+  for (int phone = 1; phone <= ConfigView::kPhones; ++phone) {
+    QWidget* label = b.widget("Label" + tab + "Tel" + std::to_string(phone), page);
+    grid->addWidget(label, phone, 0, Qt::AlignRight | Qt::AlignVCenter);
+    for (int input = 0; input < ConfigView::kMatrixRows; ++input) {
+      QWidget* box = b.widget(m.config.MatrixBox(input, which, phone).name(), page);
+      box->setAccessibleName(QString("%1: telefon %2, %3").arg(medium).arg(phone).arg(inputs[input]));
+      grid->addWidget(box, phone, input + 1, Qt::AlignCenter);
+    }
+  }
+  grid->setRowStretch(ConfigView::kPhones + 1, 1);
+  grid->setColumnStretch(ConfigView::kMatrixRows + 1, 1);
+}
+
+void BuildInputOptions(Builder& b, TMain& m, QGroupBox* box) {
+  auto* rows = new QVBoxLayout(box);
+  Builder::Tight(rows);
+  auto* tabs = static_cast<QTabWidget*>(b.widget("TabSMSVoice", box));
+  rows->addWidget(tabs);
+  for (auto [name, which] :
+       {std::pair{"TabSMS", ConfigView::kSms}, std::pair{"TabVoice", ConfigView::kVoice}}) {
+    QWidget* page = b.widget(name, tabs);
+    tabs->addTab(page, Q(m.config.control(name).text()));
+    BuildMatrix(b, m, page, which);
+  }
+  auto* test = new QGridLayout;
+  test->setSpacing(kSpacing);
+  rows->addLayout(test);
+  b.grid(box, test,
+         {{"BoxAutoTest", 0, 0, 1, 4},
+          {"EditAutotest", 1, 0, 1, 1, "BoxAutoTest"},
+          {"IleTest", 1, 1},
+          {"LabelIleTest", 1, 2}});
+  test->setColumnStretch(3, 1);
+  rows->addStretch(1);
+}
+
+void BuildOutputs(Builder& b, TMain& m, QGroupBox* box) {
+  auto* grid = new QGridLayout(box);
+  Builder::Tight(grid);
+  const ConfigView& c = m.config;
+  const std::string on[] = {"Edit_Out1zal", "Edit_Out2zal", "Edit_OUT3Zal", "Edit_OUT4Zal"};
+  const std::string off[] = {"Edit_Out1wyl", "Edit_Out2wyl", "Edit_Out3Wyl", "Edit_Out4Wyl"};
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(i + 1);
+    auto* out = Group(b, ("GroupOut" + n).c_str(), box);
+    grid->addWidget(out, 0, i);
+    const std::string names[] = {"LabelOutZal" + n,
+                                 on[i],
+                                 "LabelOutWyl" + n,
+                                 off[i],
+                                 c.outputModeBoxes[i]->name(),
+                                 c.outputModeBoxes[i + 4]->name(),
+                                 "LabelCzas" + n,
+                                 c.outTimes[i]->name(),
+                                 "LabelTemp" + n,
+                                 c.outCombos[i]->name()};
+    auto* cells = new QGridLayout(out);
+    Builder::Tight(cells);
+    b.grid(out, cells,
+           {{names[0].c_str(), 0, 0},
+            {names[1].c_str(), 0, 1},
+            {names[2].c_str(), 1, 0},
+            {names[3].c_str(), 1, 1},
+            {names[4].c_str(), 2, 0},
+            {names[5].c_str(), 2, 1},
+            {names[6].c_str(), 3, 0},
+            {names[7].c_str(), 3, 1},
+            {names[8].c_str(), 4, 0, 1, 2},
+            {names[9].c_str(), 5, 0, 1, 2, names[8].c_str()}},
+           false, "OUT" + Q(n) + " ");
+    cells->setRowStretch(6, 1);
+  }
+  auto* potw = new QGridLayout;
+  potw->setSpacing(kSpacing);
+  grid->addLayout(potw, 1, 0, 1, 4);
+  b.grid(box, potw, {{"LabelPotw", 0, 0, 1, 3}, {"BoxPotw", 1, 0}, {"EditPotw", 1, 1, 1, 1, "LabelPotw"}});
+  potw->setColumnStretch(2, 1);
+  grid->setRowStretch(2, 1);
+}
+
+void BuildTemperature(Builder& b, QGroupBox* box) {
+  auto* grid = new QGridLayout(box);
+  Builder::Tight(grid);
+  b.grid(box, grid,
+         {{"LabelWysoka", 0, 0},
+          {"Edit_T1a", 0, 1},
+          {"LabelNorma", 1, 0},
+          {"Edit_T1ok", 1, 1},
+          {"LabelNiska", 2, 0},
+          {"Edit_T1n", 2, 1}});
+  const char* settings[][4] = {{"LabelMax", "Edit_T1Max", "SpinButton1", "MAX"},
+                               {"LabelMin", "Edit_T1Min", "SpinButton2", "MIN"},
+                               {"LabelKorekta", "Edit_T1Korekta", "SpinButton3", "Korekta"},
+                               {"LabelZapis", "TempZapisz", "SpinButton4", "Zapis"}};
+  grid->setColumnMinimumWidth(2, 2 * kMargin);
+  for (int row = 0; row < 4; ++row) {
+    auto* label = static_cast<QLabel*>(b.widget(settings[row][0], box));
+    QWidget* field = b.widget(settings[row][1], box);
+    label->setBuddy(field);
+    field->setAccessibleName(Spoken(b.captionOf(label)));
+    grid->addWidget(label, row, 3);
+    grid->addWidget(field, row, 4);
+    grid->addWidget(b.spin(settings[row][2], box, field, settings[row][3]), row, 5, Qt::AlignLeft);
+  }
+  grid->setColumnStretch(6, 1);
+}
+
+void BuildInputs(Builder& b, QGroupBox* box) {
+  b.grid(box, {{"LabelZalaczone", 0, 1}, {"LabelWylaczone", 0, 2}, {"LabelIN1", 1, 0},  {"Edit_IN1A", 1, 1},
+               {"Edit_IN1N", 1, 2},      {"LabelIN2", 2, 0},       {"Edit_IN2A", 2, 1}, {"Edit_IN2N", 2, 2},
+               {"LabelIN3", 3, 0},       {"Edit_IN3A", 3, 1},      {"Edit_IN3N", 3, 2}, {"LabelIN4", 4, 0},
+               {"Edit_IN4A", 4, 1},      {"Edit_IN4N", 4, 2},      {"LabelIN5", 5, 0},  {"Edit_IN5A", 5, 1},
+               {"Edit_IN5N", 5, 2},      {"LabelBateria", 6, 0},   {"Edit_ACa", 6, 1},  {"Edit_ACn", 6, 2},
+               {"LabelZasilanie", 7, 0}, {"Edit_DCa", 7, 1},       {"Edit_DCn", 7, 2}},
+         true);
+}
+
+// Widgets that take the keyboard focus, in the order they were laid out.
+void ChainTabOrder(const std::vector<QWidget*>& order) {
+  QWidget* previous = nullptr;
+  for (QWidget* w : order) {
+    if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+    if (previous) QWidget::setTabOrder(previous, w);
+    previous = w;
+  }
+}
+
+bool Inside(const QWidget* w, const QWidget* group) { return w == group || group->isAncestorOf(w); }
+
+}  // namespace
+
+int FieldWidth(const QWidget& field, int chars, bool digits) {
+  const QFontMetrics fm = field.fontMetrics();
+  // A number takes the width of its widest character; a text that of a typical message.
+  static const QString kTypical = "Alarm: chłodnia nr 2, wyłączone zasilanie 230V";
+  int perChar =
+      digits ? std::max(fm.horizontalAdvance(QLatin1Char('0')), fm.horizontalAdvance(QLatin1Char('+')))
+             : std::max(fm.averageCharWidth(),
+                        (fm.horizontalAdvance(kTypical) + int(kTypical.size()) - 1) / int(kTypical.size()));
+  // A short text is often a code in capitals ("ZAL2"): room for the widest letter.
+  if (!digits && chars <= 5) perChar = std::max(perChar, fm.horizontalAdvance(QLatin1Char('W')));
+  // What the line edit needs round its text: the frame and the margins.
+  const auto* edit = qobject_cast<const QLineEdit*>(&field);
+  const int around = edit ? edit->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x')) : 8;
+  if (edit && edit->echoMode() != QLineEdit::Normal)
+    perChar = std::max(perChar, fm.horizontalAdvance(QChar(0x25CF)));
+  return chars * perChar + around;
+}
+
+void BuildMainLayout(TMain& m, QScrollArea* scroll, QMenuBar* menuBar) {
+  Builder b(m);
+  if (menuBar) BuildMenu(m, menuBar);
+  auto* content = new QWidget;
+  auto* columns = new QHBoxLayout(content);
+  Builder::Tight(columns);
+  auto* left = new QVBoxLayout;
+  left->setSpacing(kSpacing);
+  columns->addLayout(left);
+  BuildLeftColumn(b, content, left);
+
+  // The configuration groups in two columns, so that all of them fit beside the
+  // left column on a 1366 x 768 screen: the telephones over the notification
+  // matrix, and the outputs over the temperature sensor over the input texts.
+  auto* first = new QVBoxLayout;
+  auto* second = new QVBoxLayout;
+  for (QVBoxLayout* column : {first, second}) {
+    column->setSpacing(kSpacing);
+    columns->addLayout(column);
+  }
+  columns->addStretch(1);
+  QGroupBox* phones = Group(b, "BoxTelefony", content);
+  first->addWidget(phones);
+  BuildPhones(b, phones);
+  QGroupBox* inputOptions = Group(b, "BoxOpcjeWejsc", content);
+  first->addWidget(inputOptions);
+  BuildInputOptions(b, m, inputOptions);
+  QGroupBox* outputs = Group(b, "BoxOpcjeWyjsc", content);
+  second->addWidget(outputs);
+  BuildOutputs(b, m, outputs);
+  QGroupBox* temperature = Group(b, "BoxCzujnik", content);
+  second->addWidget(temperature);
+  BuildTemperature(b, temperature);
+  QGroupBox* inputs = Group(b, "Boxwejscia", content);
+  second->addWidget(inputs);
+  BuildInputs(b, inputs);
+  for (QVBoxLayout* column : {first, second}) column->addStretch(1);
+
+  scroll->setWidget(content);
+
+  // Tab goes through the left column down to "Konfiguracja", then through the
+  // groups it shows, then the event log.
+  const char* groups[] = {"PanelKomunikacji", "GroupBox3",   "GroupBox7",     "GroupBox6",
+                          "ButtonKonfig",     "BoxTelefony", "BoxOpcjeWejsc", "BoxOpcjeWyjsc",
+                          "BoxCzujnik",       "Boxwejscia",  "GroupBox8"};
+  std::vector<QWidget*> order;
+  for (const char* name : groups) {
+    const QWidget* group = content->findChild<QWidget*>(name);
+    for (QWidget* w : b.created())
+      if (Inside(w, group)) order.push_back(w);
+  }
+  ChainTabOrder(order);
+}
+
+void BuildDialogLayout(Form& form, QWidget* dialog) {
+  struct Part {
+    const char* form;
+    const char* container;  // null: the window itself
+    std::initializer_list<Cell> cells;
+  };
+  // One row per label and field; a longer form is one more line here.
+  static const Part kParts[] = {
+      {"FormProgres", nullptr, {{"Panel_bar", 0, 0}}},
+      {"FormProgres", "Panel_bar", {{"Label_Bar", 0, 0}, {"Bar", 1, 0}}},
+      {"FormCom", nullptr, {{"Label1", 0, 0}}},
+      {"FormJakieCOM",
+       nullptr,
+       {{"Label1", 0, 0, 1, 2}, {"PortyCom", 1, 0}, {"DevCom", 1, 1}, {"Button1", 2, 0, 1, 2}}},
+      {"FInfo",
+       nullptr,
+       {{"LabelTitle", 0, 0}, {"LabelContact", 1, 0}, {"LabelMaker", 2, 0}, {"ButtonOK", 3, 0}}},
+      {"TFboot",
+       nullptr,
+       {{"Label1", 0, 0, 1, 2},
+        {"Button1", 1, 0},
+        {"LabelNazwaPliku", 1, 1},
+        {"ButtonStart", 2, 0},
+        {"BarBoot", 2, 1}}},
+      {"TFhaslo_nowe",
+       nullptr,
+       {{"Label1", 0, 0},
+        {"Edit_haslo_nowe", 0, 1},
+        {"Label2", 1, 0},
+        {"Edit_haslo_powtorz", 1, 1},
+        {"Button1", 9, 0},
+        {"Button2", 9, 1}}},
+  };
+  static const std::map<std::string, char> kDialogMnemonics = {{"TFboot.Button1", 'P'},
+                                                               {"TFboot.ButtonStart", 'S'},
+                                                               {"TFhaslo_nowe.Button1", 'Z'},
+                                                               {"TFhaslo_nowe.Button2", 'A'},
+                                                               {"FormJakieCOM.Button1", 'O'}};
+  Builder b(form);
+  b.keepAllPlaces = true;
+  for (const Part& part : kParts) {
+    if (form.name() != part.form) continue;
+    QWidget* parent = part.container ? dialog->findChild<QWidget*>(part.container) : dialog;
+    QGridLayout* grid = b.grid(parent, part.cells);
+    if (!part.container) grid->setSizeConstraint(QLayout::SetFixedSize);
+    if (part.container) grid->setContentsMargins(kMargin, kSpacing, kMargin, kMargin);
+  }
+  for (QWidget* w : b.created()) {
+    auto letter = kDialogMnemonics.find(form.name() + "." + w->objectName().toStdString());
+    if (letter != kDialogMnemonics.end()) w->setProperty(kMnemonicProperty, QChar(letter->second));
+  }
+  if (auto* title = dialog->findChild<QLabel*>("LabelTitle")) {
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+  }
+  // A gauge is wide enough to show progress, also before it is first shown.
+  for (QProgressBar* bar : dialog->findChildren<QProgressBar*>())
+    bar->setMinimumWidth(bar->fontMetrics().averageCharWidth() * 40);
+  ChainTabOrder(b.created());
+}
+
+}  // namespace kx5
