@@ -30,6 +30,7 @@ TEST_F(WindowDetailsTest, TheProgressWindowShowsItsWholeCaption) {
   ASSERT_NE(label, nullptr);
   for (const char* caption : {"Pobieram konfiguracje sterownika", "Wysyłam konfiguracje do nadajnika"}) {
     main.FormProgres.Start(caption);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();  // as shown: after its layout ran
     EXPECT_EQ(label->text().toStdString(), caption);
     EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << caption;
     EXPECT_LE(label->geometry().right(), label->parentWidget()->width()) << caption;
