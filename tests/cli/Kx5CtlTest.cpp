@@ -94,6 +94,16 @@ struct TempDir {
   static inline int counter = 0;
 };
 
+// A firmware file of `count` bytes of code, with its tag and check byte; returns its bytes.
+Bytes WriteFirmwareFile(const std::string& path, int count) {
+  Bytes file = toBytes("nfr");
+  for (int i = 0; i < count; ++i) file.push_back(static_cast<std::uint8_t>(i));
+  file.push_back(XorCheck(file));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  return file;
+}
+
 std::string readAll(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -215,11 +225,7 @@ TEST_F(Kx5CtlTest, PasswdChangesThePasswordTheNextLoginNeeds) {
 
 TEST_F(Kx5CtlTest, FirmwareGoesToTheBootloaderWithoutLogin) {
   TempDir dir;
-  Bytes file = toBytes("nfr");
-  for (int i = 0; i < 300; ++i) file.push_back(static_cast<std::uint8_t>(i));
-  file.push_back(XorCheck(file));
-  std::ofstream(dir.file("fw.nfr"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  const Bytes file = WriteFirmwareFile(dir.file("fw.nfr"), 300);
   ASSERT_EQ(run({"firmware", dir.file("fw.nfr")}), kDone) << err.str();
   EXPECT_TRUE(b.port.sentFramesWithCode(cmd::kLogin).empty());
   EXPECT_EQ(b.port.sentFramesWithCode(cmd::kFirmwareBlock).size(), 3u);
@@ -310,11 +316,7 @@ TEST_F(Kx5CtlTest, ATransferNamesTheParameterItLacksAndAReadKeepsTheOldFile) {
 
 TEST_F(Kx5CtlTest, AClosedPortIsNotClosedAgainWithAnotherPause) {
   TempDir dir;
-  Bytes file = toBytes("nfr");
-  for (int i = 0; i < 200; ++i) file.push_back(static_cast<std::uint8_t>(i));
-  file.push_back(XorCheck(file));
-  std::ofstream(dir.file("fw.nfr"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  WriteFirmwareFile(dir.file("fw.nfr"), 200);
   const struct {
     const char* what;
     std::vector<std::string> args;
