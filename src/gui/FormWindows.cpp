@@ -43,6 +43,8 @@ MainWindow::MainWindow(TMain& main) : main_(main) {
   scroll_ = new QScrollArea(this);
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
+  // Not a tab stop of its own: Tab from the log goes round to the first control.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   setCentralWidget(scroll_);
   BuildMainLayout(main, scroll_, menuBar());
   view_ = new FormView(main, this);

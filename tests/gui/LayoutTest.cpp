@@ -307,6 +307,12 @@ TEST_F(LayoutTest, TabVisitsTheGroupsInOrder) {
   }
   EXPECT_EQ(QApplication::focusWidget(), log);
   EXPECT_EQ(visited.size(), order.size());
+  // Tab leaves the log as well: round to the first group, no tab character in the log.
+  QTest::keyClick(log, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), log);
+  EXPECT_EQ(groupOf(QApplication::focusWidget()), 0)
+      << QApplication::focusWidget()->objectName().toStdString() << " "
+      << QApplication::focusWidget()->metaObject()->className();
   EXPECT_TRUE(main.log.lines.lines().empty()) << "nothing typed into the log";
 }
 
