@@ -4,8 +4,12 @@
 
 namespace kx5::simapp {
 
-PacedLine::PacedLine(EventLoop& loop, Nanos byteTime, Deliver deliver, Clock clock)
-    : loop_(loop), byteTime_(byteTime), deliver_(std::move(deliver)), clock_(std::move(clock)) {}
+PacedLine::PacedLine(EventLoop& loop, Nanos byteTime, Deliver deliver, Clock clock, Post post)
+    : loop_(loop),
+      byteTime_(byteTime),
+      deliver_(std::move(deliver)),
+      clock_(std::move(clock)),
+      post_(std::move(post)) {}
 
 PacedLine::~PacedLine() { *alive_ = false; }
 
@@ -27,13 +31,17 @@ void PacedLine::send(const Bytes& bytes) {
 void PacedLine::arm() {
   if (armed_ || queue_.empty()) return;
   armed_ = true;
-  const auto wait = std::chrono::ceil<Millis>(queue_.front().due - now());
   auto alive = alive_;
-  loop_.post(std::max(wait, Millis::zero()), [this, alive] {
+  auto onDue = [this, alive] {
     if (!*alive) return;
     armed_ = false;
     release();
-  });
+  };
+  const Nanos wait = std::max(queue_.front().due - now(), Nanos::zero());
+  if (post_)
+    post_(wait, std::move(onDue));
+  else
+    loop_.post(std::chrono::ceil<Millis>(wait), std::move(onDue));
 }
 
 void PacedLine::release() {

@@ -29,10 +29,14 @@ class PacedLine {
  public:
   using Deliver = std::function<void(const Bytes&)>;
   using Clock = std::function<Nanos()>;
+  // Runs a callback after a delay finer than the loop's milliseconds.
+  using Post = std::function<void(Nanos delay, std::function<void()> callback)>;
 
   // A zero byte time passes every byte on at once. `clock` reads the loop's
-  // time finer than its milliseconds where the loop can (PosixLoop::preciseNow).
-  PacedLine(EventLoop& loop, Nanos byteTime, Deliver deliver, Clock clock = {});
+  // time finer than its milliseconds where the loop can (PosixLoop::preciseNow),
+  // and `post` waits as finely (PosixLoop::postPrecise): a wait rounded up to
+  // whole milliseconds would hold every byte up to a millisecond too long.
+  PacedLine(EventLoop& loop, Nanos byteTime, Deliver deliver, Clock clock = {}, Post post = {});
   ~PacedLine();
   PacedLine(const PacedLine&) = delete;
   PacedLine& operator=(const PacedLine&) = delete;
@@ -54,6 +58,7 @@ class PacedLine {
   Nanos byteTime_;
   Deliver deliver_;
   Clock clock_;
+  Post post_;
   std::deque<Pending> queue_;
   Nanos lineFreeAt_{0};
   bool armed_ = false;

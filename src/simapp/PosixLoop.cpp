@@ -88,6 +88,10 @@ void PosixLoop::post(Millis delay, std::function<void()> callback) {
   schedule(Clock::now() + delay, std::move(callback));
 }
 
+void PosixLoop::postPrecise(std::chrono::nanoseconds delay, std::function<void()> callback) {
+  schedule(Clock::now() + delay, std::move(callback));
+}
+
 std::unique_ptr<Timer> PosixLoop::createTimer(Millis period, std::function<void()> callback) {
   return std::make_unique<PosixTimer>(*this, period, std::move(callback));
 }
@@ -120,11 +124,17 @@ bool PosixLoop::runDueTimers() {
   return ran;
 }
 
-bool PosixLoop::pollOnce(int timeoutMs) {
+bool PosixLoop::pollOnce(std::optional<std::chrono::nanoseconds> timeout) {
   std::vector<pollfd> fds;
   fds.push_back({wakeRead_, POLLIN, 0});
   for (const auto& [fd, callback] : watched_) fds.push_back({fd, POLLIN, 0});
-  const int ready = poll(fds.data(), fds.size(), timeoutMs);
+  timespec wait{};
+  if (timeout) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(*timeout);
+    wait.tv_sec = static_cast<time_t>(seconds.count());
+    wait.tv_nsec = static_cast<long>((*timeout - seconds).count());
+  }
+  const int ready = ppoll(fds.data(), fds.size(), timeout ? &wait : nullptr, nullptr);
   if (ready < 0) {
     if (errno == EINTR) return true;  // a signal: let the caller look at its flags
     throw std::runtime_error(std::string("poll failed: ") + std::strerror(errno));
@@ -151,24 +161,25 @@ bool PosixLoop::pollOnce(int timeoutMs) {
 }
 
 void PosixLoop::processPendingEvents() {
-  pollOnce(0);
+  pollOnce(std::chrono::nanoseconds::zero());
   while (runDueTimers()) {
   }
 }
 
 void PosixLoop::waitForEvents() {
   if (runDueTimers()) {
-    pollOnce(0);
+    pollOnce(std::chrono::nanoseconds::zero());
     return;
   }
-  int timeoutMs = -1;
+  std::optional<std::chrono::nanoseconds> timeout;
   if (!timers_.empty()) {
-    const auto left = timers_.top().due - Clock::now();
-    // Rounded up: waking before the timer is due would only poll again at once.
-    const auto ms = std::chrono::ceil<Millis>(left).count();
-    timeoutMs = static_cast<int>(std::clamp<decltype(ms)>(ms, 0, kLongestPollMs));
+    // To the nanosecond: a wait rounded up to whole milliseconds would make a
+    // paced line late by up to a millisecond at every byte it passes on.
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(timers_.top().due - Clock::now());
+    timeout = std::clamp(left, std::chrono::nanoseconds::zero(),
+                         std::chrono::nanoseconds(std::chrono::milliseconds(kLongestPollMs)));
   }
-  pollOnce(timeoutMs);
+  pollOnce(timeout);
   runDueTimers();
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <queue>
 #include <vector>
 
@@ -34,6 +35,8 @@ class PosixLoop : public EventLoop {
   void waitForEvents() override;
   void sleep(Millis duration) override;
   void post(Millis delay, std::function<void()> callback) override;
+  // As post, to the nanosecond of the steady clock.
+  void postPrecise(std::chrono::nanoseconds delay, std::function<void()> callback);
   std::unique_ptr<Timer> createTimer(Millis period, std::function<void()> callback) override;
 
   // Calls `onReady` on the loop whenever `fd` is readable or hung up. The
@@ -58,7 +61,8 @@ class PosixLoop : public EventLoop {
 
   void schedule(Clock::time_point due, std::function<void()> callback);
   bool runDueTimers();
-  bool pollOnce(int timeoutMs);
+  // Waits at most `timeout` (none: until a descriptor is ready).
+  bool pollOnce(std::optional<std::chrono::nanoseconds> timeout);
 
   Clock::time_point start_;
   int wakeRead_ = -1;

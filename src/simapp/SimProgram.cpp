@@ -89,11 +89,14 @@ int RunSimulator(const SimOptions& options, std::ostream& out, std::ostream& err
   StopSignals signals(loop);
   const Nanos byteTime = options.pacing ? ByteTime(kLineBaud) : Nanos::zero();
   const auto clock = [&loop] { return loop.preciseNow(); };
+  const auto post = [&loop](Nanos delay, std::function<void()> callback) {
+    loop.postPrecise(delay, std::move(callback));
+  };
   PacedLine toPc(
-      loop, byteTime, [&pty](const Bytes& bytes) { pty->write(bytes); }, clock);
+      loop, byteTime, [&pty](const Bytes& bytes) { pty->write(bytes); }, clock, post);
   sim::Kx5Device device(loop, [&toPc](const Bytes& bytes) { toPc.send(bytes); });
   PacedLine toDevice(
-      loop, byteTime, [&device](const Bytes& bytes) { device.receive(bytes); }, clock);
+      loop, byteTime, [&device](const Bytes& bytes) { device.receive(bytes); }, clock, post);
 
   if (!options.stateFile.empty()) sim::ApplyDeviceState(state, device);
   device.faults = options.faults;

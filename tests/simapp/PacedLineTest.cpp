@@ -66,6 +66,29 @@ TEST(PacedLine, SeventeenBytesTakeAtLeastThirtyFiveMilliseconds) {
   EXPECT_GE(last, 36ms);  // 17 x 10 bits / 4800 baud = 35.4 ms, on a millisecond clock
 }
 
+// Waits rounded up to whole milliseconds made every byte up to a millisecond late.
+TEST(PacedLine, AFinePostWaitsExactlyUntilTheNextByteIsThrough) {
+  test::VirtualLoop loop;
+  std::vector<Nanos> waits;
+  std::vector<std::function<void()>> due;
+  Nanos clock{0};
+  PacedLine line(
+      loop, ByteTime(kLineBaud), [](const Bytes&) {}, [&] { return clock; },
+      [&](Nanos delay, std::function<void()> callback) {
+        waits.push_back(delay);
+        due.push_back(std::move(callback));
+      });
+  line.send(Bytes(3, 0));
+  ASSERT_EQ(waits, std::vector<Nanos>{ByteTime(kLineBaud)});
+  clock = Nanos(1'500'000);  // woken early: waits for the rest only
+  due.back()();
+  ASSERT_EQ(waits.size(), 2u);
+  EXPECT_EQ(waits.back(), ByteTime(kLineBaud) - Nanos(1'500'000));
+  clock = ByteTime(kLineBaud) * 2;  // two bytes through: the third is waited for to the nanosecond
+  due.back()();
+  EXPECT_EQ(waits.back(), ByteTime(kLineBaud));
+}
+
 TEST(PacedLine, WithoutPacingBytesPassAtOnce) {
   test::VirtualLoop loop;
   Bytes got;
