@@ -30,4 +30,8 @@ bool CliHost::saw(const std::string& text) const {
   return std::find(shown.begin(), shown.end(), text) != shown.end();
 }
 
+bool CliHost::sawStarting(const std::string& text) const {
+  return std::any_of(shown.begin(), shown.end(), [&](const std::string& s) { return s.starts_with(text); });
+}
+
 }  // namespace kx5::cli

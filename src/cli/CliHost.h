@@ -37,6 +37,8 @@ class CliHost : public Host {
   bool quiet = false;  // information boxes are not printed
 
   bool saw(const std::string& text) const;
+  // Whether a message began with this text (one that may carry advice after it).
+  bool sawStarting(const std::string& text) const;
 
  private:
   std::ostream& err_;

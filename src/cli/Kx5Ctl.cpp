@@ -46,7 +46,7 @@ const char* jsonBool(bool b) { return b ? "true" : "false"; }
 
 // The exit code of a failed login or exchange, from what the window showed.
 int failureCode(const CliHost& host) {
-  if (host.saw(kPortUnavailable)) return kPortError;
+  if (host.sawStarting(kPortUnavailable)) return kPortError;
   if (host.saw(kWrongPassword)) return kPasswordRefused;
   return kFailed;
 }
@@ -131,11 +131,14 @@ int runPorts(const Options& o, CliContext& c) {
     c.out << "[";
     for (std::size_t i = 0; i < ports->size(); ++i) {
       c.out << (i ? "," : "") << "{\"name\":" << jsonString((*ports)[i].name)
-            << ",\"device\":" << jsonString((*ports)[i].device) << "}";
+            << ",\"device\":" << jsonString((*ports)[i].device)
+            << ",\"description\":" << jsonString((*ports)[i].description)
+            << ",\"manufacturer\":" << jsonString((*ports)[i].manufacturer)
+            << ",\"serialNumber\":" << jsonString((*ports)[i].serialNumber) << "}";
     }
     c.out << "]\n";
   } else {
-    for (const auto& p : *ports) c.out << p.name << '\t' << p.device << '\n';
+    for (const auto& p : *ports) c.out << p.name << '\t' << PortDeviceText(p) << '\n';
   }
   return kDone;
 }
@@ -322,7 +325,7 @@ int runFirmware(const Options& o, CliContext& c) {
     window->ButtonStart.Click();
   };
   m.ButtonFirmware.Click();
-  if (c.host.saw(kPortUnavailable)) return kPortError;
+  if (c.host.sawStarting(kPortUnavailable)) return kPortError;
   if (fileRefused) return kBadFile;
   return c.host.saw("Aktualizacja zakonczona") ? kDone : kFailed;
 }
