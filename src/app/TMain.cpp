@@ -207,13 +207,14 @@ void TMain::OnClickDo(Control& control, void (TMain::*handler)()) {
 
 void TMain::HandleException(const std::exception& error) {
   Button_polacz.setEnabled(true);
-  const bool portTrouble = dynamic_cast<const SerialPortError*>(&error) != nullptr;
-  outcomes.Record(portTrouble ? Outcome::PortError : Outcome::Failed);
+  const auto* portError = dynamic_cast<const SerialPortError*>(&error);
+  outcomes.Record(portError ? Outcome::PortError : Outcome::Failed);
   host.messageBox(MsgIcon::Error, error.what(), MsgButtons::Ok);
-  // The port's own trouble gets the plain word for it as well.
-  if (portTrouble) {
+  // The port's own trouble gets the plain word for it as well, and what to do
+  // when it is only a matter of the user's rights.
+  if (portError) {
     host.beep();
-    host.messageBox(MsgIcon::Error, kPortUnavailable, MsgButtons::Ok);
+    host.messageBox(MsgIcon::Error, PortUnavailableText(portError->fault()), MsgButtons::Ok);
   }
   FormCom.setVisible(false);
   if (AppClosing) {
@@ -221,6 +222,16 @@ void TMain::HandleException(const std::exception& error) {
     if (OnTerminate) OnTerminate();
     loop.processPendingEvents();
   }
+}
+
+std::string PortUnavailableText(PortFault fault) {
+  std::string text = kPortUnavailable;
+#if defined(__linux__)
+  if (fault == PortFault::NoPermission) text += std::string("\n\n") + kPortNoPermissionLinux;
+#else
+  (void)fault;
+#endif
+  return text;
 }
 
 void TMain::ComPortFailure(const std::string& message) {
@@ -249,7 +260,7 @@ void TMain::EnumerateSerialPorts() {
   PortDevices.clear();
   std::vector<std::string> result;
   for (const auto& port : *found) {
-    PortDevices.push_back(port.device);
+    PortDevices.push_back(PortDeviceText(port));
     PortNames.push_back(port.name);
     result.push_back(port.name);
   }
@@ -263,6 +274,7 @@ void TMain::FillPortList() {
   ComCombo.setItemIndex(0);
   // An open port keeps its line; the new name takes effect at the next opening.
   PortName = ComCombo.items().front();
+  ShowChosenPortDevice();
   Button_polacz.setEnabled(true);
 }
 
@@ -270,6 +282,13 @@ void TMain::ComComboChange() {
   if (ComCombo.itemIndex() < 0) return;
   Button_polacz.setEnabled(true);
   PortName = ComCombo.text();
+  ShowChosenPortDevice();
+}
+
+void TMain::ShowChosenPortDevice() {
+  // The drop-down shows names only ("ttyUSB0", "ttyUSB1"); its hint tells which adapter that is.
+  const auto index = static_cast<std::size_t>(ComCombo.itemIndex());
+  ComCombo.setHint(index < PortDevices.size() ? PortDevices[index] : std::string());
 }
 
 void TMain::ComComboExit() {

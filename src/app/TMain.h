@@ -29,6 +29,9 @@ namespace kx5 {
 
 inline constexpr char kMainCaption[] = "KX-5 Konfig v 1.01 ";
 
+// "Port COM niedostępny", followed by what to do when the user lacks the rights to the port.
+std::string PortUnavailableText(PortFault fault);
+
 struct Services {
   EventLoop& loop;
   SerialPort& port;
@@ -59,6 +62,7 @@ class TMain : public Form, public LinkOwner {
   void FillPortList();
   void ComComboChange();
   void ComComboExit();
+  void ShowChosenPortDevice();
   void ButtonComClick();
 
   // Connect, log in, log out.

@@ -161,11 +161,14 @@ int runPorts(const Options& o, CliContext& c) {
     c.out << "[";
     for (std::size_t i = 0; i < ports->size(); ++i) {
       c.out << (i ? "," : "") << "{\"name\":" << jsonString((*ports)[i].name)
-            << ",\"device\":" << jsonString((*ports)[i].device) << "}";
+            << ",\"device\":" << jsonString((*ports)[i].device)
+            << ",\"description\":" << jsonString((*ports)[i].description)
+            << ",\"manufacturer\":" << jsonString((*ports)[i].manufacturer)
+            << ",\"serialNumber\":" << jsonString((*ports)[i].serialNumber) << "}";
     }
     c.out << "]\n";
   } else {
-    for (const auto& p : *ports) c.out << p.name << '\t' << p.device << '\n';
+    for (const auto& p : *ports) c.out << p.name << '\t' << PortDeviceText(p) << '\n';
   }
   return kDone;
 }

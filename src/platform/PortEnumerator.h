@@ -8,8 +8,18 @@ namespace kx5 {
 
 struct PortInfo {
   std::string name;    // what the serial port accepts for opening ("COM3", "/dev/ttyUSB0")
-  std::string device;  // what the system calls the device behind it
+  std::string device;  // what the system calls the device behind it ("/dev/ttyUSB0")
+  // What a USB adapter tells of itself; empty for a built-in port. Two adapters
+  // of one make differ only in their serial numbers.
+  std::string description = {};   // "FT232R USB UART"
+  std::string manufacturer = {};  // "FTDI"
+  std::string serialNumber = {};  // "A10K3XYZ"
 };
+
+// The text a technician sees for a port: what the adapter is, then the device
+// ("FT232R USB UART, FTDI, nr A10K3XYZ (/dev/ttyUSB0)"); a port that tells nothing
+// of itself is shown by its device alone.
+std::string PortDeviceText(const PortInfo& port);
 
 class PortEnumerator {
  public:

@@ -8,10 +8,21 @@
 
 namespace kx5 {
 
+// Why a port failed, as far as the user can act on it.
+enum class PortFault {
+  Other,
+  NoPermission,  // the system refuses this user the device (on Linux: not in the dialout group)
+};
+
 // Raised by open() with the platform's own message.
 class SerialPortError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit SerialPortError(const std::string& message, PortFault fault = PortFault::Other)
+      : std::runtime_error(message), fault_(fault) {}
+  PortFault fault() const { return fault_; }
+
+ private:
+  PortFault fault_;
 };
 
 class SerialPort {

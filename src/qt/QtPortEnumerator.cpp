@@ -8,8 +8,9 @@ namespace kx5 {
 std::optional<std::vector<PortInfo>> QtPortEnumerator::Enumerate() {
   std::vector<PortInfo> ports;
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-    const QString device = info.description().isEmpty() ? info.systemLocation() : info.description();
-    ports.push_back({info.portName().toStdString(), device.toStdString()});
+    ports.push_back({info.portName().toStdString(), info.systemLocation().toStdString(),
+                     info.description().trimmed().toStdString(), info.manufacturer().trimmed().toStdString(),
+                     info.serialNumber().trimmed().toStdString()});
   }
   // Qt gives the ports in the order the system lists them, which may change between calls.
   std::stable_sort(ports.begin(), ports.end(),

@@ -1,6 +1,9 @@
 #include "qt/QtSerialPort.h"
 
+#include <unistd.h>
+
 #include <QTimer>
+#include <cerrno>
 
 namespace kx5 {
 
@@ -34,12 +37,22 @@ void QtSerialPort::open(const std::string& name) {
   port_.setParity(QSerialPort::NoParity);
   port_.setStopBits(QSerialPort::OneStop);
   port_.setFlowControl(QSerialPort::NoFlowControl);
-  if (!port_.open(QIODevice::ReadWrite)) throw SerialPortError(port_.errorString().toStdString());
+  if (!port_.open(QIODevice::ReadWrite))
+    throw SerialPortError(port_.errorString().toStdString(), openFault(name));
   port_.clearError();
   // The lines start down; the core raises them itself. A port without them refuses.
   port_.setDataTerminalReady(false);
   port_.setRequestToSend(false);
   port_.clearError();
+}
+
+PortFault QtSerialPort::openFault(const std::string& name) const {
+  // Qt reports a port that another program holds locked as a PermissionError as
+  // well; only a device this user may not read and write is the user's to mend.
+  if (port_.error() != QSerialPort::PermissionError) return PortFault::Other;
+  const std::string path = name.starts_with('/') || name.starts_with('.') ? name : "/dev/" + name;
+  return ::access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES ? PortFault::NoPermission
+                                                                     : PortFault::Other;
 }
 
 void QtSerialPort::close() {

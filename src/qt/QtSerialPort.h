@@ -29,6 +29,7 @@ class QtSerialPort : public SerialPort {
 
   void errorOccurred(QSerialPort::SerialPortError error);
   void deliver();
+  PortFault openFault(const std::string& name) const;
 
   QSerialPort port_;
   int baud_ = 4800;

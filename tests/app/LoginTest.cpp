@@ -141,6 +141,20 @@ TEST_F(LoginTest, PortThatCannotBeOpenedReachesTheExceptionHandler) {
   ExpectState(main(), kDisconnected);
 }
 
+TEST_F(LoginTest, PortRefusedToTheUserSaysHowToGetTheRights) {
+  b.port.names.clear();
+  b.port.openError = "Permission denied";
+  b.port.openFault = PortFault::NoPermission;
+  main().Button_polacz.Click();
+  ASSERT_EQ(b.host.texts().size(), 2u);
+  EXPECT_EQ(b.host.texts()[0], "Permission denied");
+  EXPECT_EQ(b.host.texts()[1],
+            "Port COM niedostępny\n\nBrak uprawnień do portu. Dodaj użytkownika do grupy dialout:\n"
+            "sudo usermod -aG dialout $USER\na potem wyloguj się i zaloguj ponownie.");
+  EXPECT_TRUE(main().Button_polacz.enabled());
+  ExpectState(main(), kDisconnected);
+}
+
 TEST_F(LoginTest, PortWithoutModemLinesStillConnects) {
   b.port.hasModemLines = false;
   EXPECT_TRUE(b.login());

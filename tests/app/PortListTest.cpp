@@ -65,6 +65,40 @@ TEST_F(PortListTest, PortAddedLaterAppearsOnlyAfterRefresh) {
   EXPECT_EQ(main().ComCombo.items().size(), 2u);
 }
 
+// Two adapters of one make must differ in the list; a built-in port still shows its device.
+TEST_F(PortListTest, UsbAdaptersAreNamedByWhatTheyTellOfThemselves) {
+  const struct {
+    PortInfo port;
+    const char* shown;
+  } cases[] = {
+      {{"ttyUSB0", "/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A10K3XYZ"},
+       "FT232R USB UART, FTDI, nr A10K3XYZ (/dev/ttyUSB0)"},
+      {{"ttyUSB1", "/dev/ttyUSB1", "FT232R USB UART", "FTDI", "A10K4ABC"},
+       "FT232R USB UART, FTDI, nr A10K4ABC (/dev/ttyUSB1)"},
+      // The maker already named in the description is not said twice.
+      {{"ttyUSB2", "/dev/ttyUSB2", "Prolific USB-to-Serial Comm Port", "prolific", ""},
+       "Prolific USB-to-Serial Comm Port (/dev/ttyUSB2)"},
+      {{"ttyACM0", "/dev/ttyACM0", "", "Microchip", "1234"}, "Microchip, nr 1234 (/dev/ttyACM0)"},
+      {{"ttyS0", "/dev/ttyS0"}, "/dev/ttyS0"},
+      {{"COM1", "\\Device\\Serial0", "", "", ""}, "\\Device\\Serial0"},
+  };
+  b.ports.list = std::vector<PortInfo>{};
+  std::vector<std::string> shown;
+  for (const auto& c : cases) {
+    b.ports.list->push_back(c.port);
+    shown.push_back(c.shown);
+  }
+  b.start();
+  main().ButtonCom.Click();
+  EXPECT_EQ(main().FormJakieCOM.DevCom.items(), shown);
+  EXPECT_EQ(main().FormJakieCOM.PortyCom.items(), main().ComCombo.items());
+  // The drop-down lists names only; its hint tells which adapter is chosen.
+  EXPECT_EQ(main().ComCombo.hint(), shown[0]);
+  main().ComCombo.PickItem(1);
+  EXPECT_EQ(main().ComCombo.hint(), shown[1]);
+  EXPECT_EQ(main().PortName, "ttyUSB1");
+}
+
 TEST_F(PortListTest, LeavingTheDropDownWithNothingSelectedDisablesConnect) {
   b.start();
   main().ComCombo.setItemIndex(-1);

@@ -59,6 +59,12 @@ TEST_F(Kx5CtlTest, ExitCodesForTheWaysALoginFails) {
       {"silent device", [](test::MainBench& m) { m.device.faults.silent = true; }, kFailed},
       {"wrong password", [](test::MainBench& m) { m.device.password = "0000"; }, kPasswordRefused},
       {"port cannot be opened", [](test::MainBench& m) { m.port.names.clear(); }, kPortError},
+      {"port refused to this user",
+       [](test::MainBench& m) {
+         m.port.names.clear();
+         m.port.openFault = PortFault::NoPermission;
+       },
+       kPortError},
       {"no port at all", [](test::MainBench& m) { m.ports.list = std::vector<PortInfo>{}; }, kPortError},
   };
   for (auto& c : cases) {
@@ -82,6 +88,17 @@ TEST_F(Kx5CtlTest, PortsListsNamesAndDevices) {
   b.ports.list = std::vector<PortInfo>{{"/dev/ttyUSB0", "FT232R"}, {"/dev/ttyS0", "ttyS0"}};
   EXPECT_EQ(run({"ports"}), kDone);
   EXPECT_EQ(out.str(), "/dev/ttyUSB0\tFT232R\n/dev/ttyS0\tttyS0\n");
+}
+
+TEST_F(Kx5CtlTest, PortsNameUsbAdaptersByWhatTheyAre) {
+  b.ports.list = std::vector<PortInfo>{{"ttyUSB0", "/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A10K3XYZ"}};
+  EXPECT_EQ(run({"ports"}), kDone);
+  EXPECT_EQ(out.str(), "ttyUSB0\tFT232R USB UART, FTDI, nr A10K3XYZ (/dev/ttyUSB0)\n");
+  out.str("");
+  EXPECT_EQ(run({"--json", "ports"}), kDone);
+  EXPECT_EQ(out.str(),
+            "[{\"name\":\"ttyUSB0\",\"device\":\"/dev/ttyUSB0\",\"description\":\"FT232R USB UART\","
+            "\"manufacturer\":\"FTDI\",\"serialNumber\":\"A10K3XYZ\"}]\n");
 }
 
 // A temporary folder for the files a command reads and writes.

@@ -5,7 +5,7 @@
 namespace kx5::test {
 
 void VirtualSerialPort::open(const std::string& name) {
-  if (!names.count(name)) throw SerialPortError(openError);
+  if (!names.count(name)) throw SerialPortError(openError, openFault);
   open_ = true;
   openedName_ = name;
   dtr_ = rts_ = false;

@@ -37,6 +37,7 @@ class VirtualSerialPort : public SerialPort {
   // Scripting.
   std::set<std::string> names{"COM1"};     // ports that open
   std::string openError = "Nie można otworzyć portu";
+  PortFault openFault = PortFault::Other;
   bool paced = false;
   bool hasModemLines = true;
 
