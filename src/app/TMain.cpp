@@ -379,9 +379,10 @@ void TMain::ShowLoggedIn() {
   Edit_logon.setText("ZALOGOWANY");
   Edit_logon.setColor(clLime);
   Edit_haslo.setEnabled(false);
-  for (Control* c : {&Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit, &ButtonZegar,
-                     &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz,
-                     &log.ButtonEksportPdf, &log.ButtonKasuj, &ButtonKonfig, &Pobierz1, &Zapisz1})
+  for (Control* c :
+       {&Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit, &ButtonZegar, &log.ButtonPobierz,
+        &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz, &log.ButtonEksportPdf, &log.ButtonEksportCsv,
+        &log.ButtonKasuj, &ButtonKonfig, &Pobierz1, &Zapisz1})
     c->setEnabled(true);
   StatusDisplayOn();
   Button_polacz.setEnabled(false);
@@ -398,9 +399,10 @@ void TMain::ShowLoggedOut() {
   // Usable in every state; a log download that ends here had disabled them.
   ButtonKonfig.setEnabled(true);
   ButtonFirmware.setEnabled(true);
-  for (Control* c : {&Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit, &ButtonZegar,
-                     &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz,
-                     &log.ButtonEksportPdf, &log.ButtonKasuj, &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
+  for (Control* c :
+       {&Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit, &ButtonZegar, &log.ButtonPobierz,
+        &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz, &log.ButtonEksportPdf, &log.ButtonEksportCsv,
+        &log.ButtonKasuj, &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
     c->setEnabled(false);
   StatusDisplayOff();
   TextWersja.setText(kNoVersion);

@@ -161,6 +161,7 @@ class TMain : public Form, public LinkOwner {
   void ApplyLogIdleControls();
   void ButtonZapiszClick();
   void ButtonEksportPdfClick();  // the view as a PDF document
+  void ButtonEksportCsvClick();  // the downloaded records as a CSV table
   void Button1Click();  // "Drukuj"
   void ButtonCLRClick();
   void ButtonKasujClick();

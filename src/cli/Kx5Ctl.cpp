@@ -334,7 +334,7 @@ int runLog(const Options& o, CliContext& c) {
     Say(c, "Rejestr niepełny: odebrano " + std::to_string(m.log.recordsReceived) + " z " +
                std::to_string(m.log.recordsAnnounced) + " zdarzeń zapowiedzianych przez KX-5");
   }
-  if (!o.out && !o.pdf) {
+  if (!o.out && !o.pdf && !o.csv) {
     for (const auto& line : m.log.lines.lines()) c.out << line.text << '\n';
   }
   bool saved = true;
@@ -346,6 +346,10 @@ int runLog(const Options& o, CliContext& c) {
   if (o.pdf) {
     c.host.files = {*o.pdf};
     saved = s.Act(m.log.ButtonEksportPdf) && saved;
+  }
+  if (o.csv) {
+    c.host.files = {*o.csv};
+    saved = s.Act(m.log.ButtonEksportCsv) && saved;
   }
   s.Logout();
   return s.Finish(whole && saved);

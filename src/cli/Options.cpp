@@ -28,14 +28,15 @@ constexpr CommandInfo kCommands[] = {
      "Open the configuration file, log in (with --password if given, else the password\n"
      "stored in the file), write all 41 parameters, log out."},
     {"show-config", 1, "show-config FILE.ncf", "Print the fields of a configuration file. No device."},
-    {"log", 0, "log [--out FILE.txt] [--pdf FILE.pdf] [--idle-timeout SECONDS]",
-     "Log in, download the event log until its end, save it as text and/or PDF, log out.\n"
+    {"log", 0, "log [--out FILE.txt] [--pdf FILE.pdf] [--csv FILE.csv] [--idle-timeout SECONDS]",
+     "Log in, download the event log until its end, save it as text, PDF and/or CSV, log out.\n"
      "The files are written under exactly the names given. Fails (exit 1) when fewer\n"
      "records arrived than the device announced; what arrived is still saved.\n"
      "Gives up when the device sends nothing for --idle-timeout seconds (15)."},
     {"clear-log", 0, "clear-log --yes", "Log in, delete the device's event log, log out."},
     {"set-clock", 0, "set-clock", "Log in, set the device clock from this computer's clock, log out."},
-    {"restart", 0, "restart", "Log in, restart the device; no logout, which a restarting device cannot answer."},
+    {"restart", 0, "restart",
+     "Log in, restart the device; no logout, which a restarting device cannot answer."},
     {"reset-counters", 0, "reset-counters", "Log in, reset the SMS and voice counters, log out."},
     {"passwd", 1, "passwd NEW", "Log in, change the access password to NEW (4 digits), log out."},
     {"firmware", 1, "firmware FILE.nfr",
@@ -121,13 +122,16 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
       o.simulate = true;
     } else if (a == "--yes") {
       o.yes = true;
-    } else if (a == "--port" || a == "--password" || a == "--out" || a == "--pdf" || a == "--idle-timeout") {
+    } else if (a == "--port" || a == "--password" || a == "--out" || a == "--pdf" || a == "--csv" ||
+               a == "--idle-timeout") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
       if (a == "--port") o.port = *v;
       else if (a == "--password") o.password = *v;
       else if (a == "--out") o.out = *v;
       else if (a == "--pdf") o.pdf = *v;
+      else if (a == "--csv")
+        o.csv = *v;
       else {
         int seconds = 0;
         const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
@@ -160,9 +164,9 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
     error = o.command + " takes " + std::to_string(c->arguments) + " argument" + (c->arguments == 1 ? "" : "s");
     return std::nullopt;
   }
-  const bool logOptions = o.out || o.pdf;
+  const bool logOptions = o.out || o.pdf || o.csv;
   if (logOptions && o.command != "log") {
-    error = "--out and --pdf belong to the command log";
+    error = "--out, --pdf and --csv belong to the command log";
     return std::nullopt;
   }
   if (o.yes && o.command != "clear-log") {
@@ -173,7 +177,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
     error = "clear-log deletes the device's event log; confirm with --yes";
     return std::nullopt;
   }
-  for (const auto* output : {&o.out, &o.pdf})
+  for (const auto* output : {&o.out, &o.pdf, &o.csv})
     if (*output && !checkOutputName(**output, error)) return std::nullopt;
   if (o.command == "read-config" && !checkOutputName(o.args[0], error)) return std::nullopt;
   // A password the login cannot send would lock everyone out of the device.

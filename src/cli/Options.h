@@ -25,7 +25,7 @@ struct Options {
   std::string command;
   std::vector<std::string> args;  // the command's own arguments, options removed
   // Command options.
-  std::optional<std::string> out, pdf;
+  std::optional<std::string> out, pdf, csv;
   bool yes = false;
   std::chrono::seconds idleTimeout{15};
 };

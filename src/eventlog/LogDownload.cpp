@@ -11,16 +11,17 @@ constexpr char kEndLine[] = " Koniec historii";
 
 void TMain::ButtonPobierzClick() {
   engine.RunCommand("log download", [this] {
-    for (Control* c :
-         {&ButtonKonfig, &ButtonFirmware, &Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit,
-          &ButtonZegar, &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz,
-          &log.ButtonEksportPdf, &log.ButtonKasuj, &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
+    for (Control* c : {&ButtonKonfig, &ButtonFirmware, &Button_zmiana_hasla, &ButtonRestart,
+                       &ButtonResetlimit, &ButtonZegar, &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR,
+                       &log.ButtonZapisz, &log.ButtonEksportPdf, &log.ButtonEksportCsv, &log.ButtonKasuj,
+                       &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
       c->setEnabled(false);
     Edit_haslo.setEnabled(true);
     LogStopFlag = false;
     log.lines.Clear();
     log.recordsAnnounced = -1;
     log.recordsReceived = 0;
+    log.records.clear();
     StatusDisplayOff();
     log.ButtonSTOP.setEnabled(true);
     log.TempBar.setPosition(0);
@@ -34,9 +35,10 @@ void TMain::ButtonPobierzClick() {
 }
 
 void TMain::ApplyLogIdleControls() {
-  for (Control* c : {&ButtonKonfig, &ButtonFirmware, &Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit,
-                     &ButtonZegar, &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz,
-                     &log.ButtonEksportPdf, &log.ButtonKasuj, &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
+  for (Control* c :
+       {&ButtonKonfig, &ButtonFirmware, &Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit, &ButtonZegar,
+        &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz, &log.ButtonEksportPdf,
+        &log.ButtonEksportCsv, &log.ButtonKasuj, &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
     c->setEnabled(true);
   Edit_haslo.setEnabled(false);
   Button_polacz.setEnabled(false);
@@ -65,6 +67,7 @@ void TMain::LogHeaderReceived(const Bytes& data) {
 void TMain::LogRecordReceived(const Bytes& data) {
   // A short record has no line, but it is still a record of the stream.
   ++log.recordsReceived;
+  log.records.push_back(data);
   if (const auto line = FormatEventLine(data)) AppendLogLine(log.lines, line->text, line->color);
   log.lines.CaretToEnd();
   log.TempBar.setPosition(log.TempBar.position() + static_cast<int>(kEventRecordSize));

@@ -3,6 +3,7 @@
 #include "app/FilePlaces.h"
 #include "app/Messages.h"
 #include "app/TMain.h"
+#include "eventlog/LogCsv.h"
 #include "eventlog/LogView.h"
 #include "link/Commands.h"
 #include "pdf/PdfLogExport.h"
@@ -18,6 +19,8 @@ constexpr char kLogFilter[] = "*.txt";
 constexpr char kConfigFilter[] = "*.ncf";  // what the configuration save finds afterwards
 constexpr char kPdfExt[] = "pdf";
 constexpr char kPdfFilter[] = "Dokument PDF|*.pdf";
+constexpr char kCsvExt[] = "csv";
+constexpr char kCsvFilter[] = "Plik CSV|*.csv";
 
 std::string ToCp1250(const std::string& utf8) {
   const Bytes bytes = EncodeCp1250Lossy(utf8);  // "?" for what the code page lacks, as in the text file
@@ -98,6 +101,33 @@ void TMain::ButtonEksportPdfClick() {
   dialog.filter = kConfigFilter;
 }
 
+void TMain::ButtonEksportCsvClick() {
+  FileDialog& dialog = SaveDialog;
+  dialog.defaultExt = kCsvExt;
+  dialog.initialDir = StartFolder(FileKind::EventLog, host, settings);
+  dialog.fileName = EventLogFileName(host.localTime(), kCsvExt);
+  dialog.filter = kCsvFilter;
+  if (host.executeFileDialog(dialog)) {
+    RememberFolder(FileKind::EventLog, dialog.fileName, settings);
+    bool written = false;
+    std::string why;
+    try {
+      written = WriteFileAtomically(dialog.fileName, LogCsv(log.records), &why);
+    } catch (const std::exception& error) {
+      written = false;  // as for the PDF: any failure to write is "Błąd zapisu"
+      why = error.what();
+    }
+    outcomes.Record(written ? Outcome::Done : Outcome::WriteFailed);
+    if (written)
+      host.messageBox(MsgIcon::Information, "Zapisano plik CSV", MsgButtons::Ok);
+    else
+      host.messageBox(MsgIcon::Error,
+                      why.empty() ? std::string(kWriteFailed) : std::string(kWriteFailed) + ": " + why,
+                      MsgButtons::Ok);
+  }
+  dialog.filter = kConfigFilter;
+}
+
 void TMain::Button1Click() {
   if (!host.printerSetupDialog()) return;
   host.printLines(kPrintJob, log.lines.lines());
@@ -105,6 +135,7 @@ void TMain::Button1Click() {
 
 void TMain::ButtonCLRClick() {
   log.lines.Clear();
+  log.records.clear();  // an emptied log exports no rows
   log.TempBar.setPosition(0);
 }
 

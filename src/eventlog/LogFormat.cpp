@@ -63,9 +63,18 @@ LogHeader FormatLogHeader(const Bytes& header, const LocalDateTime& now) {
   return out;
 }
 
-std::string FormatEventTemperature(std::uint16_t reading) {
+int EventTemperatureTenths(std::uint16_t reading) {
   const std::int32_t m = static_cast<std::int32_t>(reading) * 2500 / 1024;
-  const std::int32_t t = m - 500;
+  return m - 500;
+}
+
+std::optional<int> EventTemperature(const Bytes& record) {
+  if (record.size() < kEventRecordSize || !kEventKinds[record[1] >> 4].temperature) return std::nullopt;
+  return EventTemperatureTenths(static_cast<std::uint16_t>(record[6] + 256 * record[7]));
+}
+
+std::string FormatEventTemperature(std::uint16_t reading) {
+  const std::int32_t t = EventTemperatureTenths(reading);
   const std::int32_t magnitude = t < 0 ? -t : t;
   const std::string whole = std::to_string(magnitude / 10);
   const std::string number = whole + "," + std::to_string(magnitude % 10);

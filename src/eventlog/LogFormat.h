@@ -28,6 +28,13 @@ LogHeader FormatLogHeader(const Bytes& header, const LocalDateTime& now);
 // The temperature text of a 16-bit reading, as " +21,5", " -0,5" or "127,0".
 std::string FormatEventTemperature(std::uint16_t reading);
 
+// The temperature of a 16-bit reading in tenths of a degree Celsius.
+int EventTemperatureTenths(std::uint16_t reading);
+
+// The temperature a record (at least 8 bytes) carries, in tenths of a degree,
+// or nothing for types without one.
+std::optional<int> EventTemperature(const Bytes& record);
+
 // The line of one record (at least 8 bytes), or nothing for types without one.
 std::optional<TextLine> FormatEventLine(const Bytes& record);
 

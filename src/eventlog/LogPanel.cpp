@@ -11,6 +11,7 @@ LogPanel::LogPanel(Form& form, Control& group)
       Button1(form, "Button1", ControlKind::Button, &group),
       ButtonZapisz(form, "ButtonZapisz", ControlKind::Button, &group),
       ButtonEksportPdf(form, "ButtonEksportPdf", ControlKind::Button, &group),
+      ButtonEksportCsv(form, "ButtonEksportCsv", ControlKind::Button, &group),
       trm(form, "trm", ControlKind::RichEdit, &group) {
   // One row at y 16 across the 489-pixel group: the gaps are closed up, the gauge
   // is narrower and each button only as wide as its caption needs (with room for a
@@ -31,7 +32,10 @@ LogPanel::LogPanel(Form& form, Control& group)
   ButtonZapisz.setGeometry({310, 16, 88, 25});
   ButtonEksportPdf.setText("Eksport PDF");
   ButtonEksportPdf.setGeometry({402, 16, 79, 25});
-  trm.setGeometry({0, 48, 481, 281});
+  // The first row is full: the CSV export opens a second one below "Eksport PDF".
+  ButtonEksportCsv.setText("Eksport CSV");
+  ButtonEksportCsv.setGeometry({402, 44, 79, 25});
+  trm.setGeometry({0, 72, 481, 257});
 }
 
 }  // namespace kx5

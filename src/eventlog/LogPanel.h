@@ -5,6 +5,7 @@
 
 #include "app/Control.h"
 #include "eventlog/LogView.h"
+#include "platform/Bytes.h"
 
 namespace kx5 {
 
@@ -12,11 +13,14 @@ struct LogPanel {
   LogPanel(Form& form, Control& group);
 
   Control ButtonPobierz, ButtonSTOP, TempBar, ButtonKasuj, ButtonCLR, Button1, ButtonZapisz, ButtonEksportPdf,
-      trm;
+      ButtonEksportCsv, trm;
   LogView lines;  // what `trm` shows
   // The header lines the latest download put into the empty view; the PDF
   // export sets them as its heading while they still open the view.
   std::vector<std::string> downloadHeader;
+  // The records of the latest download as they came, for the CSV export: the
+  // view's lines may have been edited, these cannot be.
+  std::vector<Bytes> records;
   // The latest download's records: announced by its header (-1 before one came) and received.
   int recordsAnnounced = -1;
   int recordsReceived = 0;

@@ -11,6 +11,7 @@ void TMain::SetupLogAndMaintenance() {
   OnClickDo(log.ButtonSTOP, &TMain::ButtonSTOPClick);
   OnClickDo(log.ButtonZapisz, &TMain::ButtonZapiszClick);
   OnClickDo(log.ButtonEksportPdf, &TMain::ButtonEksportPdfClick);
+  OnClickDo(log.ButtonEksportCsv, &TMain::ButtonEksportCsvClick);
   OnClickDo(log.Button1, &TMain::Button1Click);
   OnClickDo(log.ButtonCLR, &TMain::ButtonCLRClick);
   OnClickDo(log.ButtonKasuj, &TMain::ButtonKasujClick);

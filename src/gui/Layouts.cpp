@@ -336,7 +336,8 @@ void BuildLeftColumn(Builder& b, QWidget* content, QVBoxLayout* left) {
   left->addWidget(log, 1);
   QGridLayout* grid = b.grid(log, {{"ButtonPobierz", 0, 0},
                                    {"ButtonSTOP", 0, 1},
-                                   {"TempBar", 0, 2, 1, 3},
+                                   {"TempBar", 0, 2, 1, 2},
+                                   {"ButtonEksportCsv", 0, 4},
                                    {"ButtonKasuj", 1, 0},
                                    {"ButtonCLR", 1, 1},
                                    {"Button1", 1, 2},

@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::MainBench;
 
-enum class Dialog { ConfigSave, ConfigOpen, LogSave, PdfExport, FirmwareOpen };
+enum class Dialog { ConfigSave, ConfigOpen, LogSave, PdfExport, CsvExport, FirmwareOpen };
 
 // Where each file dialog starts and which name it offers, over a run of choices.
 struct FileDialogTest : ::testing::Test {
@@ -48,6 +48,9 @@ struct FileDialogTest : ::testing::Test {
       case Dialog::PdfExport:
         m.log.ButtonEksportPdf.Click();
         break;
+      case Dialog::CsvExport:
+        m.log.ButtonEksportCsv.Click();
+        break;
       case Dialog::FirmwareOpen:
         b.host.onModal = [](Form& form) { dynamic_cast<TFboot&>(form).Button1.Click(); };
         m.ButtonFirmware.Click();
@@ -75,6 +78,7 @@ TEST_F(FileDialogTest, EachKindStartsInTheDocumentsThenInItsOwnLastFolderWithANa
       // The log never offers the configuration's name, nor starts in its folder.
       {Dialog::LogSave, "logi/r.txt", docs, "rejestr_2026-12-15.txt", "*.txt"},
       {Dialog::PdfExport, "", "logi", "rejestr_2026-12-15.pdf", "Dokument PDF|*.pdf"},
+      {Dialog::CsvExport, "", "logi", "rejestr_2026-12-15.csv", "Plik CSV|*.csv"},
       // A folder that does not exist (the save fails) is not returned to.
       {Dialog::LogSave, "brak/r.txt", "logi", "rejestr_2026-12-15.txt", "*.txt"},
       {Dialog::LogSave, "", "logi", "rejestr_2026-12-15.txt", "*.txt"},
