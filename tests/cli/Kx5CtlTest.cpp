@@ -255,7 +255,7 @@ TEST_F(Kx5CtlTest, FirmwareGoesToTheBootloaderWithoutLogin) {
   EXPECT_TRUE(bad.b.port.sentFramesWithCode(cmd::kFirmwareBlock).empty());
 }
 
-// A log record of the given type at 2018-01-02 03:04:05, reading +21,5.
+// A log record of the given type at 2024-01-02 03:04:05, reading +21,5.
 Bytes LogRecord(int type) { return {0x18, static_cast<std::uint8_t>(type << 4 | 1), 2, 3, 4, 5, 0x25, 0x01}; }
 
 TEST_F(Kx5CtlTest, AnExchangeLeftUnansweredFailsTheCommandButKeepsWhatItDid) {
@@ -418,6 +418,26 @@ TEST_F(Kx5CtlTest, LogFilesGetExactlyTheNamesGivenAndThePdfReadsInPolish) {
   for (const char* word : {"zdarzeń w pamięci", "Start urządzenia", "Zestawienie łącza GSM", "Powrót 230V",
                            "Bateria rozładowana", "Bateria naładowana"})
     EXPECT_NE(text.find(word), std::string::npos) << word << " in:\n" << text;
+}
+
+TEST_F(Kx5CtlTest, LogCsvWritesTheRowsUnderTheNameGivenAndAFailedWriteFailsTheCommand) {
+  TempDir dir;
+  for (int type : {4, 3, 11, 9}) b.device.logRecords.push_back(LogRecord(type));
+  ASSERT_EQ(run({"log", "--csv", dir.file("tabela")}), kDone) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(dir.file("tabela.csv")));
+  EXPECT_EQ(
+      readAll(dir.file("tabela")),
+      "time,event,text,temperature\r\n"
+      "2024-01-02T03:04:05,4,\"2024-01-02  03:04:05       Zapis cykliczny temperatury   +21,5\",21.5\r\n"
+      "2024-01-02T03:04:05,11,\"2024-01-02  03:04:05  Alarm!, Wysoka temperatura  +21,5\",21.5\r\n"
+      "2024-01-02T03:04:05,9,2024-01-02  03:04:05  Bateria rozładowana,\r\n");
+  EXPECT_TRUE(out.str().empty()) << "the lines go to the file, not to the terminal";
+
+  CtlRig missing;
+  missing.b.device.logRecords = {LogRecord(7)};
+  EXPECT_EQ(missing.run({"log", "--csv", dir.file("brak/log.csv")}), kFailed);
+  EXPECT_NE(missing.err.str().find("Błąd zapisu"), std::string::npos) << missing.err.str();
+  EXPECT_EQ(missing.b.port.sentFramesWithCode(cmd::kLogout).size(), 1u) << "still logged out";
 }
 
 // The keys of a JSON object's top level, in order.

@@ -30,10 +30,11 @@ TEST(ParseArguments, PasswordFromTheEnvironmentUnlessGiven) {
 
 TEST(ParseArguments, LogOptions) {
   std::string error;
-  auto o = parse({"log", "--out", "a.txt", "--pdf", "a.pdf", "--idle-timeout", "5"}, error);
+  auto o = parse({"log", "--out", "a.txt", "--pdf", "a.pdf", "--csv", "a.csv", "--idle-timeout", "5"}, error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->out, "a.txt");
   EXPECT_EQ(o->pdf, "a.pdf");
+  EXPECT_EQ(o->csv, "a.csv");
   EXPECT_EQ(o->idleTimeout, std::chrono::seconds(5));
 }
 
@@ -47,6 +48,8 @@ TEST(ParseArguments, UsageErrors) {
       {"--bogus", "status"},
       {"clear-log"},
       {"status", "--out", "x.txt"},
+      {"status", "--csv", "x.csv"},
+      {"log", "--csv"},
       {"--password", "12ab", "status"},
       {"log", "--idle-timeout", "0"},
       {"log", "--idle-timeout", "5s"},
@@ -97,9 +100,10 @@ TEST(ParseArguments, OutputNamesThatNameNoFileAreUsageErrors) {
       {folder + "/", false},
   };
   for (const auto& c : cases) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"log", "--out", c.name},
-                                                 std::vector<std::string>{"log", "--pdf", c.name},
-                                                 std::vector<std::string>{"read-config", c.name}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"log", "--out", c.name}, std::vector<std::string>{"log", "--pdf", c.name},
+          std::vector<std::string>{"log", "--csv", c.name},
+          std::vector<std::string>{"read-config", c.name}}) {
       SCOPED_TRACE(args[0] + " " + args[1] + " '" + c.name + "'");
       std::string error;
       EXPECT_EQ(parse(args, error).has_value(), c.accepted) << error;
