@@ -197,6 +197,20 @@ TEST_F(LogCsvExportTest, DownloadedRecordsAreSavedAsRowsWhateverTheViewNowShows)
                                "2024-03-05  14:07:03  Alarm!, Wysoka temperatura  +21,5", "21.5"},
                               {"2024-03-05T14:07:04", "7", "2024-03-05  14:07:04  Brak 230V", ""}}));
 
+  // A new download replaces the rows; it does not add to the old ones.
+  b.device.logRecords = {Record(8, 9)};
+  main().log.ButtonPobierz.Click();
+  ASSERT_TRUE(b.loop.runUntil(
+      [&] {
+        const auto& lines = main().log.lines.lines();
+        return main().log.records.size() == 1 && !lines.empty() && lines.back().text == " Koniec historii";
+      },
+      10s));
+  exportTo((dir / "again.csv").string());
+  EXPECT_EQ(
+      ParseCsv(ReadFile(dir / "again.csv")),
+      (std::vector<Row>{kHeader, {"2024-03-05T14:07:09", "8", "2024-03-05  14:07:09  Powrót 230V", ""}}));
+
   // "CLR" empties the log: the table is its header alone.
   main().log.ButtonCLR.Click();
   exportTo((dir / "empty.csv").string());

@@ -40,11 +40,22 @@ struct LogDownloadTest : ::testing::Test {
   // Every control the download disables, and the idle set enables.
   std::vector<Control*> deviceControls() {
     TMain& m = main();
-    return {&m.ButtonKonfig,      &m.ButtonFirmware,   &m.Button_zmiana_hasla,
-            &m.ButtonRestart,     &m.ButtonResetlimit, &m.ButtonZegar,
-            &m.log.ButtonPobierz, &m.log.ButtonCLR,    &m.log.ButtonZapisz,
-            &m.log.ButtonKasuj,   &m.Icon_get,         &m.Icon_put,
-            &m.Pobierz1,          &m.Zapisz1,          &m.log.ButtonEksportPdf};
+    return {&m.ButtonKonfig,
+            &m.ButtonFirmware,
+            &m.Button_zmiana_hasla,
+            &m.ButtonRestart,
+            &m.ButtonResetlimit,
+            &m.ButtonZegar,
+            &m.log.ButtonPobierz,
+            &m.log.ButtonCLR,
+            &m.log.ButtonZapisz,
+            &m.log.ButtonKasuj,
+            &m.Icon_get,
+            &m.Icon_put,
+            &m.Pobierz1,
+            &m.Zapisz1,
+            &m.log.ButtonEksportPdf,
+            &m.log.ButtonEksportCsv};
   }
   void expectIdle() {
     for (Control* c : deviceControls()) EXPECT_TRUE(c->enabled()) << c->name();
