@@ -186,6 +186,21 @@ TEST_F(Kx5CtlProgram, LogAsPdfReadsBackInPolish) {
     EXPECT_NE(text.find(words), std::string::npos) << words << " in:\n" << text;
 }
 
+TEST_F(Kx5CtlProgram, LogAsCsvOverTheLine) {
+  WriteFile(path("device.state"),
+            "log 12 4B 0F 09 05 07 25 01\n"
+            "log 18 31 1F 00 00 00 00 00\n"
+            "log 18 D1 1F 00 00 00 CB 00\n");
+  Simulator sim({"--state", path("device.state")});
+  const auto result = Ctl({"--port", sim.port(), "log", "--csv", path("log")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(
+      ReadFile(path("log")),
+      "time,event,text,temperature\r\n"
+      "2018-11-15T09:05:07,4,\"2018-11-15  09:05:07       Zapis cykliczny temperatury   +21,5\",21.5\r\n"
+      "2024-01-31T00:00:00,13,\"2024-01-31  00:00:00  Alarm!, Niska temperatura  -0,5\",-0.5\r\n");
+}
+
 TEST_F(Kx5CtlProgram, WhatTheDeviceLeftUnsaidEndsInExitOne) {
   struct Case {
     const char* what;
@@ -284,6 +299,7 @@ TEST_F(Kx5CtlProgram, AFileSizeLimitFailsTheWriteWithAMessageAndKeepsTheOldFile)
       {{"read-config", path("old.ncf")}, path("old.ncf"), "Nie można zapisać pliku " + path("old.ncf")},
       {{"log", "--out", path("old.txt")}, path("old.txt"), "Błąd zapisu"},
       {{"log", "--pdf", path("old.pdf")}, path("old.pdf"), "Błąd zapisu: cannot write " + path("old.pdf")},
+      {{"log", "--csv", path("old.csv")}, path("old.csv"), "Błąd zapisu: cannot write " + path("old.csv")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.file);
@@ -319,9 +335,11 @@ TEST_F(Kx5CtlProgram, SimulatorUnderAFileSizeLimitReportsTheStateItCannotSave) {
 TEST_F(Kx5CtlProgram, BadPasswordsAndOutputNamesStopBeforeThePort) {
   std::filesystem::create_directory(path("folder"));
   const std::vector<std::vector<std::string>> cases = {
-      {"passwd", ""},         {"passwd", "abcd"},        {"passwd", "1 2"},
-      {"log", "--out", ""},   {"log", "--out", "."},     {"log", "--pdf", ".."},
-      {"read-config", ""},    {"read-config", path("folder")},
+      {"passwd", ""},        {"passwd", "abcd"},
+      {"passwd", "1 2"},     {"log", "--out", ""},
+      {"log", "--out", "."}, {"log", "--pdf", ".."},
+      {"log", "--csv", ""},  {"log", "--csv", path("folder")},
+      {"read-config", ""},   {"read-config", path("folder")},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0] + " '" + args.back() + "'");
