@@ -35,7 +35,8 @@ constexpr CommandInfo kCommands[] = {
      "Gives up when the device sends nothing for --idle-timeout seconds (15)."},
     {"clear-log", 0, "clear-log --yes", "Log in, delete the device's event log, log out."},
     {"set-clock", 0, "set-clock", "Log in, set the device clock from this computer's clock, log out."},
-    {"restart", 0, "restart", "Log in, restart the device; no logout, which a restarting device cannot answer."},
+    {"restart", 0, "restart",
+     "Log in, restart the device; no logout, which a restarting device cannot answer."},
     {"reset-counters", 0, "reset-counters", "Log in, reset the SMS and voice counters, log out."},
     {"passwd", 1, "passwd NEW", "Log in, change the access password to NEW (4 digits), log out."},
     {"firmware", 1, "firmware FILE.nfr",
@@ -77,8 +78,10 @@ std::string Usage() {
       "Commands:\n";
   for (const auto& c : kCommands) {
     std::string line = "  " + std::string(c.synopsis);
-    if (line.size() < 40) line.resize(40, ' ');
-    else line += "  ";
+    if (line.size() < 40)
+      line.resize(40, ' ');
+    else
+      line += "  ";
     const std::string help = c.help;
     text += line + help.substr(0, help.find('\n')) + "\n";
   }
@@ -124,10 +127,14 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
     } else if (a == "--port" || a == "--password" || a == "--out" || a == "--pdf" || a == "--idle-timeout") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
-      if (a == "--port") o.port = *v;
-      else if (a == "--password") o.password = *v;
-      else if (a == "--out") o.out = *v;
-      else if (a == "--pdf") o.pdf = *v;
+      if (a == "--port")
+        o.port = *v;
+      else if (a == "--password")
+        o.password = *v;
+      else if (a == "--out")
+        o.out = *v;
+      else if (a == "--pdf")
+        o.pdf = *v;
       else {
         int seconds = 0;
         const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
@@ -157,7 +164,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
     return std::nullopt;
   }
   if (static_cast<int>(o.args.size()) != c->arguments) {
-    error = o.command + " takes " + std::to_string(c->arguments) + " argument" + (c->arguments == 1 ? "" : "s");
+    error =
+        o.command + " takes " + std::to_string(c->arguments) + " argument" + (c->arguments == 1 ? "" : "s");
     return std::nullopt;
   }
   const bool logOptions = o.out || o.pdf;

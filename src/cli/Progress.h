@@ -1,8 +1,8 @@
 #pragma once
 // A progress bar on a terminal, following a gauge of the window model. It draws
 // only when the gauge moves, and clears its line when it goes.
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "app/Control.h"

@@ -21,7 +21,8 @@ class StatusView {
   void ShowOn();
 
   // "Stan"
-  Control PanelIN1, PanelIN2, PanelIN3, PanelIN4, PanelIN5, PanelFab, PanelPK, PanelOut2, PanelOut3, PanelOut4;
+  Control PanelIN1, PanelIN2, PanelIN3, PanelIN4, PanelIN5, PanelFab, PanelPK, PanelOut2, PanelOut3,
+      PanelOut4;
   Control LabelTemp, Temp1, LabelUbat, Ubat, LabelUzs, Uzs;
   // "Modem GSM"
   Control StatusBar, LabelZd, LabelSyg, BarRSSI;

@@ -151,7 +151,8 @@ TEST_F(LoginTest, PortVanishingWhileLoggedInEndsLikeALostDevice) {
   b.port.close();
   b.port.onFailure("Urządzenie zostało odłączone");
   ExpectState(main(), kDisconnected);
-  EXPECT_EQ(b.host.texts(), (std::vector<std::string>{"Urządzenie zostało odłączone", "Port COM niedostępny"}));
+  EXPECT_EQ(b.host.texts(),
+            (std::vector<std::string>{"Urządzenie zostało odłączone", "Port COM niedostępny"}));
   b.loop.runFor(5s);
   EXPECT_EQ(b.host.messages.size(), 2u);
 }

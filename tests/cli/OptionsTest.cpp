@@ -85,21 +85,16 @@ TEST(ParseArguments, OutputNamesThatNameNoFileAreUsageErrors) {
     std::string name;
     bool accepted;
   } cases[] = {
-      {"log.txt", true},
-      {folder + "/log.txt", true},
-      {"", false},
-      {".", false},
-      {"..", false},
-      {"a/.", false},
-      {"a/..", false},
-      {"a/", false},
-      {folder, false},
-      {folder + "/", false},
+      {"log.txt", true}, {folder + "/log.txt", true},
+      {"", false},       {".", false},
+      {"..", false},     {"a/.", false},
+      {"a/..", false},   {"a/", false},
+      {folder, false},   {folder + "/", false},
   };
   for (const auto& c : cases) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"log", "--out", c.name},
-                                                 std::vector<std::string>{"log", "--pdf", c.name},
-                                                 std::vector<std::string>{"read-config", c.name}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"log", "--out", c.name}, std::vector<std::string>{"log", "--pdf", c.name},
+          std::vector<std::string>{"read-config", c.name}}) {
       SCOPED_TRACE(args[0] + " " + args[1] + " '" + c.name + "'");
       std::string error;
       EXPECT_EQ(parse(args, error).has_value(), c.accepted) << error;

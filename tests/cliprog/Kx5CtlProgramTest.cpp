@@ -272,7 +272,8 @@ TEST_F(Kx5CtlProgram, AFileSizeLimitFailsTheWriteWithAMessageAndKeepsTheOldFile)
   // Ten 60-letter texts and ten log records make each file larger than the
   // limit; the limit leaves room for the serial port's lock file.
   std::string state;
-  for (int code = 16; code <= 34; code += 2) state += "param " + std::to_string(code) + " " + std::string(120, '4') + "\n";
+  for (int code = 16; code <= 34; code += 2)
+    state += "param " + std::to_string(code) + " " + std::string(120, '4') + "\n";
   for (int i = 0; i < 10; ++i) state += "log 12 4B 0F 09 05 07 25 01\n";
   WriteFile(path("device.state"), state);
   constexpr long long kFileSizeLimit = 512;
@@ -303,11 +304,13 @@ TEST_F(Kx5CtlProgram, AFileSizeLimitFailsTheWriteWithAMessageAndKeepsTheOldFile)
 // kx5-sim saves its state through the same atomic write.
 TEST_F(Kx5CtlProgram, SimulatorUnderAFileSizeLimitReportsTheStateItCannotSave) {
   WriteFile(path("device.state"), "the old state");
-  const auto result = RunChild(KX5_SIM_PROGRAM, {"--save-state", path("device.state"), "--until-stdin-closes"},
-                               kCtlLimit, {}, /*fileSizeLimit=*/64);
+  const auto result =
+      RunChild(KX5_SIM_PROGRAM, {"--save-state", path("device.state"), "--until-stdin-closes"}, kCtlLimit, {},
+               /*fileSizeLimit=*/64);
   EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_NE(result.err.find("cannot save the state: cannot write " + path("device.state") + ": File too large"),
-            std::string::npos)
+  EXPECT_NE(
+      result.err.find("cannot save the state: cannot write " + path("device.state") + ": File too large"),
+      std::string::npos)
       << result.err;
   EXPECT_EQ(ReadFile(path("device.state")), "the old state");
   for (const auto& entry : std::filesystem::directory_iterator(dir_))
@@ -319,9 +322,8 @@ TEST_F(Kx5CtlProgram, SimulatorUnderAFileSizeLimitReportsTheStateItCannotSave) {
 TEST_F(Kx5CtlProgram, BadPasswordsAndOutputNamesStopBeforeThePort) {
   std::filesystem::create_directory(path("folder"));
   const std::vector<std::vector<std::string>> cases = {
-      {"passwd", ""},         {"passwd", "abcd"},        {"passwd", "1 2"},
-      {"log", "--out", ""},   {"log", "--out", "."},     {"log", "--pdf", ".."},
-      {"read-config", ""},    {"read-config", path("folder")},
+      {"passwd", ""},        {"passwd", "abcd"},     {"passwd", "1 2"},   {"log", "--out", ""},
+      {"log", "--out", "."}, {"log", "--pdf", ".."}, {"read-config", ""}, {"read-config", path("folder")},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0] + " '" + args.back() + "'");

@@ -311,7 +311,8 @@ TEST_F(ConfigFileTest, ASaveThatCannotWriteSaysSoAndKeepsTheOldFile) {
   EXPECT_EQ(b.host.messages.size(), 1u);
   EXPECT_EQ(ReadWhole(dir.file("taken.ncf/inside")), toBytes("keep"));
   for (const auto& entry : std::filesystem::directory_iterator(dir.file("")))
-    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << "left behind: " << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+        << "left behind: " << entry.path();
 
   // An existing file is replaced whole.
   WriteWhole(dir.file("old.ncf"), Bytes(1000, 0x55));
