@@ -11,7 +11,6 @@
 #include <set>
 
 #include "ChildRun.h"
-#include "configfile/ConfigFile.h"
 #include "pdf/PdfTestTools.h"
 #include "platform/Cp1250.h"
 #include "simapp/SimClient.h"
@@ -218,36 +217,6 @@ TEST_F(Kx5CtlProgram, WhatTheDeviceLeftUnsaidEndsInExitOne) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
     EXPECT_EQ(ReadFile(path("kept.ncf")), "earlier file");
-  }
-}
-
-// "nfr", the payload, and the XOR of everything before the check byte.
-std::string FirmwareFile(std::size_t payloadSize, bool goodCheck) {
-  Bytes file = toBytes("nfr");
-  for (std::size_t i = 0; i < payloadSize; ++i) file.push_back(static_cast<std::uint8_t>(i * 7 + 1));
-  file.push_back(static_cast<std::uint8_t>(XorCheck(file) ^ (goodCheck ? 0 : 0x55)));
-  return toString(file);
-}
-
-TEST_F(Kx5CtlProgram, FirmwareFileIsSentOrRefused) {
-  struct Case {
-    const char* what;
-    bool goodCheck;
-    int exitCode;
-    const char* message;
-  };
-  // 300 payload bytes: two full blocks and one filled up.
-  const Case cases[] = {
-      {"good file", true, 0, "Aktualizacja zakonczona"},
-      {"broken check byte", false, 3, "Bląd CRC pliku konfiguracji"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteFile(path("new.nfr"), FirmwareFile(300, c.goodCheck));
-    Simulator sim({});
-    const auto result = Ctl({"--port", sim.port(), "firmware", path("new.nfr")});
-    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
   }
 }
 

@@ -138,13 +138,26 @@ TEST_F(ExportFailure, WriteFailsPartWay) {
 }
 
 TEST_F(ExportFailure, ReadOnlyFolder) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write into a read-only folder";
   std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::remove);
-  const bool written = ExportLogPdf(target, Cp1250Lines(kHeaderUtf8), LogLines(50));
+  // Root ignores the folder's mode; it cannot open a file past its limit of open files
+  // either, so the same new file is refused there, and the test runs in CI as well.
+  rlimit saved{};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  if (::geteuid() == 0) {
+    const int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    rlimit none = saved;
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);
+    setrlimit(RLIMIT_NOFILE, &none);
+  }
+  std::string error;
+  const bool written = ExportLogPdf(target, Cp1250Lines(kHeaderUtf8), LogLines(50), &error);
+  setrlimit(RLIMIT_NOFILE, &saved);
   std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
   EXPECT_FALSE(written);
+  EXPECT_NE(error.find("cannot create a temporary file"), std::string::npos) << error;
   ExpectOriginalKept();
 }
 
