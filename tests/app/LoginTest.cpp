@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldBackButton{"OdczytKonfiguracji", [](TMain& m) -> Control& { return m.Icon_get; }},
                       HeldBackButton{"ZapisKonfiguracji", [](TMain& m) -> Control& { return m.Icon_put; }},
                       HeldBackButton{"Rozlacz", [](TMain& m) -> Control& { return m.Button_rozlacz; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testParam) { return std::string(testParam.param.name); });
 
 TEST_F(LoginTest, PasswordFieldTakesDigitsOnlyAndFallsBackWhenShort) {
   main().Edit_haslo.setText("");

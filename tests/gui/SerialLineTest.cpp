@@ -220,7 +220,7 @@ TEST(SerialLineTest, AReaderThatStallsLosesNoRecordOfAStream) {
 }
 
 struct ThePort : PortEnumerator {
-  explicit ThePort(std::string path) : path(std::move(path)) {}
+  explicit ThePort(std::string portPath) : path(std::move(portPath)) {}
   std::optional<std::vector<PortInfo>> Enumerate() override { return std::vector<PortInfo>{{path, "pty"}}; }
   std::string path;
 };
