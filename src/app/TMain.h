@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Control.h"
 #include "app/Outcome.h"
 #include "app/SmallWindows.h"
 #include "config/ConfigView.h"
+#include "controls/Control.h"
 #include "eventlog/LogPanel.h"
 #include "link/DeviceLink.h"
 #include "platform/Bytes.h"
@@ -182,8 +182,8 @@ class TMain : public Form, public LinkOwner {
  private:
   void setupControls();
   // The subsystems' parts of the creation handler, each in its own folder.
-  void SetupConfiguration();      // config/ConfigSetup.cpp: field colours, temperature defaults, handlers
-  void SetupLogAndMaintenance();  // eventlog/LogSetup.cpp: the log and maintenance handlers
+  void SetupConfiguration();      // ConfigSetup.cpp: field colours, temperature defaults, handlers
+  void SetupLogAndMaintenance();  // LogSetup.cpp: the log and maintenance handlers
   bool loggedIn_ = false;
   bool statusPollEnabled_ = false;
   bool terminated_ = false;

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <filesystem>
 
-#include "maintenance/TFhaslo_nowe.h"
+#include "app/TFhaslo_nowe.h"
 
 namespace kx5::cli {
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/Control.h"
+#include "controls/Control.h"
 
 namespace kx5::cli {
 

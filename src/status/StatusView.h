@@ -1,7 +1,7 @@
 #pragma once
 // The live status display: the groups "Stan" and "Modem GSM" and the two
 // counter labels of "Numery telefonów".
-#include "app/Control.h"
+#include "controls/Control.h"
 #include "platform/Bytes.h"
 
 namespace kx5 {

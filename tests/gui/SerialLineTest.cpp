@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "RecordingHost.h"
+#include "app/TFboot.h"
 #include "app/TMain.h"
 #include "configfile/ConfigFile.h"
 #include "link/Commands.h"
 #include "link/DeviceLink.h"
 #include "link/Frame.h"
-#include "maintenance/TFboot.h"
 #include "platform/PortEnumerator.h"
 #include "platform/Settings.h"
 #include "qt/QtEventLoop.h"
