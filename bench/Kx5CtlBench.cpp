@@ -76,7 +76,7 @@ Seconds Exchange(std::uint8_t code, std::size_t sent, std::size_t answered) {
   return Wire(Command(code, sent) + Reply(code, answered)) + kReplyDelay;
 }
 
-constexpr std::size_t kLoginReply = 2;  // verdict and version
+constexpr std::size_t kLoginReply = 2;   // verdict and version
 constexpr std::size_t kLogoutReply = 1;  // kx5-sim answers "W"
 
 Seconds SessionFloor() {

@@ -58,7 +58,7 @@ struct PrintingHost : kx5::Host {
 };
 
 struct OnePort : PortEnumerator {
-  explicit OnePort(std::string path) : path(std::move(path)) {}
+  explicit OnePort(std::string portPath) : path(std::move(portPath)) {}
   std::optional<std::vector<PortInfo>> Enumerate() override {
     return std::vector<PortInfo>{{path, "kx5-sim"}};
   }

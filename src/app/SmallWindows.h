@@ -3,7 +3,7 @@
 // list and About.
 #include <string>
 
-#include "app/Control.h"
+#include "controls/Control.h"
 
 namespace kx5 {
 

@@ -1,6 +1,6 @@
 #include "app/TMain.h"
-#include "app/Messages.h"
 
+#include "app/Messages.h"
 #include "link/Commands.h"
 #include "platform/Cp1250.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Control.h"
 #include "app/Outcome.h"
 #include "app/SmallWindows.h"
 #include "config/ConfigView.h"
+#include "controls/Control.h"
 #include "eventlog/LogPanel.h"
 #include "link/DeviceLink.h"
 #include "platform/Bytes.h"
@@ -112,7 +112,8 @@ class TMain : public Form, public LinkOwner {
   Control PanelKomunikacji, ButtonCom, ComCombo, Label_haslo, Edit_haslo, Button_polacz, Button_rozlacz,
       Edit_status, Edit_logon, SpeedButton1, SpeedButton2, Icon_get, Icon_put;
   // Opcje KX-5
-  Control GroupBox3, Button_zmiana_hasla, ButtonResetlimit, ButtonZegar, ButtonRestart, ButtonFirmware, TextWersja;
+  Control GroupBox3, Button_zmiana_hasla, ButtonResetlimit, ButtonZegar, ButtonRestart, ButtonFirmware,
+      TextWersja;
   // Modem GSM, Stan, Konfiguracja, Rejestr zdarzeń
   Control GroupBox7, GroupBox6, ButtonKonfig, GroupBox8;
   // The five configuration groups, hidden at start.
@@ -147,7 +148,7 @@ class TMain : public Form, public LinkOwner {
   void WriteFileImage(const std::string& fileName, std::size_t count);
   FileDialog SaveDialog, OpenDialog;
   std::string ConfigFileName;  // the configuration file last opened or saved in this run
-  Bytes FileImage;  // 65 536 bytes, shared with the firmware update
+  Bytes FileImage;             // 65 536 bytes, shared with the firmware update
 
   // ---- Event log and maintenance (eventlog/, maintenance/) ----
   void ButtonPobierzClick();
@@ -162,7 +163,7 @@ class TMain : public Form, public LinkOwner {
   void ButtonZapiszClick();
   void ButtonEksportPdfClick();  // the view as a PDF document
   void ButtonEksportCsvClick();  // the downloaded records as a CSV table
-  void Button1Click();  // "Drukuj"
+  void Button1Click();           // "Drukuj"
   void ButtonCLRClick();
   void ButtonKasujClick();
   void ButtonZegarClick();
@@ -186,8 +187,8 @@ class TMain : public Form, public LinkOwner {
  private:
   void setupControls();
   // The subsystems' parts of the creation handler, each in its own folder.
-  void SetupConfiguration();     // config/ConfigSetup.cpp: field colours, temperature defaults, handlers
-  void SetupLogAndMaintenance(); // eventlog/LogSetup.cpp: the log and maintenance handlers
+  void SetupConfiguration();      // ConfigSetup.cpp: field colours, temperature defaults, handlers
+  void SetupLogAndMaintenance();  // LogSetup.cpp: the log and maintenance handlers
   bool loggedIn_ = false;
   bool statusPollEnabled_ = false;
   bool terminated_ = false;

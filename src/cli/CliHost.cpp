@@ -1,6 +1,6 @@
 #include "cli/CliHost.h"
 
-#include "app/Control.h"
+#include "controls/Control.h"
 
 namespace kx5::cli {
 

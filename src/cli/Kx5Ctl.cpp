@@ -3,11 +3,11 @@
 #include <functional>
 #include <optional>
 
+#include "app/TFboot.h"
+#include "app/TFhaslo_nowe.h"
 #include "cli/Progress.h"
 #include "configfile/ConfigFile.h"
 #include "link/RequestEngine.h"
-#include "maintenance/TFboot.h"
-#include "maintenance/TFhaslo_nowe.h"
 #include "platform/Cp1250.h"
 #include "status/StatusFormat.h"
 

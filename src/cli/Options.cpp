@@ -4,7 +4,7 @@
 #include <charconv>
 #include <filesystem>
 
-#include "maintenance/TFhaslo_nowe.h"
+#include "app/TFhaslo_nowe.h"
 
 namespace kx5::cli {
 
@@ -78,8 +78,10 @@ std::string Usage() {
       "Commands:\n";
   for (const auto& c : kCommands) {
     std::string line = "  " + std::string(c.synopsis);
-    if (line.size() < 40) line.resize(40, ' ');
-    else line += "  ";
+    if (line.size() < 40)
+      line.resize(40, ' ');
+    else
+      line += "  ";
     const std::string help = c.help;
     text += line + help.substr(0, help.find('\n')) + "\n";
   }
@@ -161,7 +163,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
     return std::nullopt;
   }
   if (static_cast<int>(o.args.size()) != c->arguments) {
-    error = o.command + " takes " + std::to_string(c->arguments) + " argument" + (c->arguments == 1 ? "" : "s");
+    error =
+        o.command + " takes " + std::to_string(c->arguments) + " argument" + (c->arguments == 1 ? "" : "s");
     return std::nullopt;
   }
   const bool logOptions = o.out || o.pdf || o.csv;

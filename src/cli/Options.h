@@ -9,10 +9,10 @@ namespace kx5::cli {
 
 enum ExitCode : int {
   kDone = 0,
-  kFailed = 1,          // the device did not answer or the operation failed
+  kFailed = 1,  // the device did not answer or the operation failed
   kUsage = 2,
   kBadFile = 3,
-  kPortError = 4,       // the port cannot be opened
+  kPortError = 4,  // the port cannot be opened
   kPasswordRefused = 5,
 };
 

@@ -1,11 +1,11 @@
 #pragma once
 // A progress bar on a terminal, following a gauge of the window model. It draws
 // only when the gauge moves, and clears its line when it goes.
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
-#include "app/Control.h"
+#include "controls/Control.h"
 
 namespace kx5::cli {
 

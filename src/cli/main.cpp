@@ -1,18 +1,19 @@
 // kx5ctl: the KX-5 service commands for scripts, on the same window model as
 // the desktop program, with the Qt event loop and serial port underneath.
+#include <iconv.h>
+#include <langinfo.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
-#include <iconv.h>
 #include <iostream>
-#include <langinfo.h>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "cli/Kx5Ctl.h"
@@ -119,7 +120,8 @@ int main(int argc, char** argv) {
   // What the command prints goes to the terminal's encoding as well; a file or
   // pipe gets UTF-8.
   std::ostringstream out;
-  cli::CliContext context{{loop, port, host, settings, ports}, host, out, std::cerr, isatty(STDERR_FILENO) == 1};
+  cli::CliContext context{
+      {loop, port, host, settings, ports}, host, out, std::cerr, isatty(STDERR_FILENO) == 1};
   const int code = cli::RunCommand(*options, context);
   std::cout << (isatty(STDOUT_FILENO) == 1 ? ToTerminal(out.str()) : out.str()) << std::flush;
   return code;

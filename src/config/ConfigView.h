@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Control.h"
 #include "config/ConfigCatalogue.h"
+#include "controls/Control.h"
 #include "platform/Bytes.h"
 #include "platform/Settings.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Control.h"
+#include "controls/Control.h"
 #include "eventlog/LogView.h"
 #include "platform/Bytes.h"
 

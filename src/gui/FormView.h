@@ -14,7 +14,7 @@
 #include <functional>
 #include <map>
 
-#include "app/Control.h"
+#include "controls/Control.h"
 
 namespace kx5 {
 

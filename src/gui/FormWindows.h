@@ -6,7 +6,7 @@
 #include <QMainWindow>
 #include <QScrollArea>
 
-#include "app/Control.h"
+#include "controls/Control.h"
 #include "gui/FormView.h"
 
 namespace kx5 {

@@ -6,7 +6,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 
-#include "app/Control.h"
+#include "controls/Control.h"
 
 namespace kx5 {
 

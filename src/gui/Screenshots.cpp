@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/TFboot.h"
+#include "app/TFhaslo_nowe.h"
 #include "gui/Program.h"
-#include "maintenance/TFboot.h"
-#include "maintenance/TFhaslo_nowe.h"
 
 namespace {
 

@@ -8,10 +8,10 @@ namespace cmd {
 inline constexpr std::uint8_t kLogin = 1;
 inline constexpr std::uint8_t kLogout = 2;
 inline constexpr std::uint8_t kPasswordChange = 3;
-inline constexpr std::uint8_t kFirstParameterRead = 4;   // even codes 4..84 read
-inline constexpr std::uint8_t kLastParameterRead = 84;   // odd codes 5..85 write
-inline constexpr std::uint8_t kLogEnd = 90;              // reply only
-inline constexpr std::uint8_t kLogRecord = 91;           // reply only
+inline constexpr std::uint8_t kFirstParameterRead = 4;  // even codes 4..84 read
+inline constexpr std::uint8_t kLastParameterRead = 84;  // odd codes 5..85 write
+inline constexpr std::uint8_t kLogEnd = 90;             // reply only
+inline constexpr std::uint8_t kLogRecord = 91;          // reply only
 inline constexpr std::uint8_t kLogRequest = 93;
 inline constexpr std::uint8_t kSetClock = 94;
 inline constexpr std::uint8_t kLogStop = 95;

@@ -129,8 +129,8 @@ bool RequestEngine::CommandRunning(const std::string& name) const {
 
 void RequestEngine::RunCommand(const std::string& name, std::function<void()> command) {
   if (ExchangePending()) {
-    const bool queued = std::any_of(heldBack_.begin(), heldBack_.end(),
-                                    [&](const auto& held) { return held.first == name; });
+    const bool queued =
+        std::any_of(heldBack_.begin(), heldBack_.end(), [&](const auto& held) { return held.first == name; });
     if (!CommandRunning(name) && !queued) heldBack_.emplace_back(name, std::move(command));
     return;
   }

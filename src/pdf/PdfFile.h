@@ -12,8 +12,8 @@ namespace kx5::pdf {
 // One page of the document: the geometry it was laid out with and the lines
 // of its content stream (without line ends).
 struct TPdfPage {
-    TPdfPageGeometry Geometry;
-    std::vector<std::string> Contents;
+  TPdfPageGeometry Geometry;
+  std::vector<std::string> Contents;
 };
 
 // Object numbers, fixed by the order in which objects are written: the 14

@@ -16,36 +16,36 @@ constexpr const char* kHelveticaBold = "F2";
 
 bool ExportLogPdf(const std::filesystem::path& path, const std::vector<std::string>& headerLines,
                   const std::vector<std::string>& bodyLines, std::string* error) {
-    TPdfCmp pdf;
-    pdf.FontEncoding = TPdfTextEncoding::Windows1250;
-    pdf.PageSettings().SetPageSize(TPaper::A4);
-    pdf.PageSettings().SetOrientation(TPdfOrientation::PdfPortrait);
-    pdf.SetMargins(kMarginMm, kMarginMm, kMarginMm, kMarginMm);
-    pdf.HeadingFont = kHelveticaBold;
-    pdf.HeadingSize = kHeadingSize;
-    pdf.BodyFont = kHelvetica;
-    pdf.BodySize = kBodySize;
-    pdf.NewPage();
+  TPdfCmp pdf;
+  pdf.FontEncoding = TPdfTextEncoding::Windows1250;
+  pdf.PageSettings().SetPageSize(TPaper::A4);
+  pdf.PageSettings().SetOrientation(TPdfOrientation::PdfPortrait);
+  pdf.SetMargins(kMarginMm, kMarginMm, kMarginMm, kMarginMm);
+  pdf.HeadingFont = kHelveticaBold;
+  pdf.HeadingSize = kHeadingSize;
+  pdf.BodyFont = kHelvetica;
+  pdf.BodySize = kBodySize;
+  pdf.NewPage();
 
-    bool fits = true;
-    for (const auto& line : headerLines) {
-        // An empty header line still takes its line, as in the log view.
-        fits = fits && pdf.WriteParagraphs(line.empty() ? std::string(" ") : line, {});
+  bool fits = true;
+  for (const auto& line : headerLines) {
+    // An empty header line still takes its line, as in the log view.
+    fits = fits && pdf.WriteParagraphs(line.empty() ? std::string(" ") : line, {});
+  }
+  fits = fits && pdf.WriteParagraphs({}, bodyLines);
+  if (!fits) {
+    if (error) {
+      *error = "the log does not fit in " + std::to_string(TPdfCmp::kMaxPages) + " pages";
     }
-    fits = fits && pdf.WriteParagraphs({}, bodyLines);
-    if (!fits) {
-        if (error) {
-            *error = "the log does not fit in " + std::to_string(TPdfCmp::kMaxPages) + " pages";
-        }
-        return false;
-    }
+    return false;
+  }
 
-    pdf.SetPdfFileName(path.string());
-    if (path.empty()) {
-        if (error) *error = "no file name given";
-        return false;
-    }
-    return pdf.SaveDocument(error);
+  pdf.SetPdfFileName(path.string());
+  if (path.empty()) {
+    if (error) *error = "no file name given";
+    return false;
+  }
+  return pdf.SaveDocument(error);
 }
 
 }  // namespace kx5::pdf

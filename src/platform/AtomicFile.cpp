@@ -13,73 +13,69 @@ namespace {
 constexpr int kNameAttempts = 16;
 
 bool Fail(std::string* error, const std::string& message) {
-    if (error) *error = message;
-    return false;
+  if (error) *error = message;
+  return false;
 }
 
 std::string RandomSuffix() {
-    static std::mt19937_64 generator{std::random_device{}()};
-    char text[24];
-    std::snprintf(text, sizeof text, "%016llx",
-                  static_cast<unsigned long long>(generator()));
-    return text;
+  static std::mt19937_64 generator{std::random_device{}()};
+  char text[24];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(generator()));
+  return text;
 }
 
 // Opens a temporary file that did not exist before ("x": exclusive create),
 // so that another writer's file is never reused or truncated.
-std::FILE* CreateTemporary(const std::filesystem::path& target,
-                           std::filesystem::path& temporary, std::string* error) {
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        temporary = folder / (target.filename().string() + ".tmp-" + RandomSuffix());
-        errno = 0;
-        if (std::FILE* file = std::fopen(temporary.string().c_str(), "wbx")) return file;
-        if (errno != EEXIST) break;
-    }
-    const int code = errno;
-    Fail(error, "cannot create a temporary file beside " + target.string() + ": " +
-                    std::strerror(code));
-    return nullptr;
+std::FILE* CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary,
+                           std::string* error) {
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    temporary = folder / (target.filename().string() + ".tmp-" + RandomSuffix());
+    errno = 0;
+    if (std::FILE* file = std::fopen(temporary.string().c_str(), "wbx")) return file;
+    if (errno != EEXIST) break;
+  }
+  const int code = errno;
+  Fail(error, "cannot create a temporary file beside " + target.string() + ": " + std::strerror(code));
+  return nullptr;
 }
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
-                         std::string* error) {
-    if (target.empty() || !target.has_filename()) return Fail(error, "no file name given");
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string* error) {
+  if (target.empty() || !target.has_filename()) return Fail(error, "no file name given");
 
-    std::filesystem::path temporary;
-    std::FILE* file = CreateTemporary(target, temporary, error);
-    if (!file) return false;
-    // Whatever ends the write early, an exception included, takes the
-    // temporary file away with it.
-    struct Temporary {
-        const std::filesystem::path& path;
-        bool kept = false;
-        ~Temporary() {
-            std::error_code ignored;
-            if (!kept) std::filesystem::remove(path, ignored);
-        }
-    } guard{temporary};
+  std::filesystem::path temporary;
+  std::FILE* file = CreateTemporary(target, temporary, error);
+  if (!file) return false;
+  // Whatever ends the write early, an exception included, takes the
+  // temporary file away with it.
+  struct Temporary {
+    const std::filesystem::path& path;
+    bool kept = false;
+    ~Temporary() {
+      std::error_code ignored;
+      if (!kept) std::filesystem::remove(path, ignored);
+    }
+  } guard{temporary};
 
-    errno = 0;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
-                         std::fflush(file) == 0 && !std::ferror(file);
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    const int closeErrno = errno;
+  errno = 0;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
+                       std::fflush(file) == 0 && !std::ferror(file);
+  const int writeErrno = errno;
+  const bool closed = std::fclose(file) == 0;
+  const int closeErrno = errno;
 
-    // A file-size limit gives EFBIG here (the signal it raises is ignored).
-    if (!written || !closed)
-        return Fail(error, "cannot write " + target.string() + ": " +
-                               std::strerror(!written ? writeErrno : closeErrno));
+  // A file-size limit gives EFBIG here (the signal it raises is ignored).
+  if (!written || !closed)
+    return Fail(error,
+                "cannot write " + target.string() + ": " + std::strerror(!written ? writeErrno : closeErrno));
 
-    std::error_code renameError;
-    std::filesystem::rename(temporary, target, renameError);
-    if (renameError)
-        return Fail(error, "cannot replace " + target.string() + ": " + renameError.message());
-    guard.kept = true;
-    return true;
+  std::error_code renameError;
+  std::filesystem::rename(temporary, target, renameError);
+  if (renameError) return Fail(error, "cannot replace " + target.string() + ": " + renameError.message());
+  guard.kept = true;
+  return true;
 }
 
 }  // namespace kx5

@@ -11,16 +11,22 @@ std::u32string Utf8ToU32(std::string_view s) {
     std::size_t extra = 0;
     char32_t cp = c;
     if (c >= 0x80) {
-      if ((c & 0xE0) == 0xC0) extra = 1, cp = c & 0x1F;
-      else if ((c & 0xF0) == 0xE0) extra = 2, cp = c & 0x0F;
-      else if ((c & 0xF8) == 0xF0) extra = 3, cp = c & 0x07;
-      else extra = 99;
+      if ((c & 0xE0) == 0xC0)
+        extra = 1, cp = c & 0x1F;
+      else if ((c & 0xF0) == 0xE0)
+        extra = 2, cp = c & 0x0F;
+      else if ((c & 0xF8) == 0xF0)
+        extra = 3, cp = c & 0x07;
+      else
+        extra = 99;
     }
     bool ok = extra != 99 && i + extra < s.size();
     for (std::size_t k = 1; ok && k <= extra; ++k) {
       const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (cc & 0x3F);
+      if ((cc & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (cc & 0x3F);
     }
     if (!ok) {
       out.push_back(0xFFFD);  // a broken sequence counts as one unknown character

@@ -8,8 +8,7 @@
 
 namespace kx5::sim {
 
-Kx5Device::Kx5Device(EventLoop& loop, Transmit transmit)
-    : loop_(loop), transmit_(std::move(transmit)) {
+Kx5Device::Kx5Device(EventLoop& loop, Transmit transmit) : loop_(loop), transmit_(std::move(transmit)) {
   installBaseCommands();
   installConfigCommands();
   installLogCommands();
@@ -78,7 +77,8 @@ void Kx5Device::Reply(std::uint8_t type, const Bytes& data) {
                        frame.begin() + static_cast<std::ptrdiff_t>(std::min(frame.size(), at + pieceSize)));
   }
   parts.front().insert(parts.front().begin(), first.begin(), first.end());
-  if (faults.glueAfterReply) parts.back().insert(parts.back().end(), faults.glueAfterReply->begin(), faults.glueAfterReply->end());
+  if (faults.glueAfterReply)
+    parts.back().insert(parts.back().end(), faults.glueAfterReply->begin(), faults.glueAfterReply->end());
   Millis at = replyDelay;
   for (auto& part : parts) {
     SendRaw(part, at);

@@ -22,16 +22,16 @@
 namespace kx5::sim {
 
 struct Faults {
-  std::map<std::uint8_t, int> ignoreFirst;     // code -> transmissions still to ignore
-  bool silent = false;                         // answers nothing at all
-  std::optional<std::uint8_t> silentAfter;     // falls silent once it has answered this code
-  Bytes noiseBeforeReply;                      // sent in the same delivery, before each reply
-  int splitReplyInto = 1;                      // pieces a reply is sent in
-  Millis splitGap{5};                          // time between those pieces
-  std::set<std::uint8_t> wrongChecksum;        // replies of these types carry a bad checksum
-  std::optional<Bytes> glueAfterReply;         // bytes sent in the same delivery after a reply
-  bool refusePassword = false;                 // answers every login with a refusal
-  int withholdAcks = 0;                        // blocks still to leave without "!"; the bootloader counts it down
+  std::map<std::uint8_t, int> ignoreFirst;  // code -> transmissions still to ignore
+  bool silent = false;                      // answers nothing at all
+  std::optional<std::uint8_t> silentAfter;  // falls silent once it has answered this code
+  Bytes noiseBeforeReply;                   // sent in the same delivery, before each reply
+  int splitReplyInto = 1;                   // pieces a reply is sent in
+  Millis splitGap{5};                       // time between those pieces
+  std::set<std::uint8_t> wrongChecksum;     // replies of these types carry a bad checksum
+  std::optional<Bytes> glueAfterReply;      // bytes sent in the same delivery after a reply
+  bool refusePassword = false;              // answers every login with a refusal
+  int withholdAcks = 0;  // blocks still to leave without "!"; the bootloader counts it down
 };
 
 struct ReceivedCommand {
@@ -63,15 +63,15 @@ class Kx5Device {
 
   // Device state.
   std::string password = "9137";
-  std::uint8_t version = '0';       // "0" + (major - 1) * 10 + minor
+  std::uint8_t version = '0';  // "0" + (major - 1) * 10 + minor
   bool loggedIn = false;
-  Bytes status = Bytes(13, 0);      // the status record, as last sent
-  bool liveStatus = true;           // the record changes from poll to poll
+  Bytes status = Bytes(13, 0);  // the status record, as last sent
+  bool liveStatus = true;       // the record changes from poll to poll
   int statusPolls = 0;
 
   // Configuration: the value of each parameter by its read code (4, 6, ..., 84).
   std::map<std::uint8_t, Bytes> parameters;
-  bool zeroAfterTexts = false;      // answers texts followed by a zero byte
+  bool zeroAfterTexts = false;  // answers texts followed by a zero byte
   // Event log: 8-byte records, oldest first, and the time between two of them.
   std::vector<Bytes> logRecords;
   Millis logRecordGap{25};

@@ -7,9 +7,9 @@ namespace kx5::sim {
 namespace {
 // The modem's start-up, one state a poll, then connected for good.
 constexpr std::array<std::uint8_t, 10> kModemClimb{0, 1, 3, 7, 9, 11, 13, 15, 17, 18};
-constexpr std::uint16_t kSupplyReading = 652;   // +12,2V
-constexpr std::uint16_t kBatteryReading = 450;  // +8,4V
-constexpr std::uint16_t kRoomTemperature = 300; // +23,2
+constexpr std::uint16_t kSupplyReading = 652;    // +12,2V
+constexpr std::uint16_t kBatteryReading = 450;   // +8,4V
+constexpr std::uint16_t kRoomTemperature = 300;  // +23,2
 }  // namespace
 
 Bytes LiveStatusRecord(int poll) {
@@ -22,7 +22,7 @@ Bytes LiveStatusRecord(int poll) {
   const std::uint8_t flags = 0x80;  // "F" set, OUT4 off
   const std::uint8_t signal = connected ? static_cast<std::uint8_t>(14 + poll % 5) : 99;
   const std::uint16_t temperature = static_cast<std::uint16_t>(kRoomTemperature + (poll % 10) - 5);
-  const std::uint8_t tempState = 1;  // normal
+  const std::uint8_t tempState = 1;                                               // normal
   const std::uint8_t state = static_cast<std::uint8_t>(tempState | 0x04 | 0x08);  // supply and battery good
   return Bytes{inputs,
                static_cast<std::uint8_t>(events | flags),

@@ -4,10 +4,17 @@ namespace kx5::sim {
 
 namespace {
 // Year since 2000, kind and month, day, hour, minute, second, temperature reading (low byte first).
-Bytes Record(std::uint8_t kind, std::uint8_t day, std::uint8_t hour, std::uint8_t minute, std::uint16_t reading = 0) {
+Bytes Record(std::uint8_t kind, std::uint8_t day, std::uint8_t hour, std::uint8_t minute,
+             std::uint16_t reading = 0) {
   constexpr std::uint8_t kYear = 26, kMonth = 12;
-  return Bytes{kYear, static_cast<std::uint8_t>(kind << 4 | kMonth), day, hour, minute, 0,
-               static_cast<std::uint8_t>(reading & 0xFF), static_cast<std::uint8_t>(reading >> 8)};
+  return Bytes{kYear,
+               static_cast<std::uint8_t>(kind << 4 | kMonth),
+               day,
+               hour,
+               minute,
+               0,
+               static_cast<std::uint8_t>(reading & 0xFF),
+               static_cast<std::uint8_t>(reading >> 8)};
 }
 }  // namespace
 

@@ -6,19 +6,42 @@ namespace kx5 {
 
 std::string ModemStateText(std::uint8_t code) {
   switch (code) {
-    case 0: return "Modem GSM wylaczony";
-    case 1: case 2: return "Załączenie modemu GSM";
-    case 3: case 4: case 5: case 6: return "Wykrywanie modemu GSM";
-    case 7: case 8: return "Sprawdzenie karty SIM";
-    case 9: case 10: return "Wprowadzanie PIN";
-    case 11: return "Logowanie do sieci GSM";
-    case 12: return "Kasowanie SMS";
-    case 13: case 14: return "Konfiguracja SMS";
-    case 15: case 16: return "Zapis SMSC";
-    case 17: return "Odczyt poziomu RSSI";
-    case 18: case 19: case 20: return "Połączony z siecią GSM";
-    case 100: return "RESET modemu GSM";
-    default: return {};
+    case 0:
+      return "Modem GSM wylaczony";
+    case 1:
+    case 2:
+      return "Załączenie modemu GSM";
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+      return "Wykrywanie modemu GSM";
+    case 7:
+    case 8:
+      return "Sprawdzenie karty SIM";
+    case 9:
+    case 10:
+      return "Wprowadzanie PIN";
+    case 11:
+      return "Logowanie do sieci GSM";
+    case 12:
+      return "Kasowanie SMS";
+    case 13:
+    case 14:
+      return "Konfiguracja SMS";
+    case 15:
+    case 16:
+      return "Zapis SMSC";
+    case 17:
+      return "Odczyt poziomu RSSI";
+    case 18:
+    case 19:
+    case 20:
+      return "Połączony z siecią GSM";
+    case 100:
+      return "RESET modemu GSM";
+    default:
+      return {};
   }
 }
 

@@ -36,8 +36,8 @@ StatusView::StatusView(Form& form, Control& stan, Control& modem, Control& telef
       BarRSSI(form, "BarRSSI", ControlKind::Gauge, &modem),
       LabelSMS(form, "LabelSMS", ControlKind::Label, &telefony),
       LabelVoice(form, "LabelVoice", ControlKind::Label, &telefony),
-      panels{&PanelIN1, &PanelIN2, &PanelIN3, &PanelIN4, &PanelIN5,
-             &PanelPK, &PanelOut2, &PanelOut3, &PanelOut4, &PanelFab} {
+      panels{&PanelIN1, &PanelIN2,  &PanelIN3,  &PanelIN4,  &PanelIN5,
+             &PanelPK,  &PanelOut2, &PanelOut3, &PanelOut4, &PanelFab} {
   const char* captions[] = {"In1", "In2", "In3", "In4", "In5", "Out1", "Out2", "Out3", "Out4", "F"};
   for (int i = 0; i < 10; ++i) panels[i]->setText(captions[i]);
   LabelTemp.setText("Temp.");

@@ -1,7 +1,7 @@
 #pragma once
 // The live status display: the groups "Stan" and "Modem GSM" and the two
 // counter labels of "Numery telefonów".
-#include "app/Control.h"
+#include "controls/Control.h"
 #include "platform/Bytes.h"
 
 namespace kx5 {
@@ -21,7 +21,8 @@ class StatusView {
   void ShowOn();
 
   // "Stan"
-  Control PanelIN1, PanelIN2, PanelIN3, PanelIN4, PanelIN5, PanelFab, PanelPK, PanelOut2, PanelOut3, PanelOut4;
+  Control PanelIN1, PanelIN2, PanelIN3, PanelIN4, PanelIN5, PanelFab, PanelPK, PanelOut2, PanelOut3,
+      PanelOut4;
   Control LabelTemp, Temp1, LabelUbat, Ubat, LabelUzs, Uzs;
   // "Modem GSM"
   Control StatusBar, LabelZd, LabelSyg, BarRSSI;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Control.h"
+#include "controls/Control.h"
 
 namespace kx5 {
 namespace {

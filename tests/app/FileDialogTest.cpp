@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "maintenance/TFboot.h"
+#include "app/TFboot.h"
 #include "support/MainBench.h"
 
 namespace kx5 {

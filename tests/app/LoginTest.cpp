@@ -166,7 +166,8 @@ TEST_F(LoginTest, PortVanishingWhileLoggedInEndsLikeALostDevice) {
   b.port.close();
   b.port.onFailure("Urządzenie zostało odłączone");
   ExpectState(main(), kDisconnected);
-  EXPECT_EQ(b.host.texts(), (std::vector<std::string>{"Urządzenie zostało odłączone", "Port COM niedostępny"}));
+  EXPECT_EQ(b.host.texts(),
+            (std::vector<std::string>{"Urządzenie zostało odłączone", "Port COM niedostępny"}));
   b.loop.runFor(5s);
   EXPECT_EQ(b.host.messages.size(), 2u);
 }
@@ -211,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldBackButton{"OdczytKonfiguracji", [](TMain& m) -> Control& { return m.Icon_get; }},
                       HeldBackButton{"ZapisKonfiguracji", [](TMain& m) -> Control& { return m.Icon_put; }},
                       HeldBackButton{"Rozlacz", [](TMain& m) -> Control& { return m.Button_rozlacz; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testParam) { return std::string(testParam.param.name); });
 
 TEST_F(LoginTest, PasswordFieldTakesDigitsOnlyAndFallsBackWhenShort) {
   main().Edit_haslo.setText("");

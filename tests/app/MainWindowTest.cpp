@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <set>
 
 #include "link/Commands.h"
@@ -36,9 +37,10 @@ TEST_F(MainWindowTest, KonfiguracjaShowsAndHidesTheFiveGroups) {
 }
 
 TEST_F(MainWindowTest, VersionByteReadsAsMajorAndMinor) {
-  const std::pair<Bytes, const char*> cases[] = {
-      {{'T', '0'}, "KX-5 v 1.0"}, {{'T', '9'}, "KX-5 v 1.9"}, {{'T', ':'}, "KX-5 v 2.0"},
-      {{'T', 0xFF}, "KX-5 v 21.7"}, {{'T', '/'}, "KX-5 v 21.7"}, {{'T'}, "KX-5 v 21.7"}, {{}, "KX-5 v 21.7"}};
+  const std::pair<Bytes, const char*> cases[] = {{{'T', '0'}, "KX-5 v 1.0"},  {{'T', '9'}, "KX-5 v 1.9"},
+                                                 {{'T', ':'}, "KX-5 v 2.0"},  {{'T', 0xFF}, "KX-5 v 21.7"},
+                                                 {{'T', '/'}, "KX-5 v 21.7"}, {{'T'}, "KX-5 v 21.7"},
+                                                 {{}, "KX-5 v 21.7"}};
   for (const auto& [data, text] : cases) {
     main().link.dispatcher().DispatchReply(cmd::kLogin, data);
     EXPECT_EQ(main().TextWersja.text(), text);

@@ -88,16 +88,11 @@ TEST(ParseArguments, OutputNamesThatNameNoFileAreUsageErrors) {
     std::string name;
     bool accepted;
   } cases[] = {
-      {"log.txt", true},
-      {folder + "/log.txt", true},
-      {"", false},
-      {".", false},
-      {"..", false},
-      {"a/.", false},
-      {"a/..", false},
-      {"a/", false},
-      {folder, false},
-      {folder + "/", false},
+      {"log.txt", true}, {folder + "/log.txt", true},
+      {"", false},       {".", false},
+      {"..", false},     {"a/.", false},
+      {"a/..", false},   {"a/", false},
+      {folder, false},   {folder + "/", false},
   };
   for (const auto& c : cases) {
     for (const std::vector<std::string>& args :

@@ -11,7 +11,6 @@
 #include <set>
 
 #include "ChildRun.h"
-#include "configfile/ConfigFile.h"
 #include "pdf/PdfTestTools.h"
 #include "platform/Cp1250.h"
 #include "simapp/SimClient.h"
@@ -236,36 +235,6 @@ TEST_F(Kx5CtlProgram, WhatTheDeviceLeftUnsaidEndsInExitOne) {
   }
 }
 
-// "nfr", the payload, and the XOR of everything before the check byte.
-std::string FirmwareFile(std::size_t payloadSize, bool goodCheck) {
-  Bytes file = toBytes("nfr");
-  for (std::size_t i = 0; i < payloadSize; ++i) file.push_back(static_cast<std::uint8_t>(i * 7 + 1));
-  file.push_back(static_cast<std::uint8_t>(XorCheck(file) ^ (goodCheck ? 0 : 0x55)));
-  return toString(file);
-}
-
-TEST_F(Kx5CtlProgram, FirmwareFileIsSentOrRefused) {
-  struct Case {
-    const char* what;
-    bool goodCheck;
-    int exitCode;
-    const char* message;
-  };
-  // 300 payload bytes: two full blocks and one filled up.
-  const Case cases[] = {
-      {"good file", true, 0, "Aktualizacja zakonczona"},
-      {"broken check byte", false, 3, "Bląd CRC pliku konfiguracji"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteFile(path("new.nfr"), FirmwareFile(300, c.goodCheck));
-    Simulator sim({});
-    const auto result = Ctl({"--port", sim.port(), "firmware", path("new.nfr")});
-    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-  }
-}
-
 // A FIFO without a writer used to block the read for ever.
 TEST_F(Kx5CtlProgram, FoldersAndFifosAreRefusedAtOnce) {
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
@@ -287,7 +256,8 @@ TEST_F(Kx5CtlProgram, AFileSizeLimitFailsTheWriteWithAMessageAndKeepsTheOldFile)
   // Ten 60-letter texts and ten log records make each file larger than the
   // limit; the limit leaves room for the serial port's lock file.
   std::string state;
-  for (int code = 16; code <= 34; code += 2) state += "param " + std::to_string(code) + " " + std::string(120, '4') + "\n";
+  for (int code = 16; code <= 34; code += 2)
+    state += "param " + std::to_string(code) + " " + std::string(120, '4') + "\n";
   for (int i = 0; i < 10; ++i) state += "log 12 4B 0F 09 05 07 25 01\n";
   WriteFile(path("device.state"), state);
   constexpr long long kFileSizeLimit = 512;
@@ -319,11 +289,13 @@ TEST_F(Kx5CtlProgram, AFileSizeLimitFailsTheWriteWithAMessageAndKeepsTheOldFile)
 // kx5-sim saves its state through the same atomic write.
 TEST_F(Kx5CtlProgram, SimulatorUnderAFileSizeLimitReportsTheStateItCannotSave) {
   WriteFile(path("device.state"), "the old state");
-  const auto result = RunChild(KX5_SIM_PROGRAM, {"--save-state", path("device.state"), "--until-stdin-closes"},
-                               kCtlLimit, {}, /*fileSizeLimit=*/64);
+  const auto result =
+      RunChild(KX5_SIM_PROGRAM, {"--save-state", path("device.state"), "--until-stdin-closes"}, kCtlLimit, {},
+               /*fileSizeLimit=*/64);
   EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_NE(result.err.find("cannot save the state: cannot write " + path("device.state") + ": File too large"),
-            std::string::npos)
+  EXPECT_NE(
+      result.err.find("cannot save the state: cannot write " + path("device.state") + ": File too large"),
+      std::string::npos)
       << result.err;
   EXPECT_EQ(ReadFile(path("device.state")), "the old state");
   for (const auto& entry : std::filesystem::directory_iterator(dir_))

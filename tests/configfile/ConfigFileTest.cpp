@@ -40,9 +40,9 @@ TEST_F(ConfigFileTest, AnEmptyConfigurationIs77Bytes) {
   expected.insert(expected.end(), 25, 0);
   expected.push_back(16);
   expected.insert(expected.end(), 16, 0);
-  for (std::uint8_t b : {5, 5, 5, 5, 0, 0, 24, 0, 0, 0, 0, 0, 0}) expected.push_back(b);
+  for (std::uint8_t byte : {5, 5, 5, 5, 0, 0, 24, 0, 0, 0, 0, 0, 0}) expected.push_back(byte);
   expected.insert(expected.end(), 14, 0);
-  for (std::uint8_t b : {0x00, 130, 136, 60}) expected.push_back(b);
+  for (std::uint8_t byte : {0x00, 130, 136, 60}) expected.push_back(byte);
   expected.push_back(XorCheck(expected.data(), expected.size()));
   EXPECT_EQ(file.size(), 77u);
   EXPECT_EQ(toHex(file), toHex(expected));
@@ -311,7 +311,8 @@ TEST_F(ConfigFileTest, ASaveThatCannotWriteSaysSoAndKeepsTheOldFile) {
   EXPECT_EQ(b.host.messages.size(), 1u);
   EXPECT_EQ(ReadWhole(dir.file("taken.ncf/inside")), toBytes("keep"));
   for (const auto& entry : std::filesystem::directory_iterator(dir.file("")))
-    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << "left behind: " << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+        << "left behind: " << entry.path();
 
   // An existing file is replaced whole.
   WriteWhole(dir.file("old.ncf"), Bytes(1000, 0x55));

@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, DownloadCutShort,
                                                          b.loop.runFor(2s);
                                                          b.main->Button_rozlacz.Click();
                                                        }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testParam) { return std::string(testParam.param.name); });
 
 }  // namespace
 }  // namespace kx5

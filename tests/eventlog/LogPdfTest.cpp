@@ -114,7 +114,10 @@ TEST_F(LogPdfTest, FailedOrCancelledExportKeepsTheExistingFileAndRestoresTheFilt
     std::string answer;  // in dir; "" cancels
     std::vector<std::string> messages;
   } cases[] = {
-      {"more than the document's pages hold", 6000, "old.pdf", {"Błąd zapisu: the log does not fit in 50 pages"}},
+      {"more than the document's pages hold",
+       6000,
+       "old.pdf",
+       {"Błąd zapisu: the log does not fit in 50 pages"}},
       {"a folder that does not exist", 3, "missing/log.pdf", {"Błąd zapisu: "}},
       {"cancelled", 3, "", {}},
   };
@@ -126,7 +129,8 @@ TEST_F(LogPdfTest, FailedOrCancelledExportKeepsTheExistingFileAndRestoresTheFilt
     // The message says "Błąd zapisu" and why, as far as the case can know the system's words.
     const auto texts = b.host.texts();
     ASSERT_EQ(texts.size(), c.messages.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i].rfind(c.messages[i], 0), 0u) << texts[i];
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      EXPECT_EQ(texts[i].rfind(c.messages[i], 0), 0u) << texts[i];
     if (!c.messages.empty()) {
       EXPECT_EQ(b.host.messages[0].icon, MsgIcon::Error);
     }

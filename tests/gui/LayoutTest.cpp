@@ -22,11 +22,11 @@
 #include <memory>
 
 #include "RecordingHost.h"
+#include "app/TFboot.h"
+#include "app/TFhaslo_nowe.h"
 #include "config/ConfigCatalogue.h"
 #include "gui/Layouts.h"
 #include "gui/Program.h"
-#include "maintenance/TFboot.h"
-#include "maintenance/TFhaslo_nowe.h"
 
 namespace kx5 {
 namespace {

@@ -76,12 +76,12 @@ TEST_F(PtySessionTest, LogsInPollsTheStatusAndLogsOut) {
        },
        [&] {
          const auto& received = program.simulator()->device().received();
-         const bool readAll = std::any_of(received.begin(), received.end(), [](const auto& r) {
-           return r.code == 84;
-         });
+         const bool readAll =
+             std::any_of(received.begin(), received.end(), [](const auto& r) { return r.code == 84; });
          return readAll && !main.FormProgres.visible() &&
                 widget<QLineEdit>(main.config.Edit_Tel1)->text() == "600100200" &&
-                widget<QLineEdit>(main.config.Edit_Tel1)->palette().color(QPalette::Base) == QColor(255, 255, 153);
+                widget<QLineEdit>(main.config.Edit_Tel1)->palette().color(QPalette::Base) ==
+                    QColor(255, 255, 153);
        }},
       {"log out", [&] { widget<QPushButton>(main.Button_rozlacz)->click(); },
        [&] {

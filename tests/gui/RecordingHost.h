@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Control.h"
+#include "controls/Control.h"
 #include "platform/Host.h"
 
 namespace kx5::test {

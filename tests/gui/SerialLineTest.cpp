@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "RecordingHost.h"
+#include "app/TFboot.h"
 #include "app/TMain.h"
 #include "configfile/ConfigFile.h"
 #include "link/Commands.h"
 #include "link/DeviceLink.h"
 #include "link/Frame.h"
-#include "maintenance/TFboot.h"
 #include "platform/PortEnumerator.h"
 #include "platform/Settings.h"
 #include "qt/QtEventLoop.h"
@@ -220,7 +220,7 @@ TEST(SerialLineTest, AReaderThatStallsLosesNoRecordOfAStream) {
 }
 
 struct ThePort : PortEnumerator {
-  explicit ThePort(std::string path) : path(std::move(path)) {}
+  explicit ThePort(std::string portPath) : path(std::move(portPath)) {}
   std::optional<std::vector<PortInfo>> Enumerate() override { return std::vector<PortInfo>{{path, "pty"}}; }
   std::string path;
 };

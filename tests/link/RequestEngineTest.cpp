@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 using test::Bench;
 
 struct TestOwner : LinkOwner {
-  explicit TestOwner(SerialPort& port) : port(port) {}
+  explicit TestOwner(SerialPort& line) : port(line) {}
   bool LoggedIn() const override { return loggedIn; }
   bool StatusPollEnabled() const override { return pollEnabled; }
   void Disconnect() override {

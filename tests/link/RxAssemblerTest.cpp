@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{91, {1, 2, 3, 4, 5, 6, 7, 8}}, {91, {17, 18, 19, 20, 21, 22, 23, 24}}}},
         AssemblerCase{"LongGarbageAfterAFalseStartThenAFrame", {Bytes{'n', 4, 100}, Bytes(253, 'x'), kRecordA},
                       {{91, {1, 2, 3, 4, 5, 6, 7, 8}}}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& testParam) { return testParam.param.name; });
 
 // A log stream: `count` records, each carrying its own number, then the end reply.
 std::vector<Bytes> Stream(int count) {

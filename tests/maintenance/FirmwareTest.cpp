@@ -4,11 +4,11 @@
 #include <fstream>
 #include <set>
 
+#include "app/TFboot.h"
 #include "configfile/ConfigFile.h"
 #include "link/Commands.h"
 #include "link/Frame.h"
 #include "maintenance/FirmwareFile.h"
-#include "maintenance/TFboot.h"
 #include "support/MainBench.h"
 
 namespace kx5 {

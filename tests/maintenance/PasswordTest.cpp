@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/TFhaslo_nowe.h"
 #include "link/Commands.h"
 #include "link/Frame.h"
-#include "maintenance/TFhaslo_nowe.h"
 #include "support/MainBench.h"
 
 namespace kx5 {

@@ -4,12 +4,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/TFboot.h"
+#include "configfile/ConfigFile.h"
 #include "eventlog/LogView.h"
 #include "link/Commands.h"
 #include "link/Frame.h"
-#include "configfile/ConfigFile.h"
 #include "maintenance/FirmwareFile.h"
-#include "maintenance/TFboot.h"
 #include "support/MainBench.h"
 
 namespace kx5 {

@@ -1,12 +1,13 @@
 #include "PdfTestTools.h"
 
+#include <sys/wait.h>
+
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
 
 namespace kx5::pdf::test {
 
@@ -15,57 +16,55 @@ std::string Quote(const std::filesystem::path& file) { return "'" + file.string(
 }  // namespace
 
 TempDir::TempDir() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("kx5-pdf-test-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(path_);
+  std::random_device random;
+  path_ = std::filesystem::temp_directory_path() /
+          ("kx5-pdf-test-" + std::to_string(random()) + std::to_string(random()));
+  std::filesystem::create_directories(path_);
 }
 
 TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                               ignored);
+  std::filesystem::remove_all(path_, ignored);
 }
 
 ToolResult RunTool(const std::string& command) {
-    ToolResult result;
-    std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) throw std::runtime_error("cannot run " + command);
-    std::array<char, 4096> buffer;
-    std::size_t got;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        result.Output.append(buffer.data(), got);
-    }
-    const int status = ::pclose(pipe);
-    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+  ToolResult result;
+  std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) throw std::runtime_error("cannot run " + command);
+  std::array<char, 4096> buffer;
+  std::size_t got;
+  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+    result.Output.append(buffer.data(), got);
+  }
+  const int status = ::pclose(pipe);
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
 }
 
-ToolResult QpdfCheck(const std::filesystem::path& file) {
-    return RunTool("qpdf --check " + Quote(file));
-}
+ToolResult QpdfCheck(const std::filesystem::path& file) { return RunTool("qpdf --check " + Quote(file)); }
 
 std::string PdfToText(const std::filesystem::path& file) {
-    const ToolResult result = RunTool("pdftotext -enc UTF-8 " + Quote(file) + " -");
-    if (result.ExitCode != 0) throw std::runtime_error("pdftotext failed: " + result.Output);
-    return result.Output;
+  const ToolResult result = RunTool("pdftotext -enc UTF-8 " + Quote(file) + " -");
+  if (result.ExitCode != 0) throw std::runtime_error("pdftotext failed: " + result.Output);
+  return result.Output;
 }
 
 std::string SquashSpaces(const std::string& text) {
-    std::istringstream words(text);
-    std::string word, squashed;
-    while (words >> word) squashed += (squashed.empty() ? "" : " ") + word;
-    return squashed;
+  std::istringstream words(text);
+  std::string word, squashed;
+  while (words >> word) squashed += (squashed.empty() ? "" : " ") + word;
+  return squashed;
 }
 
 std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
+  std::ofstream(file, std::ios::binary) << bytes;
 }
 
 }  // namespace kx5::pdf::test

@@ -7,21 +7,21 @@ namespace kx5::pdf::test {
 
 // A fresh folder under the system temp folder, removed with its contents.
 class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
-    std::filesystem::path path_;
+ private:
+  std::filesystem::path path_;
 };
 
 struct ToolResult {
-    int ExitCode = -1;
-    std::string Output;  // stdout and stderr
+  int ExitCode = -1;
+  std::string Output;  // stdout and stderr
 };
 
 // Runs a shell command and collects its output.

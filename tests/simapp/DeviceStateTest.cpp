@@ -34,7 +34,8 @@ TEST(DeviceState, FileAndDeviceRoundTripKeepEveryItem) {
   EXPECT_EQ(device.password, "4321");
   EXPECT_FALSE(device.liveStatus);  // a record from the file stays as it is
   DeviceState captured = CaptureDeviceState(device);
-  for (const auto& [code, value] : original.parameters) EXPECT_EQ(captured.parameters[code], value) << int(code);
+  for (const auto& [code, value] : original.parameters)
+    EXPECT_EQ(captured.parameters[code], value) << int(code);
   captured.parameters = original.parameters;  // the others keep the device's factory values
   EXPECT_EQ(captured, original);
 }

@@ -25,7 +25,8 @@ class StatusDisplayTest : public ::testing::Test {
 TEST_F(StatusDisplayTest, InputsLimeWhenSetOutputsRedWhenSet) {
   view.StatusReceived(record(0x21, 0, 0));
   EXPECT_EQ(view.PanelIN1.color(), clLime);
-  for (Control* p : {&view.PanelIN2, &view.PanelIN3, &view.PanelIN4, &view.PanelIN5}) EXPECT_EQ(p->color(), clRed);
+  for (Control* p : {&view.PanelIN2, &view.PanelIN3, &view.PanelIN4, &view.PanelIN5})
+    EXPECT_EQ(p->color(), clRed);
   EXPECT_EQ(view.PanelPK.color(), clRed);
   EXPECT_EQ(view.PanelOut2.color(), clLime);
   EXPECT_EQ(view.PanelOut3.color(), clLime);

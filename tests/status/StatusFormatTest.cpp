@@ -18,21 +18,38 @@ TEST(FormatStatusTemperature, KnownReadingsOnBothSidesOfZero) {
 }
 
 TEST(ModemStateText, EveryCodeRange) {
-  const std::pair<int, const char*> cases[] = {
-      {0, "Modem GSM wylaczony"},      {1, "Załączenie modemu GSM"},  {2, "Załączenie modemu GSM"},
-      {3, "Wykrywanie modemu GSM"},    {4, "Wykrywanie modemu GSM"},  {6, "Wykrywanie modemu GSM"},
-      {7, "Sprawdzenie karty SIM"},    {8, "Sprawdzenie karty SIM"},  {9, "Wprowadzanie PIN"},
-      {10, "Wprowadzanie PIN"},        {11, "Logowanie do sieci GSM"}, {12, "Kasowanie SMS"},
-      {13, "Konfiguracja SMS"},        {14, "Konfiguracja SMS"},      {15, "Zapis SMSC"},
-      {16, "Zapis SMSC"},              {17, "Odczyt poziomu RSSI"},   {18, "Połączony z siecią GSM"},
-      {20, "Połączony z siecią GSM"},  {21, ""},                      {99, ""},
-      {100, "RESET modemu GSM"},       {255, ""}};
-  for (const auto& [code, text] : cases) EXPECT_EQ(ModemStateText(static_cast<std::uint8_t>(code)), text) << code;
+  const std::pair<int, const char*> cases[] = {{0, "Modem GSM wylaczony"},
+                                               {1, "Załączenie modemu GSM"},
+                                               {2, "Załączenie modemu GSM"},
+                                               {3, "Wykrywanie modemu GSM"},
+                                               {4, "Wykrywanie modemu GSM"},
+                                               {6, "Wykrywanie modemu GSM"},
+                                               {7, "Sprawdzenie karty SIM"},
+                                               {8, "Sprawdzenie karty SIM"},
+                                               {9, "Wprowadzanie PIN"},
+                                               {10, "Wprowadzanie PIN"},
+                                               {11, "Logowanie do sieci GSM"},
+                                               {12, "Kasowanie SMS"},
+                                               {13, "Konfiguracja SMS"},
+                                               {14, "Konfiguracja SMS"},
+                                               {15, "Zapis SMSC"},
+                                               {16, "Zapis SMSC"},
+                                               {17, "Odczyt poziomu RSSI"},
+                                               {18, "Połączony z siecią GSM"},
+                                               {20, "Połączony z siecią GSM"},
+                                               {21, ""},
+                                               {99, ""},
+                                               {100, "RESET modemu GSM"},
+                                               {255, ""}};
+  for (const auto& [code, text] : cases)
+    EXPECT_EQ(ModemStateText(static_cast<std::uint8_t>(code)), text) << code;
 }
 
 TEST(SignalBarPosition, NoValueEmptiesAndStrongSignalFills) {
-  const std::pair<int, int> cases[] = {{99, 0}, {0, 0}, {15, 15}, {20, 20}, {21, 20}, {22, 20}, {23, 20}, {31, 20}};
-  for (const auto& [rssi, bar] : cases) EXPECT_EQ(SignalBarPosition(static_cast<std::uint8_t>(rssi)), bar) << rssi;
+  const std::pair<int, int> cases[] = {{99, 0},  {0, 0},   {15, 15}, {20, 20},
+                                       {21, 20}, {22, 20}, {23, 20}, {31, 20}};
+  for (const auto& [rssi, bar] : cases)
+    EXPECT_EQ(SignalBarPosition(static_cast<std::uint8_t>(rssi)), bar) << rssi;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Control.h"
+#include "controls/Control.h"
 #include "platform/Host.h"
 #include "support/VirtualLoop.h"
 

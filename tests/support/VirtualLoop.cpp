@@ -7,8 +7,7 @@ namespace kx5::test {
 class VirtualTimer : public Timer {
  public:
   VirtualTimer(VirtualLoop& loop, Millis period, std::function<void()> callback)
-      : loop_(loop), period_(period), callback_(std::move(callback)),
-        alive_(std::make_shared<bool>(true)) {}
+      : loop_(loop), period_(period), callback_(std::move(callback)), alive_(std::make_shared<bool>(true)) {}
   ~VirtualTimer() override {
     *alive_ = false;
     setEnabled(false);
@@ -17,8 +16,10 @@ class VirtualTimer : public Timer {
   void setEnabled(bool enabled) override {
     if (enabled == enabled_) return;
     enabled_ = enabled;
-    if (enabled) arm(loop_.now() + period_);
-    else loop_.cancel(seq_, due_);
+    if (enabled)
+      arm(loop_.now() + period_);
+    else
+      loop_.cancel(seq_, due_);
   }
   bool isEnabled() const override { return enabled_; }
 

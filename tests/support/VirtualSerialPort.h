@@ -35,7 +35,7 @@ class VirtualSerialPort : public SerialPort {
   void deviceTransmit(const Bytes& bytes);
 
   // Scripting.
-  std::set<std::string> names{"COM1"};     // ports that open
+  std::set<std::string> names{"COM1"};  // ports that open
   std::string openError = "Nie można otworzyć portu";
   PortFault openFault = PortFault::Other;
   bool paced = false;

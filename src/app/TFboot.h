@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/Control.h"
+#include "controls/Control.h"
 #include "platform/Bytes.h"
 #include "platform/EventLoop.h"
 #include "platform/Host.h"

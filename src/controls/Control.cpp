@@ -1,4 +1,4 @@
-#include "app/Control.h"
+#include "controls/Control.h"
 
 #include <algorithm>
 

@@ -94,7 +94,8 @@ void TMain::ButtonEksportPdfClick() {
     if (written)
       host.messageBox(MsgIcon::Information, "Zapisano plik PDF", MsgButtons::Ok);
     else  // the export is this program's own: it may say why, unlike the text file's fixed message
-      host.messageBox(MsgIcon::Error, why.empty() ? std::string(kWriteFailed) : std::string(kWriteFailed) + ": " + why,
+      host.messageBox(MsgIcon::Error,
+                      why.empty() ? std::string(kWriteFailed) : std::string(kWriteFailed) + ": " + why,
                       MsgButtons::Ok);
   }
   // The configuration save sets its own extension, folder and name but relies on the filter.

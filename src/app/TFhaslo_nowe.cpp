@@ -1,4 +1,4 @@
-#include "maintenance/TFhaslo_nowe.h"
+#include "app/TFhaslo_nowe.h"
 
 #include "app/Messages.h"
 #include "app/TMain.h"

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "app/Control.h"
+#include "controls/Control.h"
 
 namespace kx5 {
 

@@ -19,8 +19,22 @@ namespace kx5 {
 class Form;
 
 enum class ControlKind {
-  Panel, GroupBox, Label, Button, SpeedButton, Edit, Memo, CheckBox, ComboBox,
-  Gauge, StatusBar, MenuItem, RichEdit, SpinButton, PageControl, TabSheet
+  Panel,
+  GroupBox,
+  Label,
+  Button,
+  SpeedButton,
+  Edit,
+  Memo,
+  CheckBox,
+  ComboBox,
+  Gauge,
+  StatusBar,
+  MenuItem,
+  RichEdit,
+  SpinButton,
+  PageControl,
+  TabSheet
 };
 
 struct Geometry {
@@ -81,7 +95,7 @@ class Control {
 
   // What a user does. Nothing happens on a disabled or hidden control.
   void Click();
-  void TypeChar(char32_t key);       // key filter, then the length limit, then the change rule
+  void TypeChar(char32_t key);  // key filter, then the length limit, then the change rule
   // Whether the key filter lets the key through, asked before typing (a view
   // must not delete a selection for a key that is then dropped). Key filters
   // only decide, so asking twice is harmless.
@@ -127,7 +141,8 @@ class Control {
 // A window: owns nothing, lists its controls in creation order for views and tests.
 class Form {
  public:
-  explicit Form(std::string name, std::string caption = {}) : name_(std::move(name)), caption_(std::move(caption)) {}
+  explicit Form(std::string name, std::string caption = {})
+      : name_(std::move(name)), caption_(std::move(caption)) {}
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
   virtual ~Form() = default;

@@ -1,8 +1,8 @@
+#include "app/TFboot.h"
+#include "app/TFhaslo_nowe.h"
 #include "app/TMain.h"
 #include "link/Commands.h"
 #include "maintenance/Clock.h"
-#include "maintenance/TFboot.h"
-#include "maintenance/TFhaslo_nowe.h"
 
 namespace kx5 {
 

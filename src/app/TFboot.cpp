@@ -1,4 +1,4 @@
-#include "maintenance/TFboot.h"
+#include "app/TFboot.h"
 
 #include <algorithm>
 #include <chrono>
