@@ -128,10 +128,14 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
                a == "--idle-timeout") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
-      if (a == "--port") o.port = *v;
-      else if (a == "--password") o.password = *v;
-      else if (a == "--out") o.out = *v;
-      else if (a == "--pdf") o.pdf = *v;
+      if (a == "--port")
+        o.port = *v;
+      else if (a == "--password")
+        o.password = *v;
+      else if (a == "--out")
+        o.out = *v;
+      else if (a == "--pdf")
+        o.pdf = *v;
       else if (a == "--csv")
         o.csv = *v;
       else {
