@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "app/FilePlaces.h"
 #include "app/Messages.h"
@@ -73,27 +74,27 @@ void TMain::ButtonZapiszClick() {
   dialog.filter = kConfigFilter;
 }
 
-void TMain::ButtonEksportPdfClick() {
+void TMain::ExportLogAs(const char* ext, const char* filter, const char* savedText,
+                        const std::function<bool(const std::string& file, std::string& why)>& write) {
   FileDialog& dialog = SaveDialog;
-  dialog.defaultExt = kPdfExt;
+  dialog.defaultExt = ext;
   dialog.initialDir = StartFolder(FileKind::EventLog, host, settings);
-  dialog.fileName = EventLogFileName(host.localTime(), kPdfExt);
-  dialog.filter = kPdfFilter;
+  dialog.fileName = EventLogFileName(host.localTime(), ext);
+  dialog.filter = filter;
   if (host.executeFileDialog(dialog)) {
     RememberFolder(FileKind::EventLog, dialog.fileName, settings);
-    const PdfLines lines = SplitForPdf(log.lines.lines(), log.downloadHeader);
     bool written = false;
     std::string why;
     try {
-      written = pdf::ExportLogPdf(dialog.fileName, lines.heading, lines.body, &why);
+      written = write(dialog.fileName, why);
     } catch (const std::exception& error) {
       written = false;  // as for the text file: any failure to write is "Błąd zapisu"
       why = error.what();
     }
     outcomes.Record(written ? Outcome::Done : Outcome::WriteFailed);
     if (written)
-      host.messageBox(MsgIcon::Information, "Zapisano plik PDF", MsgButtons::Ok);
-    else  // the export is this program's own: it may say why, unlike the text file's fixed message
+      host.messageBox(MsgIcon::Information, savedText, MsgButtons::Ok);
+    else  // these exports are this program's own: they may say why, unlike the text file's fixed message
       host.messageBox(MsgIcon::Error,
                       why.empty() ? std::string(kWriteFailed) : std::string(kWriteFailed) + ": " + why,
                       MsgButtons::Ok);
@@ -102,31 +103,17 @@ void TMain::ButtonEksportPdfClick() {
   dialog.filter = kConfigFilter;
 }
 
+void TMain::ButtonEksportPdfClick() {
+  ExportLogAs(kPdfExt, kPdfFilter, "Zapisano plik PDF", [this](const std::string& file, std::string& why) {
+    const PdfLines lines = SplitForPdf(log.lines.lines(), log.downloadHeader);
+    return pdf::ExportLogPdf(file, lines.heading, lines.body, &why);
+  });
+}
+
 void TMain::ButtonEksportCsvClick() {
-  FileDialog& dialog = SaveDialog;
-  dialog.defaultExt = kCsvExt;
-  dialog.initialDir = StartFolder(FileKind::EventLog, host, settings);
-  dialog.fileName = EventLogFileName(host.localTime(), kCsvExt);
-  dialog.filter = kCsvFilter;
-  if (host.executeFileDialog(dialog)) {
-    RememberFolder(FileKind::EventLog, dialog.fileName, settings);
-    bool written = false;
-    std::string why;
-    try {
-      written = WriteFileAtomically(dialog.fileName, LogCsv(log.records), &why);
-    } catch (const std::exception& error) {
-      written = false;  // as for the PDF: any failure to write is "Błąd zapisu"
-      why = error.what();
-    }
-    outcomes.Record(written ? Outcome::Done : Outcome::WriteFailed);
-    if (written)
-      host.messageBox(MsgIcon::Information, "Zapisano plik CSV", MsgButtons::Ok);
-    else
-      host.messageBox(MsgIcon::Error,
-                      why.empty() ? std::string(kWriteFailed) : std::string(kWriteFailed) + ": " + why,
-                      MsgButtons::Ok);
-  }
-  dialog.filter = kConfigFilter;
+  ExportLogAs(kCsvExt, kCsvFilter, "Zapisano plik CSV", [this](const std::string& file, std::string& why) {
+    return WriteFileAtomically(file, LogCsv(log.records), &why);
+  });
 }
 
 void TMain::Button1Click() {

@@ -185,6 +185,9 @@ class TMain : public Form, public LinkOwner {
   Control* configBoxes[5];
 
  private:
+  // The log's PDF and CSV exports: the save dialog of the log's files, the write, and its message.
+  void ExportLogAs(const char* ext, const char* filter, const char* savedText,
+                   const std::function<bool(const std::string& file, std::string& why)>& write);
   void setupControls();
   // The subsystems' parts of the creation handler, each in its own folder.
   void SetupConfiguration();      // ConfigSetup.cpp: field colours, temperature defaults, handlers
