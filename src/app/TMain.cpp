@@ -235,14 +235,18 @@ std::string PortUnavailableText(PortFault fault) {
 }
 
 void TMain::ComPortFailure(const std::string& message) {
+  const bool wasLoggedIn = loggedIn_;
   engine.AbandonWaits();
   ShowLoggedOut();
   Disconnect();
+  // Watching starts before the message, which may stay up while the adapter is plugged in again.
+  if (wasLoggedIn) reconnect.Start();
   HandleException(SerialPortError(message));
 }
 
 void TMain::FormClose() {
   AppClosing = true;
+  reconnect.Stop();
   engine.AbandonWaits();
   ShowLoggedOut();
   StatusDisplayOff();
@@ -264,6 +268,7 @@ void TMain::EnumerateSerialPorts() {
     PortNames.push_back(port.name);
     result.push_back(port.name);
   }
+  reconnect.Listed(*found);
   ComCombo.setItems(std::move(result));
 }
 
@@ -312,7 +317,10 @@ void TMain::Button_polaczClick() {
     FormCom.setVisible(true);
     loop.processPendingEvents();
     timer->setEnabled(true);
-    if (ComCombo.itemIndex() >= 0 && !ComPort.isOpen()) ComPort.open(PortName);
+    if (ComCombo.itemIndex() >= 0 && !ComPort.isOpen()) {
+      reconnect.Connecting(PortName);
+      ComPort.open(PortName);
+    }
     FormCom.setVisible(false);
     if (ComPort.isOpen()) {
       ShowConnected();

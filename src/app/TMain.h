@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Outcome.h"
+#include "app/Reconnect.h"
 #include "app/SmallWindows.h"
 #include "config/ConfigView.h"
 #include "controls/Control.h"
@@ -181,6 +182,8 @@ class TMain : public Form, public LinkOwner {
   DeviceLink link;
   RequestEngine& engine;
   std::unique_ptr<Timer> timer;
+  // Waits for a lost adapter to come back and offers to log in again.
+  Reconnect reconnect{*this};
 
   Control* configBoxes[5];
 

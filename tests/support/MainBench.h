@@ -13,8 +13,12 @@
 namespace kx5::test {
 
 struct FakePorts : PortEnumerator {
-  std::optional<std::vector<PortInfo>> Enumerate() override { return list; }
+  std::optional<std::vector<PortInfo>> Enumerate() override {
+    ++reads;
+    return list;
+  }
   std::optional<std::vector<PortInfo>> list = std::vector<PortInfo>{{"COM1", "\\Device\\Serial0"}};
+  int reads = 0;  // how often the list was read
 };
 
 struct MainBench : Bench {
