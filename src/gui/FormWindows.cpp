@@ -47,6 +47,7 @@ MainWindow::MainWindow(TMain& main) : main_(main) {
   scroll_->setFocusPolicy(Qt::NoFocus);
   setCentralWidget(scroll_);
   BuildMainLayout(main, scroll_, menuBar());
+  BuildStatusBar(main, statusBar());
   view_ = new FormView(main, this);
   configShown_ = main.BoxTelefony.visible();
   view_->onTopLevelChange = [this](const Control&) {
@@ -89,7 +90,7 @@ QSize MainWindow::naturalSize() const {
   const int frame = 2 * scroll_->frameWidth();
   const int width = inside.width() + frame;
   const int menu = std::max(menuBar()->sizeHint().height(), menuBar()->heightForWidth(width));
-  return QSize(width, inside.height() + frame + menu);
+  return QSize(width, inside.height() + frame + menu + statusBar()->sizeHint().height());
 }
 
 void MainWindow::fitToForm() {

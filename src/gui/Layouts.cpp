@@ -68,6 +68,7 @@ const std::map<std::string, const char*> kSpoken = {
     {"TabSMSVoice", "Powiadomienia"},
     {"Panel_bar", "Postęp"},
     {"DevCom", "Urządzenia portów COM"},
+    {"Label_stan_portu", "Stan portu"},
 };
 
 // Text whose width changes while the program runs: its place is as wide as the
@@ -85,6 +86,7 @@ const std::map<std::string, char> kMnemonics = {
     {"Plik1", 'P'},        {"Odczyt1", 'O'},       {"Zapis1", 'Z'},         {"Dane1", 'D'},
     {"Pobierz1", 'O'},     {"Zapisz1", 'Z'},       {"Info1", 'I'},          {"Oprogramie1", 'O'},
     {"ButtonKonfig", 'K'}, {"Button_polacz", 'P'}, {"Button_rozlacz", 'R'}, {"ButtonPobierz", 'B'},
+    {"Button_ponownie", 'N'},
 };
 
 QString Spoken(const QString& caption) {
@@ -580,6 +582,16 @@ void BuildMainLayout(TMain& m, QScrollArea* scroll, QMenuBar* menuBar) {
       if (Inside(w, group)) order.push_back(w);
   }
   ChainTabOrder(order);
+}
+
+void BuildStatusBar(TMain& m, QStatusBar* bar) {
+  Builder b(m);
+  bar->addWidget(b.widget("Label_stan_portu", bar), 1);
+  QWidget* again = b.widget("Button_ponownie", bar);
+  again->setAccessibleName(Spoken(Q(m.reconnect.Button_ponownie.text())));
+  bar->addPermanentWidget(again);
+  // The offer is about connecting: Tab reaches it straight after "POŁĄCZ".
+  if (auto* connect = bar->window()->findChild<QWidget*>("Button_polacz")) QWidget::setTabOrder(connect, again);
 }
 
 void BuildDialogLayout(Form& form, QWidget* dialog) {

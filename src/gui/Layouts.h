@@ -5,6 +5,7 @@
 // fields, headers over columns.
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QStatusBar>
 
 #include "controls/Control.h"
 
@@ -16,6 +17,10 @@ class TMain;
 // scroll area's contents: the left column, and the five configuration groups
 // on the right. Sets the tab order from group to group.
 void BuildMainLayout(TMain& main, QScrollArea* scroll, QMenuBar* menuBar);
+
+// The window's status bar: what the window waits for since a port vanished, and
+// its offer to connect again.
+void BuildStatusBar(TMain& main, QStatusBar* bar);
 
 // A small window's controls into `dialog`, which then keeps the size its
 // contents need (a longer caption widens it).
