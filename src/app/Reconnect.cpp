@@ -34,7 +34,8 @@ void Reconnect::Listed(const std::vector<PortInfo>& ports) { listed_ = ports; }
 
 void Reconnect::Connecting(const std::string& name) {
   Stop();
-  const auto it = std::find_if(listed_.begin(), listed_.end(), [&](const PortInfo& p) { return p.name == name; });
+  const auto it =
+      std::find_if(listed_.begin(), listed_.end(), [&](const PortInfo& p) { return p.name == name; });
   adapter_ = it != listed_.end() ? *it : PortInfo{name, name};
 }
 

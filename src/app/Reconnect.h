@@ -55,7 +55,7 @@ class Reconnect {
 
   TMain& main_;
   std::vector<PortInfo> listed_;
-  PortInfo adapter_;                 // the adapter of the port opened last
+  PortInfo adapter_;                  // the adapter of the port opened last
   std::optional<PortInfo> returned_;  // where it came back
   Millis deadline_{0};
   std::unique_ptr<Timer> timer_;

@@ -6,6 +6,7 @@
 #include "app/TFboot.h"
 #include "app/TFhaslo_nowe.h"
 #include "cli/Progress.h"
+#include "cli/WaitPort.h"
 #include "configfile/ConfigFile.h"
 #include "link/RequestEngine.h"
 #include "platform/Cp1250.h"
@@ -73,7 +74,7 @@ std::string ParameterName(const ConfigParameter& entry, std::uint8_t code) {
 // failure decides the exit code, whatever came after it.
 class Session {
  public:
-  Session(CliContext& c, const Options& o) : c_(c), main_(c.services) {
+  Session(CliContext& c, const Options& o) : c_(c), main_(c.services), waitPort_(o.waitPort) {
     if (o.password) main_.Edit_haslo.setText(*o.password);
   }
   // A port still open is closed as the window closes it; one closed already is left alone,
@@ -91,6 +92,7 @@ class Session {
       noPort_ = true;
       return false;
     }
+    WaitForPort();
     main_.Button_polacz.Click();
     loggedIn_ = main_.LoggedIn();
     return loggedIn_;
@@ -121,6 +123,16 @@ class Session {
     if (loggedIn_ && main_.Button_rozlacz.enabled()) Act(main_.Button_rozlacz);
   }
 
+  // With --wait-port, until the port opens or the time is up; one that never does
+  // is then reported by the opening that follows, as without the option.
+  void WaitForPort() {
+    if (!waitPort_) return;
+    cli::WaitForPort(c_.services.loop, c_.services.port, main_.PortName, *waitPort_, [&] {
+      Say(c_,
+          "Czekam na port " + main_.PortName + " (najwyżej " + std::to_string(waitPort_->count()) + " s)");
+    });
+  }
+
   // Lets the port go without a word to the device (it is restarting).
   void Leave() {
     if (main_.ComPort.isOpen()) main_.FormClose();
@@ -141,6 +153,7 @@ class Session {
 
   CliContext& c_;
   TMain main_;
+  std::optional<std::chrono::seconds> waitPort_;
   bool noPort_ = false;
   bool loggedIn_ = false;
   std::optional<Outcome> failure_;
@@ -399,6 +412,7 @@ int runFirmware(const Options& o, CliContext& c) {
     std::optional<Progress> progress = progressFor(c, window->BarBoot, "Firmware");
     window->ButtonStart.Click();
   };
+  s.WaitForPort();
   const bool done = s.Act(m.ButtonFirmware);
   s.Leave();
   return s.Finish(done);

@@ -49,6 +49,14 @@ const CommandInfo* findCommand(const std::string& name) {
   return nullptr;
 }
 
+// A whole number of seconds above 0.
+std::optional<std::chrono::seconds> wholeSeconds(const std::string& text) {
+  int seconds = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (ec != std::errc() || end != text.data() + text.size() || seconds <= 0) return std::nullopt;
+  return std::chrono::seconds(seconds);
+}
+
 bool allDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -88,6 +96,8 @@ std::string Usage() {
   text +=
       "\nThe password may also come from the environment variable KX5_PASSWORD.\n"
       "--simulate runs the command against a built-in simulated device.\n"
+      "--wait-port SECONDS waits up to SECONDS for the port given by --port to open (an\n"
+      "adapter plugged in after the script started), then runs the command.\n"
       "kx5ctl COMMAND --help describes one command.\n\n"
       "Exit codes: 0 done; 1 the device did not answer an exchange (the logout included),\n"
       "sent less than it should, or a file could not be written; 2 usage; 3 bad file;\n"
@@ -125,7 +135,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
     } else if (a == "--yes") {
       o.yes = true;
     } else if (a == "--port" || a == "--password" || a == "--out" || a == "--pdf" || a == "--csv" ||
-               a == "--idle-timeout") {
+               a == "--idle-timeout" || a == "--wait-port") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
       if (a == "--port")
@@ -138,7 +148,13 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
         o.pdf = *v;
       else if (a == "--csv")
         o.csv = *v;
-      else {
+      else if (a == "--wait-port") {
+        o.waitPort = wholeSeconds(*v);
+        if (!o.waitPort) {
+          error = "--wait-port takes a whole number of seconds above 0";
+          return std::nullopt;
+        }
+      } else {
         int seconds = 0;
         const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
         if (ec != std::errc() || end != v->data() + v->size() || seconds <= 0) {
@@ -174,6 +190,10 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
   const bool logOptions = o.out || o.pdf || o.csv;
   if (logOptions && o.command != "log") {
     error = "--out, --pdf and --csv belong to the command log";
+    return std::nullopt;
+  }
+  if (o.waitPort && !o.port) {
+    error = "--wait-port waits for the port given by --port";
     return std::nullopt;
   }
   if (o.yes && o.command != "clear-log") {

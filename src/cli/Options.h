@@ -28,6 +28,8 @@ struct Options {
   std::optional<std::string> out, pdf, csv;
   bool yes = false;
   std::chrono::seconds idleTimeout{15};
+  // --wait-port: how long the port given by --port may take to appear.
+  std::optional<std::chrono::seconds> waitPort;
 };
 
 // Parses the arguments after the program name. `passwordFromEnvironment` is the

@@ -86,7 +86,6 @@ const std::map<std::string, char> kMnemonics = {
     {"Plik1", 'P'},        {"Odczyt1", 'O'},       {"Zapis1", 'Z'},         {"Dane1", 'D'},
     {"Pobierz1", 'O'},     {"Zapisz1", 'Z'},       {"Info1", 'I'},          {"Oprogramie1", 'O'},
     {"ButtonKonfig", 'K'}, {"Button_polacz", 'P'}, {"Button_rozlacz", 'R'}, {"ButtonPobierz", 'B'},
-    {"Button_ponownie", 'N'},
 };
 
 QString Spoken(const QString& caption) {
@@ -589,9 +588,11 @@ void BuildStatusBar(TMain& m, QStatusBar* bar) {
   bar->addWidget(b.widget("Label_stan_portu", bar), 1);
   QWidget* again = b.widget("Button_ponownie", bar);
   again->setAccessibleName(Spoken(Q(m.reconnect.Button_ponownie.text())));
+  again->setProperty(kMnemonicProperty, QChar('N'));  // "Połącz po&nownie"
   bar->addPermanentWidget(again);
   // The offer is about connecting: Tab reaches it straight after "POŁĄCZ".
-  if (auto* connect = bar->window()->findChild<QWidget*>("Button_polacz")) QWidget::setTabOrder(connect, again);
+  if (auto* connect = bar->window()->findChild<QWidget*>("Button_polacz"))
+    QWidget::setTabOrder(connect, again);
 }
 
 void BuildDialogLayout(Form& form, QWidget* dialog) {

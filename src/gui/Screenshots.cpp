@@ -1,7 +1,8 @@
 // kx5-screenshots DIR: renders the window, logged in to the simulated KX-5 with
 // the configuration read into its groups (also as on a 1024 x 768 screen, and
 // the notification matrix alone), before and after an event log download, the
-// port list, the firmware, password and About windows, as PNG files into DIR.
+// port list, the firmware, password and About windows, and the offer to connect
+// again after the port vanished, as PNG files into DIR.
 #include <QApplication>
 #include <QDir>
 #include <QStyleFactory>
@@ -148,6 +149,27 @@ int main(int argc, char** argv) {
       loop, [] { return false; }, 300ms);
   ok = Save(about, out.filePath("about.png")) && ok;
   info.setVisible(false);
+  // The adapter pulled out: its messages are dismissed, and the port, still
+  // listed, is offered again.
+  QTimer dismiss;
+  QObject::connect(&dismiss, &QTimer::timeout, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  dismiss.start(200);
+  program.simulator()->line().close();
+  if (!RunUntil(
+          loop, [&] { return main.reconnect.Button_ponownie.visible(); }, 10s)) {
+    std::fprintf(stderr, "no offer to connect again\n");
+    return 1;
+  }
+  dismiss.stop();
+  RunUntil(
+      loop, [] { return false; }, 300ms);
+  ok = Save(program.window(), out.filePath("reconnect-offer.png")) && ok;
+  program.window().resize(1024, 768);
+  RunUntil(
+      loop, [] { return false; }, 300ms);
+  ok = Save(program.window(), out.filePath("reconnect-offer-1024.png")) && ok;
   main.FormClose();
   return ok ? 0 : 1;
 }

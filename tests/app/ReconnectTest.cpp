@@ -69,7 +69,8 @@ TEST_F(ReconnectTest, TheSameAdapterBackUnderAnotherNameIsOfferedAndOneClickLogs
   Plug({{"ttyS0", "/dev/ttyS0"}, moved});
   b.loop.runFor(1s);
   EXPECT_TRUE(watch().Button_ponownie.visible());
-  EXPECT_EQ(watch().Label_stan_portu.text(), "Adapter wrócił: FT232R USB UART, FTDI, nr A10K3XYZ (/dev/ttyUSB1)");
+  EXPECT_EQ(watch().Label_stan_portu.text(),
+            "Adapter wrócił: FT232R USB UART, FTDI, nr A10K3XYZ (/dev/ttyUSB1)");
   EXPECT_FALSE(main().LoggedIn()) << "only offered";
 
   const std::size_t loginsBefore = b.port.sentFramesWithCode(cmd::kLogin).size();

@@ -360,6 +360,63 @@ TEST_F(Kx5CtlTest, AClosedPortIsNotClosedAgainWithAnotherPause) {
   }
 }
 
+// --wait-port: a port that opens late is waited for; one that never opens is a port error.
+TEST_F(Kx5CtlTest, WaitPortWaitsForThePortAndFailsAsAPortErrorWhenItNeverOpens) {
+  const struct {
+    const char* what;
+    std::optional<Millis> opensAfter;  // none: never
+    std::vector<std::string> args;
+    int code;
+    long long loginNotBefore;  // ms
+    const char* said;          // on standard error; null: no word of waiting
+  } cases[] = {
+      {"there already", 0ms, {"--port", "COM1", "--wait-port", "10", "status"}, kDone, 0, nullptr},
+      {"plugged in after 3 s",
+       3s,
+       {"--port", "COM1", "--wait-port", "10", "status"},
+       kDone,
+       3000,
+       "Czekam na port COM1 (najwyżej 10 s)"},
+      {"never",
+       std::nullopt,
+       {"--port", "COM1", "--wait-port", "5", "status"},
+       kPortError,
+       0,
+       "Port COM niedostępny"},
+      {"firmware, plugged in after 2 s",
+       2s,
+       {"--port", "COM1", "--wait-port", "10", "firmware", "fw.nfr"},
+       kBadFile,
+       0,
+       "Czekam na port COM1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CtlRig rig;
+    if (c.opensAfter != 0ms) {
+      rig.b.port.names.clear();
+      if (c.opensAfter) rig.b.loop.post(*c.opensAfter, [&rig] { rig.b.port.names.insert("COM1"); });
+    }
+    EXPECT_EQ(rig.run(c.args), c.code) << rig.err.str();
+    const auto logins = rig.b.sendTimes(cmd::kLogin);
+    if (c.code == kDone) {
+      ASSERT_FALSE(logins.empty());
+      EXPECT_GE(logins.front(), c.loginNotBefore);
+    } else if (c.code == kPortError) {
+      EXPECT_TRUE(logins.empty());
+      EXPECT_GE(rig.b.loop.now(), 5s);
+    } else {
+      EXPECT_GE(rig.b.loop.now(), *c.opensAfter) << "the file is read only once the port is there";
+    }
+    if (c.said) {
+      EXPECT_NE(rig.err.str().find(c.said), std::string::npos) << rig.err.str();
+    } else {
+      EXPECT_EQ(rig.err.str().find("Czekam"), std::string::npos) << rig.err.str();
+    }
+    EXPECT_FALSE(rig.b.port.isOpen());
+  }
+}
+
 TEST_F(Kx5CtlTest, OwnMessagesGoToTheTerminalInItsEncodingAsTheWindowsDo) {
   TempDir dir;
   host.toTerminal = [](const std::string& text) { return "<" + text + ">"; };

@@ -14,9 +14,11 @@ std::optional<Options> parse(std::vector<std::string> args, std::string& error,
 
 TEST(ParseArguments, GlobalOptionsAndCommand) {
   std::string error;
-  auto o = parse({"--port", "/dev/ttyUSB0", "--password", "1234", "--json", "status"}, error);
+  auto o =
+      parse({"--port", "/dev/ttyUSB0", "--wait-port", "30", "--password", "1234", "--json", "status"}, error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->port, "/dev/ttyUSB0");
+  EXPECT_EQ(o->waitPort, std::chrono::seconds(30));
   EXPECT_EQ(o->password, "1234");
   EXPECT_TRUE(o->json);
   EXPECT_EQ(o->command, "status");
@@ -53,6 +55,9 @@ TEST(ParseArguments, UsageErrors) {
       {"--password", "12ab", "status"},
       {"log", "--idle-timeout", "0"},
       {"log", "--idle-timeout", "5s"},
+      {"--wait-port", "10", "status"},  // no port to wait for
+      {"--port", "COM1", "--wait-port", "0", "status"},
+      {"--port", "COM1", "--wait-port", "soon", "status"},
   };
   for (const auto& args : bad) {
     std::string error;

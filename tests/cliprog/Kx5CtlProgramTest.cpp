@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "ChildRun.h"
 #include "pdf/PdfTestTools.h"
@@ -347,6 +348,27 @@ TEST_F(Kx5CtlProgram, FailuresEndWithTheirExitCodes) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
   }
+}
+
+// A script started before the adapter is plugged in: the port's path appears a
+// moment later, and kx5ctl goes on with the command; a port that never appears
+// ends as one that cannot be opened.
+TEST_F(Kx5CtlProgram, WaitPortGoesOnWhenThePortAppears) {
+  Simulator sim({}, /*paced=*/true);
+  const std::string late = path("ttyKX5");
+  std::thread plug([&] {
+    std::this_thread::sleep_for(2s);
+    std::filesystem::create_symlink(sim.port(), late);
+  });
+  const auto result = Ctl({"--port", late, "--wait-port", "30", "status"});
+  plug.join();
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.out.find("Modem GSM:"), std::string::npos) << result.out;
+
+  const auto never = Ctl({"--port", path("no-such-port"), "--wait-port", "1", "status"});
+  EXPECT_EQ(never.exitCode, 4) << never.err;
+  EXPECT_NE(never.err.find("Czekam na port"), std::string::npos) << never.err;
+  EXPECT_NE(never.err.find("Port COM niedostępny"), std::string::npos) << never.err;
 }
 
 }  // namespace

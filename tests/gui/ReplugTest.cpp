@@ -112,9 +112,8 @@ TEST_F(ReplugTest, TheWindowOffersTheReturnedAdapterAndLogsInAgain) {
   ASSERT_TRUE(runUntil([&] { return main->LoggedIn(); }, 5s));
   EXPECT_EQ(qobject_cast<QLineEdit*>(widget(main->Edit_logon))->text(), "ZALOGOWANY");
   const auto& received = device->device().received();
-  EXPECT_TRUE(std::any_of(received.begin(), received.end(), [](const auto& r) {
-    return r.code == cmd::kLogin && r.data == toBytes("4321");
-  }));
+  EXPECT_TRUE(std::any_of(received.begin(), received.end(),
+                          [](const auto& r) { return r.code == cmd::kLogin && r.data == toBytes("4321"); }));
   EXPECT_FALSE(again->isVisible());
   EXPECT_TRUE(statusText().isEmpty());
   window.reset();
