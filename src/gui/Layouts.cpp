@@ -18,6 +18,7 @@
 
 #include "app/TMain.h"
 #include "gui/FormView.h"
+#include "gui/LogChartView.h"
 
 namespace kx5 {
 
@@ -238,6 +239,11 @@ class Builder {
   }
 
   const std::vector<QWidget*>& created() const { return created_; }
+  // A widget of a control that the layout made itself (a chart): in the tab order like the others.
+  void adopt(QWidget* w) {
+    control(w->objectName().toStdString());
+    created_.push_back(w);
+  }
   // In a small window every control keeps its place, shown or not: the window does not jump.
   bool keepAllPlaces = false;
 
@@ -343,8 +349,22 @@ void BuildLeftColumn(Builder& b, QWidget* content, QVBoxLayout* left) {
                                    {"Button1", 1, 2},
                                    {"ButtonZapisz", 1, 3},
                                    {"ButtonEksportPdf", 1, 4},
-                                   {"trm", 2, 0, 1, 5}});
+                                   {"LogTabs", 2, 0, 1, 5}});
   grid->setRowStretch(2, 1);
+  // The log as text and as a chart, one tab each.
+  auto* tabs = log->findChild<QTabWidget*>("LogTabs");
+  tabs->setDocumentMode(true);
+  QWidget* text = b.widget("TabTekst", tabs);
+  tabs->addTab(text, Q(b.control("TabTekst").text()));
+  b.grid(text, {{"trm", 0, 0}});
+  QWidget* chartPage = b.widget("TabWykres", tabs);
+  tabs->addTab(chartPage, Q(b.control("TabWykres").text()));
+  auto* chart = new LogChartView(chartPage);
+  chart->setObjectName("Wykres");
+  b.adopt(chart);
+  auto* chartLayout = new QVBoxLayout(chartPage);
+  Builder::Tight(chartLayout);
+  chartLayout->addWidget(chart);
   log->findChild<QWidget*>("trm")->setMinimumHeight(log->fontMetrics().height() * 12);
 }
 
