@@ -97,6 +97,7 @@ ReportSection ConfigSection(const TMain& m) {
   s.tables.push_back({"",
                       {},
                       {{c.BoxAutoTest.text(), Mark(c.BoxAutoTest)},
+                       {"Treść automatycznego SMS", c.EditAutotest.text()},
                        {"Co ile godzin", c.IleTest.text() + " " + c.LabelIleTest.text()}}});
 
   ReportTable outputs{m.BoxOpcjeWyjsc.text(), {""}, {{"Zał."}, {"Wył."}, {"NC"}, {"M/B"}, {"T [s]"}, {"Temp. steruje"}}};

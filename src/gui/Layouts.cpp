@@ -61,6 +61,7 @@ const std::map<std::string, const char*> kSpoken = {
     {"Edit_logon", "Stan logowania"},
     {"StatusBar", "Stan modemu GSM"},
     {"trm", "Rejestr zdarzeń"},
+    {"LogTabs", "Widok rejestru"},
     {"TempBar", "Postęp pobierania rejestru"},
     {"IleTest", "Automatyczny SMS co ile godzin"},
     {"Bar", "Postęp"},
