@@ -32,8 +32,8 @@ QFont Font(const char* family, double points, bool bold = false) {
   f.setPointSizeF(points);
   f.setBold(bold);
   f.setStyleHint(family == kMono ? QFont::Monospace : QFont::SansSerif);
-  // Any letter spacing turns the ligatures off: "fi" stays two letters for search and copy.
-  f.setLetterSpacing(QFont::AbsoluteSpacing, 0.01);
+  // No ligatures: "fi" stays two letters for search and copy (Polish needs no shaping).
+  f.setStyleStrategy(QFont::PreferNoShaping);
   return f;
 }
 

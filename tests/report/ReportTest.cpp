@@ -153,6 +153,7 @@ TEST_F(ReportTest, TheWindowsReportHoldsStatusEveryFieldAndEveryLogLine) {
   const auto has = [&](const std::string& wanted) { EXPECT_NE(text.find(wanted), std::string::npos) << wanted; };
 
   has("Raport serwisowy KX-5");
+  has("Konfiguracja");  // no "fi" ligature in the way of a search
   // "Stan": IN1 on, IN2-IN5 off, OUT1 and OUT4 switched, F on.
   has("In1 In2 In3 In4 In5 Out1 Out2 Out3 Out4 F\nzielony czerwony czerwony czerwony czerwony czerwony zielony "
       "zielony czerwony zielony");
