@@ -25,7 +25,7 @@ class LogChartView : public QChartView {
   // Follows the window's log and thresholds from now on; the window must outlive the view.
   void bind(TMain& main);
   // Shows a chart: fills the series and sets the axes to show all of it.
-  void show(const LogChart& model);
+  void showChart(const LogChart& model);
   const LogChart& shown() const { return chart_; }
   QLineSeries* temperatureSeries() const { return line_; }
 
