@@ -17,8 +17,14 @@ kx5::Bytes Record(int i) {
   // Cyclic records an hour apart with an alarm, a return and a supply event now and then.
   const int type = i % 50 == 7 ? 11 : i % 50 == 9 ? 12 : i % 97 == 5 ? 7 : 4;
   const int hour = i % 24, day = i / 24;
-  return {b(25 + day / 336), b(type << 4 | (1 + day / 28 % 12)), b(1 + day % 28), b(hour), 0, 0,
-          b((250 + i % 90) & 0xFF), b((250 + i % 90) >> 8)};
+  return {b(25 + day / 336),
+          b(type << 4 | (1 + day / 28 % 12)),
+          b(1 + day % 28),
+          b(hour),
+          0,
+          0,
+          b((250 + i % 90) & 0xFF),
+          b((250 + i % 90) >> 8)};
 }
 
 void BM_ChartViewOfFullLog(benchmark::State& state) {

@@ -16,7 +16,9 @@ std::string Label(const Form& form, const std::string& name) {
 // What a drop-down shows: its chosen item.
 std::string Shown(const Control& c) {
   const int i = c.itemIndex();
-  if (c.kind() == ControlKind::ComboBox) return i >= 0 && i < static_cast<int>(c.items().size()) ? c.items()[static_cast<std::size_t>(i)] : std::string();
+  if (c.kind() == ControlKind::ComboBox)
+    return i >= 0 && i < static_cast<int>(c.items().size()) ? c.items()[static_cast<std::size_t>(i)]
+                                                            : std::string();
   return c.text();
 }
 
@@ -67,29 +69,39 @@ ReportSection ConfigSection(const TMain& m) {
 
   ReportTable phones{m.BoxTelefony.text(), {}, {}};
   for (int n = 1; n <= ConfigView::kPhones; ++n)
-    phones.rows.push_back({Label(m, "LabelTel" + std::to_string(n)), c.phones[static_cast<std::size_t>(n - 1)]->text()});
-  for (auto [label, field] : {std::pair{&c.LabelOperator, &c.Combo_operator}, {&c.LabelCentrum, &c.Edit_operator},
-                              {&c.LabelPin, &c.Edit_pin}, {&c.LabelJakiStan, &c.JakiStan},
-                              {&c.LabelLimitSMS, &c.Edit_LimitSMS}, {&c.LabelLimitVoice, &c.Edit_LimitVoice}})
+    phones.rows.push_back(
+        {Label(m, "LabelTel" + std::to_string(n)), c.phones[static_cast<std::size_t>(n - 1)]->text()});
+  for (auto [label, field] : {std::pair{&c.LabelOperator, &c.Combo_operator},
+                              {&c.LabelCentrum, &c.Edit_operator},
+                              {&c.LabelPin, &c.Edit_pin},
+                              {&c.LabelJakiStan, &c.JakiStan},
+                              {&c.LabelLimitSMS, &c.Edit_LimitSMS},
+                              {&c.LabelLimitVoice, &c.Edit_LimitVoice}})
     phones.rows.push_back({Caption(label->text()), Shown(*field)});
   s.tables.push_back(phones);
 
   ReportTable texts{m.Boxwejscia.text(), {"", c.LabelZalaczone.text(), c.LabelWylaczone.text()}, {}};
-  const Control* on[] = {&c.Edit_IN1A, &c.Edit_IN2A, &c.Edit_IN3A, &c.Edit_IN4A, &c.Edit_IN5A, &c.Edit_ACa, &c.Edit_DCa};
-  const Control* off[] = {&c.Edit_IN1N, &c.Edit_IN2N, &c.Edit_IN3N, &c.Edit_IN4N, &c.Edit_IN5N, &c.Edit_ACn, &c.Edit_DCn};
+  const Control* on[] = {&c.Edit_IN1A, &c.Edit_IN2A, &c.Edit_IN3A, &c.Edit_IN4A,
+                         &c.Edit_IN5A, &c.Edit_ACa,  &c.Edit_DCa};
+  const Control* off[] = {&c.Edit_IN1N, &c.Edit_IN2N, &c.Edit_IN3N, &c.Edit_IN4N,
+                          &c.Edit_IN5N, &c.Edit_ACn,  &c.Edit_DCn};
   for (int i = 0; i < 7; ++i) {
-    const std::string row = i < 5 ? Label(m, "LabelIN" + std::to_string(i + 1)) : i == 5 ? c.LabelBateria.text() : c.LabelZasilanie.text();
+    const std::string row = i < 5    ? Label(m, "LabelIN" + std::to_string(i + 1))
+                            : i == 5 ? c.LabelBateria.text()
+                                     : c.LabelZasilanie.text();
     texts.rows.push_back({row, on[i]->text(), off[i]->text()});
   }
   s.tables.push_back(texts);
 
   // The matrices as the window shows them: the telephones as rows, the events as columns.
-  for (auto [page, tab] : {std::pair{ConfigView::kSms, &c.TabSMS}, std::pair{ConfigView::kVoice, &c.TabVoice}}) {
+  for (auto [page, tab] :
+       {std::pair{ConfigView::kSms, &c.TabSMS}, std::pair{ConfigView::kVoice, &c.TabVoice}}) {
     ReportTable grid{m.BoxOpcjeWejsc.text() + ": " + tab->text(), {"Telefon"}, {}};
     for (const char* part : kMatrixColumns) grid.header.push_back(Label(m, "Label" + tab->name() + part));
     for (int phone = 1; phone <= ConfigView::kPhones; ++phone) {
       std::vector<ReportCell> cells{ReportCell(std::to_string(phone))};
-      for (int row = 0; row < ConfigView::kMatrixRows; ++row) cells.emplace_back(c.MatrixBox(row, page, phone).checked() ? "X" : "-");
+      for (int row = 0; row < ConfigView::kMatrixRows; ++row)
+        cells.emplace_back(c.MatrixBox(row, page, phone).checked() ? "X" : "-");
       grid.rows.push_back(std::move(cells));
     }
     s.tables.push_back(grid);
@@ -100,7 +112,8 @@ ReportSection ConfigSection(const TMain& m) {
                        {"Treść automatycznego SMS", c.EditAutotest.text()},
                        {"Co ile godzin", c.IleTest.text() + " " + c.LabelIleTest.text()}}});
 
-  ReportTable outputs{m.BoxOpcjeWyjsc.text(), {""}, {{"Zał."}, {"Wył."}, {"NC"}, {"M/B"}, {"T [s]"}, {"Temp. steruje"}}};
+  ReportTable outputs{
+      m.BoxOpcjeWyjsc.text(), {""}, {{"Zał."}, {"Wył."}, {"NC"}, {"M/B"}, {"T [s]"}, {"Temp. steruje"}}};
   const Control* groups[] = {&c.GroupOut1, &c.GroupOut2, &c.GroupOut3, &c.GroupOut4};
   const Control* outOn[] = {&c.Edit_Out1zal, &c.Edit_Out2zal, &c.Edit_OUT3Zal, &c.Edit_OUT4Zal};
   const Control* outOff[] = {&c.Edit_Out1wyl, &c.Edit_Out2wyl, &c.Edit_Out3Wyl, &c.Edit_Out4Wyl};
@@ -114,7 +127,8 @@ ReportSection ConfigSection(const TMain& m) {
     outputs.rows[5].emplace_back(Shown(*c.outCombos[i]));
   }
   s.tables.push_back(outputs);
-  s.tables.push_back({"", {}, {{c.LabelPotw.text(), c.EditPotw.text()}, {c.BoxPotw.text(), Mark(c.BoxPotw)}}});
+  s.tables.push_back(
+      {"", {}, {{c.LabelPotw.text(), c.EditPotw.text()}, {c.BoxPotw.text(), Mark(c.BoxPotw)}}});
 
   s.tables.push_back({m.BoxCzujnik.text(),
                       {},

@@ -126,8 +126,12 @@ int main(int argc, char** argv) {
   // What the command prints goes to the terminal's encoding as well; a file or
   // pipe gets UTF-8.
   std::ostringstream out;
-  cli::CliContext context{
-      {loop, port, host, settings, ports}, host, out, std::cerr, isatty(STDERR_FILENO) == 1, WriteServiceReportPdf};
+  cli::CliContext context{{loop, port, host, settings, ports},
+                          host,
+                          out,
+                          std::cerr,
+                          isatty(STDERR_FILENO) == 1,
+                          WriteServiceReportPdf};
   const int code = cli::RunCommand(*options, context);
   std::cout << (isatty(STDOUT_FILENO) == 1 ? ToTerminal(out.str()) : out.str()) << std::flush;
   return code;

@@ -60,7 +60,8 @@ LogChart BuildLogChart(const std::vector<Bytes>& records, std::optional<ChartThr
     const std::int64_t time = EventTime(r);
     const std::optional<int> tenths = EventTemperature(r);
     if (tenths) chart.points.push_back({time, *tenths, line->text});
-    if (const auto kind = MarkerKind(r[1] >> 4)) chart.markers.push_back({*kind, time, tenths, line->color, line->text});
+    if (const auto kind = MarkerKind(r[1] >> 4))
+      chart.markers.push_back({*kind, time, tenths, line->color, line->text});
   }
   // A clock set back mid-log would draw the line back over itself: the chart goes by time.
   const auto byTime = [](const auto& a, const auto& b) { return a.time < b.time; };
@@ -99,7 +100,8 @@ const ChartPoint* NearestPoint(const LogChart& chart, std::int64_t time) {
   const auto& p = chart.points;
   if (p.empty()) return nullptr;
   const auto firstAt = [&](std::int64_t t) {
-    return std::lower_bound(p.begin(), p.end(), t, [](const ChartPoint& a, std::int64_t v) { return a.time < v; });
+    return std::lower_bound(p.begin(), p.end(), t,
+                            [](const ChartPoint& a, std::int64_t v) { return a.time < v; });
   };
   const auto after = firstAt(time);
   std::int64_t nearest = after == p.end() ? p.back().time : after->time;

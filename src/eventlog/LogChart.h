@@ -21,11 +21,19 @@ std::int64_t EventTime(const Bytes& record);
 
 struct ChartPoint {
   std::int64_t time = 0;
-  int tenths = 0;     // tenths of a degree Celsius
-  std::string line;   // the record's line as the log shows it
+  int tenths = 0;    // tenths of a degree Celsius
+  std::string line;  // the record's line as the log shows it
 };
 
-enum class ChartMarkerKind { HighAlarm, LowAlarm, BackToNormal, PowerLost, PowerBack, BatteryLow, BatteryCharged };
+enum class ChartMarkerKind {
+  HighAlarm,
+  LowAlarm,
+  BackToNormal,
+  PowerLost,
+  PowerBack,
+  BatteryLow,
+  BatteryCharged
+};
 
 struct ChartMarker {
   ChartMarkerKind kind;

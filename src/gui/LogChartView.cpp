@@ -21,11 +21,11 @@ namespace kx5 {
 
 namespace {
 
-constexpr ChartMarkerKind kKinds[] = {ChartMarkerKind::HighAlarm,  ChartMarkerKind::LowAlarm,
-                                      ChartMarkerKind::BackToNormal, ChartMarkerKind::PowerLost,
-                                      ChartMarkerKind::PowerBack,  ChartMarkerKind::BatteryLow,
+constexpr ChartMarkerKind kKinds[] = {ChartMarkerKind::HighAlarm,     ChartMarkerKind::LowAlarm,
+                                      ChartMarkerKind::BackToNormal,  ChartMarkerKind::PowerLost,
+                                      ChartMarkerKind::PowerBack,     ChartMarkerKind::BatteryLow,
                                       ChartMarkerKind::BatteryCharged};
-const char* const kKindNames[] = {"Alarm wysoka", "Alarm niska", "Powrót do normy", "Brak 230V",
+const char* const kKindNames[] = {"Alarm wysoka", "Alarm niska",         "Powrót do normy",   "Brak 230V",
                                   "Powrót 230V",  "Bateria rozładowana", "Bateria naładowana"};
 // The log's colours of the kinds, for the legend before any marker came.
 const QColor kKindColors[] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 128, 0), QColor(255, 0, 0),
@@ -127,9 +127,9 @@ LogChartView::LogChartView(QWidget* parent) : QChartView(parent), refresh_(new Q
     connect(s, &QScatterSeries::hovered, this, [this, k](const QPointF& at, bool on) {
       if (!on || markersOf_[k].empty()) return;
       const std::int64_t t = DeviceSeconds(at.x());
-      const auto nearest = std::min_element(markersOf_[k].begin(), markersOf_[k].end(), [t](auto* a, auto* b) {
-        return std::llabs(a->time - t) < std::llabs(b->time - t);
-      });
+      const auto nearest = std::min_element(
+          markersOf_[k].begin(), markersOf_[k].end(),
+          [t](auto* a, auto* b) { return std::llabs(a->time - t) < std::llabs(b->time - t); });
       showTip(at, *nearest);
     });
     markers_.push_back(s);
@@ -193,7 +193,8 @@ void LogChartView::showChart(const LogChart& model) {
 
   std::vector<QList<QPointF>> marks(std::size(kKinds));
   for (const ChartMarker& m : chart_.markers) {
-    const auto k = static_cast<std::size_t>(std::find(std::begin(kKinds), std::end(kKinds), m.kind) - std::begin(kKinds));
+    const auto k = static_cast<std::size_t>(std::find(std::begin(kKinds), std::end(kKinds), m.kind) -
+                                            std::begin(kKinds));
     const double y = m.tenths ? *m.tenths / 10.0 : low + margin * 0.35;
     marks[k].append(QPointF(static_cast<qreal>(axis(m.time)), y));
     markersOf_[k].push_back(&m);
@@ -208,8 +209,10 @@ void LogChartView::showChart(const LogChart& model) {
     max_->clear();
     min_->clear();
   }
-  max_->setName(chart_.thresholds ? QStringLiteral("MAX %1").arg(chart_.thresholds->maxDegrees) : QStringLiteral("MAX"));
-  min_->setName(chart_.thresholds ? QStringLiteral("MIN %1").arg(chart_.thresholds->minDegrees) : QStringLiteral("MIN"));
+  max_->setName(chart_.thresholds ? QStringLiteral("MAX %1").arg(chart_.thresholds->maxDegrees)
+                                  : QStringLiteral("MAX"));
+  min_->setName(chart_.thresholds ? QStringLiteral("MIN %1").arg(chart_.thresholds->minDegrees)
+                                  : QStringLiteral("MIN"));
   chart()->zoomReset();
   time_->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(t0)),
                   QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(t1)));

@@ -49,7 +49,7 @@ class LogChartView : public QChartView {
   LogChart chart_;
   QLineSeries* line_;
   QLineSeries *max_, *min_;
-  std::vector<QScatterSeries*> markers_;           // one per marker kind
+  std::vector<QScatterSeries*> markers_;                    // one per marker kind
   std::vector<std::vector<const ChartMarker*>> markersOf_;  // the model's markers of each series
   QDateTimeAxis* time_;
   QValueAxis* degrees_;

@@ -131,8 +131,9 @@ int main(int argc, char** argv) {
   // The service report of this window, for its first page in the documentation (pdftoppm).
   {
     std::string why;
-    const bool written = kx5::WriteServiceReportPdf(kx5::BuildServiceReport(main, program.qtHost().localTime()),
-                                                    out.filePath("service-report.pdf").toStdString(), why);
+    const bool written =
+        kx5::WriteServiceReportPdf(kx5::BuildServiceReport(main, program.qtHost().localTime()),
+                                   out.filePath("service-report.pdf").toStdString(), why);
     std::printf("%s %s %s\n", written ? "wrote" : "could not write",
                 qPrintable(out.filePath("service-report.pdf")), why.c_str());
     ok = written && ok;

@@ -55,7 +55,8 @@ double NiceStep(double span, int count) {
 // Lays the report out top to bottom, page after page.
 class Document {
  public:
-  Document(QPdfWriter& writer, const ServiceReport& report) : writer_(writer), painter_(&writer), report_(report) {
+  Document(QPdfWriter& writer, const ServiceReport& report)
+      : writer_(writer), painter_(&writer), report_(report) {
     area_ = QRectF(QPointF(0, 0), QSizeF(painter_.viewport().size()));
     // The footer's line under the body.
     footer_ = QFontMetricsF(Font(kSans, 7), &writer_).height() * 1.8;
@@ -97,8 +98,8 @@ class Document {
     painter_.setFont(Font(kSans, 7));
     painter_.setPen(Qt::darkGray);
     painter_.drawText(QRectF(0, Bottom(), area_.width(), footer_), Qt::AlignRight | Qt::AlignBottom,
-                      Q(report_.title) + QStringLiteral(", ") + Q(report_.date) + QStringLiteral(", strona ") +
-                          QString::number(++page_));
+                      Q(report_.title) + QStringLiteral(", ") + Q(report_.date) +
+                          QStringLiteral(", strona ") + QString::number(++page_));
     painter_.setFont(keep);
     painter_.setPen(pen);
   }
@@ -136,7 +137,8 @@ class Document {
       widths[c] = std::max(widths[c], fmBold.horizontalAdvance(Q(t.header[c])) + 2 * pad);
     for (const auto& row : t.rows)
       for (std::size_t c = 0; c < row.size(); ++c)
-        widths[c] = std::max(widths[c], (labelled && c == 0 ? fmBold : fm).horizontalAdvance(Q(row[c].text)) + 2 * pad);
+        widths[c] = std::max(widths[c],
+                             (labelled && c == 0 ? fmBold : fm).horizontalAdvance(Q(row[c].text)) + 2 * pad);
     double total = 0;
     for (double w : widths) total += w;
     if (total > area_.width())
@@ -167,8 +169,8 @@ class Document {
           painter_.setPen(Qt::black);
           painter_.setFont(header || (labelled && c == 0) ? bold : body);
           // elidedText measures a little wider than horizontalAdvance: a text measured to fit stays whole.
-          const QString text = painter_.fontMetrics().elidedText(Q(cells[c].text), Qt::ElideRight,
-                                                                 cell.width() - 2 * pad + fm.averageCharWidth());
+          const QString text = painter_.fontMetrics().elidedText(
+              Q(cells[c].text), Qt::ElideRight, cell.width() - 2 * pad + fm.averageCharWidth());
           painter_.drawText(cell.adjusted(pad, 0, -pad, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
         }
         x += widths[c];
@@ -224,8 +226,8 @@ void PaintLogChart(QPainter& p, const QRectF& area, const LogChart& chart) {
   const QFontMetricsF fm(p.font(), p.device());
   const double lineW = std::max(1.0, fm.height() / 12);
   // Room for the temperature labels on the left and the time labels and legend below.
-  const QRectF plot = area.adjusted(fm.horizontalAdvance(QStringLiteral("-128,0")) + fm.height(), fm.height() * 0.5,
-                                    -fm.height(), -fm.height() * 5.6);
+  const QRectF plot = area.adjusted(fm.horizontalAdvance(QStringLiteral("-128,0")) + fm.height(),
+                                    fm.height() * 0.5, -fm.height(), -fm.height() * 5.6);
   double t0 = static_cast<double>(chart.firstTime), t1 = static_cast<double>(chart.lastTime);
   if (t1 <= t0) {
     t0 -= 3600;
@@ -249,11 +251,13 @@ void PaintLogChart(QPainter& p, const QRectF& area, const LogChart& chart) {
     p.setPen(QPen(QColor(220, 220, 220), lineW));
     p.drawLine(QPointF(plot.left(), Y(v)), QPointF(plot.right(), Y(v)));
     p.setPen(Qt::black);
-    p.drawText(QRectF(area.left(), Y(v) - fm.height() / 2, plot.left() - area.left() - fm.height() * 0.3, fm.height()),
+    p.drawText(QRectF(area.left(), Y(v) - fm.height() / 2, plot.left() - area.left() - fm.height() * 0.3,
+                      fm.height()),
                Qt::AlignRight | Qt::AlignVCenter, Tenths(v));
   }
-  const double steps[] = {60, 300, 900, 1800, 3600, 3 * 3600, 6 * 3600, 12 * 3600, 86400, 2 * 86400, 7 * 86400,
-                          14 * 86400, 30 * 86400, 91 * 86400, 182 * 86400, 365 * 86400};
+  const double steps[] = {60,         300,        900,         1800,       3600,      3 * 3600,
+                          6 * 3600,   12 * 3600,  86400,       2 * 86400,  7 * 86400, 14 * 86400,
+                          30 * 86400, 91 * 86400, 182 * 86400, 365 * 86400};
   const double labelW = fm.horizontalAdvance(QStringLiteral("2025-11-14 09:00")) * 1.3;
   double tStep = steps[std::size(steps) - 1];
   for (double s : steps)
@@ -282,8 +286,8 @@ void PaintLogChart(QPainter& p, const QRectF& area, const LogChart& chart) {
       p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
       p.drawText(QRectF(plot.left() + fm.height() * 0.3, y - fm.height(), plot.width(), fm.height()),
                  Qt::AlignLeft | Qt::AlignBottom,
-                 QString::fromLatin1(name) + QStringLiteral(" ") + (degrees >= 0 ? QStringLiteral("+") : QString()) +
-                     QString::number(degrees));
+                 QString::fromLatin1(name) + QStringLiteral(" ") +
+                     (degrees >= 0 ? QStringLiteral("+") : QString()) + QString::number(degrees));
     }
   }
   // The temperature.
@@ -306,7 +310,8 @@ void PaintLogChart(QPainter& p, const QRectF& area, const LogChart& chart) {
       const bool battery = m.kind == ChartMarkerKind::BatteryLow || m.kind == ChartMarkerKind::BatteryCharged;
       QPolygonF shape;
       if (battery)
-        shape << QPointF(x - r, y - r) << QPointF(x + r, y - r) << QPointF(x + r, y + r) << QPointF(x - r, y + r);
+        shape << QPointF(x - r, y - r) << QPointF(x + r, y - r) << QPointF(x + r, y + r)
+              << QPointF(x - r, y + r);
       else
         shape << QPointF(x, y - r * 1.2) << QPointF(x + r, y + r) << QPointF(x - r, y + r);
       p.drawPolygon(shape);
@@ -329,7 +334,8 @@ void PaintLogChart(QPainter& p, const QRectF& area, const LogChart& chart) {
     if (shape == 0)
       p.drawEllipse(at, r, r);
     else if (shape == 1)
-      p.drawPolygon(QPolygonF{{at.x(), at.y() - r * 1.2}, {at.x() + r, at.y() + r}, {at.x() - r, at.y() + r}});
+      p.drawPolygon(
+          QPolygonF{{at.x(), at.y() - r * 1.2}, {at.x() + r, at.y() + r}, {at.x() - r, at.y() + r}});
     else if (shape == 2)
       p.drawRect(QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r));
     else
@@ -360,8 +366,8 @@ QByteArray ServiceReportPdf(const ServiceReport& report) {
     writer.setResolution(kDpi);
     writer.setTitle(Q(report.title));
     writer.setCreator(QStringLiteral("KX-5 Konfig"));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 12),
-                                     QPageLayout::Millimeter));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter));
     Document(writer, report).Run();
   }
   return bytes;
@@ -369,7 +375,8 @@ QByteArray ServiceReportPdf(const ServiceReport& report) {
 
 bool WriteServiceReportPdf(const ServiceReport& report, const std::string& file, std::string& why) {
   const QByteArray pdf = ServiceReportPdf(report);
-  return WriteFileAtomically(file, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())), &why);
+  return WriteFileAtomically(file, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())),
+                             &why);
 }
 
 }  // namespace kx5

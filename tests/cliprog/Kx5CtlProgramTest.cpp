@@ -199,8 +199,10 @@ TEST_F(Kx5CtlProgram, ServiceReportOverTheLine) {
   const auto layout = pdf::test::RunTool("pdftotext -layout -enc UTF-8 " + path("raport.pdf") + " -");
   ASSERT_EQ(layout.ExitCode, 0);
   const std::string text = pdf::test::SquashSpaces(layout.Output);
-  for (const char* words : {"Raport serwisowy KX-5", "Stan urządzenia", "Konfiguracja", "Za gorąco: ŁÓDŹ", "MAX", "Wykres temperatury",
-                            "2018-11-15 09:05:07 Zapis cykliczny temperatury +21,5", "2025-02-01 23:59:00 Brak 230V"})
+  for (const char* words :
+       {"Raport serwisowy KX-5", "Stan urządzenia", "Konfiguracja", "Za gorąco: ŁÓDŹ", "MAX",
+        "Wykres temperatury", "2018-11-15 09:05:07 Zapis cykliczny temperatury +21,5",
+        "2025-02-01 23:59:00 Brak 230V"})
     EXPECT_NE(text.find(words), std::string::npos) << words << " in:\n" << text;
 }
 

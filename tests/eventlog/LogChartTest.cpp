@@ -8,10 +8,14 @@ namespace kx5 {
 namespace {
 
 Bytes Record(int year, int type, int month, int day, int hour, int minute, int second, int reading) {
-  return {static_cast<std::uint8_t>(year),        static_cast<std::uint8_t>(type << 4 | month),
-          static_cast<std::uint8_t>(day),         static_cast<std::uint8_t>(hour),
-          static_cast<std::uint8_t>(minute),      static_cast<std::uint8_t>(second),
-          static_cast<std::uint8_t>(reading & 0xFF), static_cast<std::uint8_t>(reading >> 8)};
+  return {static_cast<std::uint8_t>(year),
+          static_cast<std::uint8_t>(type << 4 | month),
+          static_cast<std::uint8_t>(day),
+          static_cast<std::uint8_t>(hour),
+          static_cast<std::uint8_t>(minute),
+          static_cast<std::uint8_t>(second),
+          static_cast<std::uint8_t>(reading & 0xFF),
+          static_cast<std::uint8_t>(reading >> 8)};
 }
 
 constexpr std::int64_t k2025_11_14 = 1763078400;  // 2025-11-14 00:00:00 UTC
@@ -39,7 +43,8 @@ TEST(LogChartTest, PointsMarkersAndThresholdsOfAKnownLog) {
   };
   const Point points[] = {
       {k2025_11_14 + 9 * 3600, 215, " 2025-11-14  09:00:00       Zapis cykliczny temperatury   +21,5"},
-      {k2025_11_14 + 15 * 3600 + 5 * 60 + 12, 300, " 2025-11-14  15:05:12  Alarm!, Wysoka temperatura  +30,0"},
+      {k2025_11_14 + 15 * 3600 + 5 * 60 + 12, 300,
+       " 2025-11-14  15:05:12  Alarm!, Wysoka temperatura  +30,0"},
       {k2025_11_14 + 16 * 3600 + 10 * 60, 220, " 2025-11-14  16:10:00  Powrót do normy temperatury  +22,0"},
       {k2025_11_14 + 86400 + 3 * 3600 + 12 * 60 + 44, 20,
        " 2025-11-15  03:12:44  Alarm!, Niska temperatura  +2,0"},

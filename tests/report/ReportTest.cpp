@@ -23,7 +23,8 @@ namespace {
 using namespace std::chrono_literals;
 
 struct TempDir {
-  std::filesystem::path path = std::filesystem::temp_directory_path() / ("kx5report-" + std::to_string(::getpid()));
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("kx5report-" + std::to_string(::getpid()));
   TempDir() { std::filesystem::create_directories(path); }
   ~TempDir() { std::filesystem::remove_all(path); }
   std::string file(const char* name) const { return (path / name).string(); }
@@ -83,16 +84,22 @@ std::string FirstChars(const std::string& utf8, int chars) {
 }
 
 Bytes Record(int day, int hour, int minute, int type, int reading = 0) {
-  return {25, static_cast<std::uint8_t>(type << 4 | 11), static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(hour),
-          static_cast<std::uint8_t>(minute), 7, static_cast<std::uint8_t>(reading & 0xFF),
+  return {25,
+          static_cast<std::uint8_t>(type << 4 | 11),
+          static_cast<std::uint8_t>(day),
+          static_cast<std::uint8_t>(hour),
+          static_cast<std::uint8_t>(minute),
+          7,
+          static_cast<std::uint8_t>(reading & 0xFF),
           static_cast<std::uint8_t>(reading >> 8)};
 }
 
 // Every type with a line, and one without (type 3).
 std::vector<Bytes> SampleLog() {
-  return {Record(14, 8, 0, 5),       Record(14, 8, 1, 6),       Record(14, 9, 0, 4, 293), Record(14, 9, 17, 7),
-          Record(14, 11, 42, 9),     Record(14, 12, 3, 8),      Record(14, 14, 20, 10),   Record(14, 15, 5, 11, 330),
-          Record(14, 16, 10, 12, 289), Record(15, 3, 12, 13, 213), Record(15, 4, 0, 3, 300), Record(15, 9, 0, 4, 204)};
+  return {Record(14, 8, 0, 5),        Record(14, 8, 1, 6),        Record(14, 9, 0, 4, 293),
+          Record(14, 9, 17, 7),       Record(14, 11, 42, 9),      Record(14, 12, 3, 8),
+          Record(14, 14, 20, 10),     Record(14, 15, 5, 11, 330), Record(14, 16, 10, 12, 289),
+          Record(15, 3, 12, 13, 213), Record(15, 4, 0, 3, 300),   Record(15, 9, 0, 4, 204)};
 }
 
 struct ReportRig {
@@ -107,7 +114,8 @@ struct ReportRig {
     int i = 10;
     for (const ConfigParameter& p : kConfigCatalogue) {
       if (p.kind == ValueKind::Text) {
-        const std::string value = FirstChars("ź" + std::to_string(i++) + "Zażółć gęślą jaźń ĄĘŚĆŃÓŁŻŹ", p.maxLength);
+        const std::string value =
+            FirstChars("ź" + std::to_string(i++) + "Zażółć gęślą jaźń ĄĘŚĆŃÓŁŻŹ", p.maxLength);
         sent[std::string(p.control)] = value;
         b.device.parameters[p.readCode] = *EncodeCp1250(value);
       } else if (p.kind == ValueKind::TempSettings) {
@@ -150,15 +158,19 @@ TEST_F(ReportTest, TheWindowsReportHoldsStatusEveryFieldAndEveryLogLine) {
   ASSERT_EQ(m.outcomes.Last(), Outcome::Done);
   EXPECT_EQ(b.host.dialogs.back().fileName.rfind("raport_", 0), 0u) << b.host.dialogs.back().fileName;
   const std::string text = PdfText(file);
-  const auto has = [&](const std::string& wanted) { EXPECT_NE(text.find(wanted), std::string::npos) << wanted; };
+  const auto has = [&](const std::string& wanted) {
+    EXPECT_NE(text.find(wanted), std::string::npos) << wanted;
+  };
 
   has("Raport serwisowy KX-5");
   has("Konfiguracja");  // no "fi" ligature in the way of a search
   // "Stan": IN1 on, IN2-IN5 off, OUT1 and OUT4 switched, F on.
-  has("In1 In2 In3 In4 In5 Out1 Out2 Out3 Out4 F\nzielony czerwony czerwony czerwony czerwony czerwony zielony "
+  has("In1 In2 In3 In4 In5 Out1 Out2 Out3 Out4 F\nzielony czerwony czerwony czerwony czerwony czerwony "
+      "zielony "
       "zielony czerwony zielony");
-  for (const char* row : {"Temp. +23,2", "Bateria +4,9V", "Zasilacz 5V +12,2V",
-                          "Stan modemu Połączony z siecią GSM", "Syg. GSM 20 / 20", "SMS 3 z 37", "Voice 4 z 48"})
+  for (const char* row :
+       {"Temp. +23,2", "Bateria +4,9V", "Zasilacz 5V +12,2V", "Stan modemu Połączony z siecią GSM",
+        "Syg. GSM 20 / 20", "SMS 3 z 37", "Voice 4 z 48"})
     has(row);
 
   // Every text parameter as the device sent it, in the row of its field.
@@ -166,11 +178,13 @@ TEST_F(ReportTest, TheWindowsReportHoldsStatusEveryFieldAndEveryLogLine) {
     ASSERT_EQ(m.config.control(control).text(), value) << control;
     has(value);
   }
-  for (int n = 1; n <= 8; ++n) has("Telefon " + std::to_string(n) + " " + sent["Edit_Tel" + std::to_string(n)]);
+  for (int n = 1; n <= 8; ++n)
+    has("Telefon " + std::to_string(n) + " " + sent["Edit_Tel" + std::to_string(n)]);
   has("IN1 " + sent["Edit_IN1A"] + " " + sent["Edit_IN1N"]);
   has("Bateria " + sent["Edit_ACa"] + " " + sent["Edit_ACn"]);
   has("Zasilanie " + sent["Edit_DCa"] + " " + sent["Edit_DCn"]);
-  has("Operator GSM " + m.config.Combo_operator.items()[static_cast<std::size_t>(m.config.Combo_operator.itemIndex())]);
+  has("Operator GSM " +
+      m.config.Combo_operator.items()[static_cast<std::size_t>(m.config.Combo_operator.itemIndex())]);
   has("Limit SMS 37");
   has("Limit Voice 48");
   has("Zał. " + sent["Edit_Out1zal"] + " " + sent["Edit_Out2zal"] + " " + sent["Edit_OUT3Zal"] + " " +
@@ -215,7 +229,8 @@ TEST_F(ReportTest, TheWindowsReportHoldsStatusEveryFieldAndEveryLogLine) {
 struct CtlRig : ReportRig {
   std::ostringstream out, err;
   cli::CliHost host{err, [] { return LocalDateTime{2026, 12, 15, 10, 0, 0, 0}; }};
-  cli::CliContext context{{b.loop, b.port, host, b.settings, b.ports}, host, out, err, false, WriteServiceReportPdf};
+  cli::CliContext context{
+      {b.loop, b.port, host, b.settings, b.ports}, host, out, err, false, WriteServiceReportPdf};
 
   int run(std::vector<std::string> args) {
     std::string error;
@@ -244,7 +259,8 @@ TEST_F(CtlReport, WhatTheDeviceDidNotSendWritesNoReport) {
     const char* name;
     std::function<void(test::MainBench&)> arrange;
   } cases[] = {
-      {"log stops after its header", [](test::MainBench& m) { m.device.faults.silentAfter = cmd::kLogRequest; }},
+      {"log stops after its header",
+       [](test::MainBench& m) { m.device.faults.silentAfter = cmd::kLogRequest; }},
       {"configuration reply short",
        [](test::MainBench& m) {
          for (const ConfigParameter& p : kConfigCatalogue)
