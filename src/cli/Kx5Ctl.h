@@ -18,7 +18,7 @@ struct CliContext {
   std::ostream& err;
   bool progressToTerminal = false;  // draw a progress bar on err
   // The PDF writer of the service report (the Qt layer's), for the command report.
-  std::function<bool(const ServiceReport& report, const std::string& file, std::string& why)> writeReport;
+  std::function<bool(const ServiceReport& report, const std::string& file, std::string& why)> writeReport{};
 };
 
 int RunCommand(const Options& options, CliContext& context);
