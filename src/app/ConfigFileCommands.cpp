@@ -155,6 +155,7 @@ void TMain::OpenConfigFile() {
         break;
     }
   }
+  config.TempLimitsKnown = true;
   config.ShowTempMin();
   config.ShowTempMax();
   config.ShowTempCorrection();

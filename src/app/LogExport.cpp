@@ -75,11 +75,12 @@ void TMain::ButtonZapiszClick() {
 }
 
 void TMain::ExportLogAs(const char* ext, const char* filter, const char* savedText,
-                        const std::function<bool(const std::string& file, std::string& why)>& write) {
+                        const std::function<bool(const std::string& file, std::string& why)>& write,
+                        const std::string& fileName) {
   FileDialog& dialog = SaveDialog;
   dialog.defaultExt = ext;
   dialog.initialDir = StartFolder(FileKind::EventLog, host, settings);
-  dialog.fileName = EventLogFileName(host.localTime(), ext);
+  dialog.fileName = fileName.empty() ? EventLogFileName(host.localTime(), ext) : fileName;
   dialog.filter = filter;
   if (host.executeFileDialog(dialog)) {
     RememberFolder(FileKind::EventLog, dialog.fileName, settings);

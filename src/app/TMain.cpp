@@ -51,6 +51,7 @@ TMain::TMain(const Services& s)
       Plik1(*this, "Plik1", ControlKind::MenuItem),
       Odczyt1(*this, "Odczyt1", ControlKind::MenuItem, &Plik1),
       Zapis1(*this, "Zapis1", ControlKind::MenuItem, &Plik1),
+      Raport1(*this, "Raport1", ControlKind::MenuItem, &Plik1),
       Dane1(*this, "Dane1", ControlKind::MenuItem),
       Pobierz1(*this, "Pobierz1", ControlKind::MenuItem, &Dane1),
       Zapisz1(*this, "Zapisz1", ControlKind::MenuItem, &Dane1),
@@ -171,6 +172,7 @@ void TMain::setupControls() {
   Plik1.setText("Plik");
   Odczyt1.setText("Odczyt");
   Zapis1.setText("Zapis");
+  Raport1.setText("Raport serwisowy");
   Dane1.setText("Dane");
   Pobierz1.setText("Odczyt");
   Pobierz1.setEnabled(false);
@@ -188,6 +190,7 @@ void TMain::setupControls() {
   OnClickDo(Button_rozlacz, &TMain::Button_rozlaczClick);
   OnClickDo(ButtonKonfig, &TMain::ButtonKonfigClick);
   OnClickDo(Oprogramie1, &TMain::Oprogramie1Click);
+  OnClickDo(Raport1, &TMain::Raport1Click);
   FormJakieCOM.Button1.OnClick = Guarded([this] { ButtonComClick(); });
 }
 

@@ -28,6 +28,8 @@
 
 namespace kx5 {
 
+struct ServiceReport;
+
 inline constexpr char kMainCaption[] = "KX-5 Konfig v 1.01 ";
 
 // "Port COM niedostępny", followed by what to do when the user lacks the rights to the port.
@@ -120,7 +122,7 @@ class TMain : public Form, public LinkOwner {
   // The five configuration groups, hidden at start.
   Control BoxTelefony, BoxOpcjeWejsc, BoxOpcjeWyjsc, BoxCzujnik, Boxwejscia;
   // Menu
-  Control Plik1, Odczyt1, Zapis1, Dane1, Pobierz1, Zapisz1, Info1, Oprogramie1;
+  Control Plik1, Odczyt1, Zapis1, Raport1, Dane1, Pobierz1, Zapisz1, Info1, Oprogramie1;
 
   StatusView status;
   LogPanel log;
@@ -165,6 +167,9 @@ class TMain : public Form, public LinkOwner {
   void ButtonEksportPdfClick();  // the view as a PDF document
   void ButtonEksportCsvClick();  // the downloaded records as a CSV table
   void Button1Click();           // "Drukuj"
+  // "Raport serwisowy": status, configuration, chart and log as a PDF, written by ReportWriter.
+  void Raport1Click();
+  std::function<bool(const ServiceReport& report, const std::string& file, std::string& why)> ReportWriter;
   void ButtonCLRClick();
   void ButtonKasujClick();
   void ButtonZegarClick();
@@ -190,7 +195,8 @@ class TMain : public Form, public LinkOwner {
  private:
   // The log's PDF and CSV exports: the save dialog of the log's files, the write, and its message.
   void ExportLogAs(const char* ext, const char* filter, const char* savedText,
-                   const std::function<bool(const std::string& file, std::string& why)>& write);
+                   const std::function<bool(const std::string& file, std::string& why)>& write,
+                   const std::string& fileName = {});
   void setupControls();
   // The subsystems' parts of the creation handler, each in its own folder.
   void SetupConfiguration();      // ConfigSetup.cpp: field colours, temperature defaults, handlers

@@ -311,9 +311,9 @@ int runShowConfig(const Options& o, CliContext& c) {
   return kDone;
 }
 
-int runLog(const Options& o, CliContext& c) {
-  Session s(c, o);
-  if (!s.Login()) return s.Finish(false);
+// Downloads the event log as "POBIERZ" does; false when the device fell silent
+// or the link dropped before its end (said on standard error).
+bool DownloadLog(Session& s, const Options& o, CliContext& c) {
   TMain& m = s.main();
   std::optional<Progress> progress = progressFor(c, m.log.TempBar, "Rejestr");
   m.log.ButtonPobierz.Click();
@@ -337,10 +337,19 @@ int runLog(const Options& o, CliContext& c) {
       progress.reset();
       Say(c, kNoReplyMessage);
     }
+    return false;
+  }
+  return true;
+}
+
+int runLog(const Options& o, CliContext& c) {
+  Session s(c, o);
+  if (!s.Login()) return s.Finish(false);
+  TMain& m = s.main();
+  if (!DownloadLog(s, o, c)) {
     s.Logout();
     return s.Finish(false);
   }
-  progress.reset();
   // What arrived is kept even when records are missing; the exit code says so.
   const bool whole = m.log.recordsReceived >= m.log.recordsAnnounced;
   if (!whole) {
@@ -366,6 +375,39 @@ int runLog(const Options& o, CliContext& c) {
   }
   s.Logout();
   return s.Finish(whole && saved);
+}
+
+// Logs in, reads the status, the configuration and the whole log, and has the
+// window write its service report under exactly the name given. The report holds
+// only what the device sent: anything missing writes no file.
+int runReport(const Options& o, CliContext& c) {
+  Session s(c, o);
+  if (!s.Login()) return s.Finish(false);
+  TMain& m = s.main();
+  const auto fail = [&](const std::string& why) {
+    Say(c, "Nie zapisano raportu " + o.args[0] + ": " + why);
+    s.Logout();
+    return s.Finish(false);
+  };
+  bool read = false;
+  {
+    auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
+    read = s.Act(m.Pobierz1);
+  }
+  ReportTransfer(c, m.LastTransfer, false);
+  if (!read) return fail("konfiguracja odczytana niepełna");
+  if (!DownloadLog(s, o, c)) return fail("rejestr nie został pobrany");
+  if (m.log.recordsReceived < m.log.recordsAnnounced)
+    return fail("rejestr niepełny: odebrano " + std::to_string(m.log.recordsReceived) + " z " +
+                std::to_string(m.log.recordsAnnounced) + " zdarzeń");
+  // The status after the transfers, which switch its display off: as the window shows it now.
+  const int before = m.StatusReplies;
+  if (!s.WaitUntil([&] { return m.StatusReplies > before; })) return fail("brak stanu KX-5");
+  m.ReportWriter = c.writeReport;
+  c.host.files = {o.args[0]};
+  const bool saved = s.Act(m.Raport1);
+  s.Logout();
+  return s.Finish(saved);
 }
 
 // Log in, press one button, log out (or only let the port go).
@@ -483,6 +525,7 @@ int RunCommand(const Options& o, CliContext& c) {
   if (cmd == "write-config") return runWriteConfig(o, c);
   if (cmd == "show-config") return runShowConfig(o, c);
   if (cmd == "log") return runLog(o, c);
+  if (cmd == "report") return runReport(o, c);
   if (cmd == "clear-log") return runButton(o, c, eraseButton);
   if (cmd == "set-clock") return runButton(o, c, clockButton);
   // The device restarts: it cannot answer a logout.

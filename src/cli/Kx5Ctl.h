@@ -1,6 +1,7 @@
 #pragma once
 // kx5ctl's commands, run on the window model exactly as a user of the window
 // would run them, without a window.
+#include <functional>
 #include <ostream>
 
 #include "app/TMain.h"
@@ -16,6 +17,8 @@ struct CliContext {
   std::ostream& out;
   std::ostream& err;
   bool progressToTerminal = false;  // draw a progress bar on err
+  // The PDF writer of the service report (the Qt layer's), for the command report.
+  std::function<bool(const ServiceReport& report, const std::string& file, std::string& why)> writeReport{};
 };
 
 int RunCommand(const Options& options, CliContext& context);

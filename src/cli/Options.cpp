@@ -33,6 +33,11 @@ constexpr CommandInfo kCommands[] = {
      "The files are written under exactly the names given. Fails (exit 1) when fewer\n"
      "records arrived than the device announced; what arrived is still saved.\n"
      "Gives up when the device sends nothing for --idle-timeout seconds (15)."},
+    {"report", 1, "report FILE.pdf [--idle-timeout SECONDS]",
+     "Log in, read the status, the configuration and the whole event log, save them as\n"
+     "a service report (PDF: status, configuration tables, temperature chart, event log),\n"
+     "log out. Anything the device did not send in full writes no file (exit 1).\n"
+     "Gives up on the log when the device sends nothing for --idle-timeout seconds (15)."},
     {"clear-log", 0, "clear-log --yes", "Log in, delete the device's event log, log out."},
     {"set-clock", 0, "set-clock", "Log in, set the device clock from this computer's clock, log out."},
     {"restart", 0, "restart",
@@ -206,7 +211,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
   }
   for (const auto* output : {&o.out, &o.pdf, &o.csv})
     if (*output && !checkOutputName(**output, error)) return std::nullopt;
-  if (o.command == "read-config" && !checkOutputName(o.args[0], error)) return std::nullopt;
+  if ((o.command == "read-config" || o.command == "report") && !checkOutputName(o.args[0], error))
+    return std::nullopt;
   // A password the login cannot send would lock everyone out of the device.
   if (o.command == "passwd" && !IsLoginPassword(o.args[0])) {
     error = "the new password must be " + std::to_string(kPasswordDigits) + " digits, as the login sends it";

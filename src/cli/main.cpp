@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "qt/QtSerialPort.h"
 #include "qt/QtSettings.h"
 #include "qt/SimulatedKx5.h"
+#include "report/ReportPdf.h"
 
 namespace {
 
@@ -96,7 +98,11 @@ int main(int argc, char** argv) {
     return cli::kDone;
   }
 
-  QCoreApplication app(argc, argv);
+  // The report's PDF needs fonts, which a QGuiApplication brings; it needs no display.
+  const bool report = options->command == "report";
+  if (report) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const std::unique_ptr<QCoreApplication> app(report ? new QGuiApplication(argc, argv)
+                                                     : new QCoreApplication(argc, argv));
   QCoreApplication::setOrganizationName("KX-5");
   QCoreApplication::setApplicationName("KX-5 Konfig");
   QtEventLoop loop;
@@ -120,8 +126,12 @@ int main(int argc, char** argv) {
   // What the command prints goes to the terminal's encoding as well; a file or
   // pipe gets UTF-8.
   std::ostringstream out;
-  cli::CliContext context{
-      {loop, port, host, settings, ports}, host, out, std::cerr, isatty(STDERR_FILENO) == 1};
+  cli::CliContext context{{loop, port, host, settings, ports},
+                          host,
+                          out,
+                          std::cerr,
+                          isatty(STDERR_FILENO) == 1,
+                          WriteServiceReportPdf};
   const int code = cli::RunCommand(*options, context);
   std::cout << (isatty(STDOUT_FILENO) == 1 ? ToTerminal(out.str()) : out.str()) << std::flush;
   return code;

@@ -474,6 +474,7 @@ void ConfigView::ApplyParameterReply(std::uint8_t code, const Bytes& data) {
       TempMin = t->tempMin;
       TempMax = t->tempMax;
       TempCorrection = t->tempCorrection;
+      TempLimitsKnown = true;
       ShowTempMin();
       ShowTempMax();
       ShowTempCorrection();

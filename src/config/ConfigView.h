@@ -89,6 +89,8 @@ class ConfigView {
   void SelectOperatorFor(std::string_view number);
 
   std::uint8_t TempMin = kStartTempMin, TempMax = kStartTempMax, TempCorrection = 0;
+  // The thresholds came from the device or a file: a chart may draw them.
+  bool TempLimitsKnown = false;
 
   // "Numery telefonów"
   Control Edit_Tel1, Edit_Tel2, Edit_Tel3, Edit_Tel4, Edit_Tel5, Edit_Tel6, Edit_Tel7, Edit_Tel8;

@@ -12,7 +12,11 @@ LogPanel::LogPanel(Form& form, Control& group)
       ButtonZapisz(form, "ButtonZapisz", ControlKind::Button, &group),
       ButtonEksportPdf(form, "ButtonEksportPdf", ControlKind::Button, &group),
       ButtonEksportCsv(form, "ButtonEksportCsv", ControlKind::Button, &group),
-      trm(form, "trm", ControlKind::RichEdit, &group) {
+      trm(form, "trm", ControlKind::RichEdit, &group),
+      LogTabs(form, "LogTabs", ControlKind::PageControl, &group),
+      TabTekst(form, "TabTekst", ControlKind::TabSheet, &LogTabs),
+      TabWykres(form, "TabWykres", ControlKind::TabSheet, &LogTabs),
+      Wykres(form, "Wykres", ControlKind::Panel, &TabWykres) {
   // One row at y 16 across the 489-pixel group: the gaps are closed up, the gauge
   // is narrower and each button only as wide as its caption needs (with room for a
   // wider desktop font), so that "Eksport PDF" fits beside "Zapisz do pliku".
@@ -36,6 +40,10 @@ LogPanel::LogPanel(Form& form, Control& group)
   ButtonEksportCsv.setText("Eksport CSV");
   ButtonEksportCsv.setGeometry({402, 44, 79, 25});
   trm.setGeometry({0, 72, 481, 257});
+  TabTekst.setText("Tekst");
+  TabWykres.setText("Wykres");
+  Wykres.setText("Wykres temperatury");
+  Wykres.setColor(clWindow);
 }
 
 }  // namespace kx5

@@ -14,6 +14,8 @@ struct LogPanel {
 
   Control ButtonPobierz, ButtonSTOP, TempBar, ButtonKasuj, ButtonCLR, Button1, ButtonZapisz, ButtonEksportPdf,
       ButtonEksportCsv, trm;
+  // The log as text (`trm`) or as a temperature chart (`Wykres`), one tab each.
+  Control LogTabs, TabTekst, TabWykres, Wykres;
   LogView lines;  // what `trm` shows
   // The header lines the latest download put into the empty view; the PDF
   // export sets them as its heading while they still open the view.

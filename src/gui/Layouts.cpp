@@ -18,6 +18,7 @@
 
 #include "app/TMain.h"
 #include "gui/FormView.h"
+#include "gui/LogChartView.h"
 
 namespace kx5 {
 
@@ -60,6 +61,7 @@ const std::map<std::string, const char*> kSpoken = {
     {"Edit_logon", "Stan logowania"},
     {"StatusBar", "Stan modemu GSM"},
     {"trm", "Rejestr zdarzeń"},
+    {"LogTabs", "Widok rejestru"},
     {"TempBar", "Postęp pobierania rejestru"},
     {"IleTest", "Automatyczny SMS co ile godzin"},
     {"Bar", "Postęp"},
@@ -83,9 +85,10 @@ const std::map<std::string, const char*> kWidestText = {
 
 // The letter marked for the keyboard in a caption (Alt+letter).
 const std::map<std::string, char> kMnemonics = {
-    {"Plik1", 'P'},        {"Odczyt1", 'O'},       {"Zapis1", 'Z'},         {"Dane1", 'D'},
-    {"Pobierz1", 'O'},     {"Zapisz1", 'Z'},       {"Info1", 'I'},          {"Oprogramie1", 'O'},
-    {"ButtonKonfig", 'K'}, {"Button_polacz", 'P'}, {"Button_rozlacz", 'R'}, {"ButtonPobierz", 'B'},
+    {"Plik1", 'P'},         {"Odczyt1", 'O'},      {"Zapis1", 'Z'},        {"Raport1", 'R'},
+    {"Dane1", 'D'},         {"Pobierz1", 'O'},     {"Zapisz1", 'Z'},       {"Info1", 'I'},
+    {"Oprogramie1", 'O'},   {"ButtonKonfig", 'K'}, {"Button_polacz", 'P'}, {"Button_rozlacz", 'R'},
+    {"ButtonPobierz", 'B'},
 };
 
 QString Spoken(const QString& caption) {
@@ -239,6 +242,11 @@ class Builder {
   }
 
   const std::vector<QWidget*>& created() const { return created_; }
+  // A widget of a control that the layout made itself (a chart): in the tab order like the others.
+  void adopt(QWidget* w) {
+    control(w->objectName().toStdString());
+    created_.push_back(w);
+  }
   // In a small window every control keeps its place, shown or not: the window does not jump.
   bool keepAllPlaces = false;
 
@@ -344,8 +352,22 @@ void BuildLeftColumn(Builder& b, QWidget* content, QVBoxLayout* left) {
                                    {"Button1", 1, 2},
                                    {"ButtonZapisz", 1, 3},
                                    {"ButtonEksportPdf", 1, 4},
-                                   {"trm", 2, 0, 1, 5}});
+                                   {"LogTabs", 2, 0, 1, 5}});
   grid->setRowStretch(2, 1);
+  // The log as text and as a chart, one tab each.
+  auto* tabs = log->findChild<QTabWidget*>("LogTabs");
+  tabs->setDocumentMode(true);
+  QWidget* text = b.widget("TabTekst", tabs);
+  tabs->addTab(text, Q(b.control("TabTekst").text()));
+  b.grid(text, {{"trm", 0, 0}});
+  QWidget* chartPage = b.widget("TabWykres", tabs);
+  tabs->addTab(chartPage, Q(b.control("TabWykres").text()));
+  auto* chart = new LogChartView(chartPage);
+  chart->setObjectName("Wykres");
+  b.adopt(chart);
+  auto* chartLayout = new QVBoxLayout(chartPage);
+  Builder::Tight(chartLayout);
+  chartLayout->addWidget(chart);
   log->findChild<QWidget*>("trm")->setMinimumHeight(log->fontMetrics().height() * 12);
 }
 

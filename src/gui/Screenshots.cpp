@@ -16,6 +16,7 @@
 #include "app/TFboot.h"
 #include "app/TFhaslo_nowe.h"
 #include "gui/Program.h"
+#include "report/ReportPdf.h"
 
 namespace {
 
@@ -119,6 +120,25 @@ int main(int argc, char** argv) {
   RunUntil(
       loop, [] { return false; }, 1500ms);
   ok = Save(program.window(), out.filePath("event-log.png")) && ok;
+  // The same log as a chart, with the thresholds the configuration read brought.
+  if (auto* tabs = program.window().findChild<QTabWidget*>("LogTabs")) {
+    tabs->setCurrentIndex(1);
+    RunUntil(
+        loop, [] { return false; }, 800ms);
+    if (auto* group = program.window().findChild<QWidget*>("GroupBox8"))
+      ok = Save(*group, out.filePath("log-chart.png")) && ok;
+    tabs->setCurrentIndex(0);
+  }
+  // The service report of this window, for its first page in the documentation (pdftoppm).
+  {
+    std::string why;
+    const bool written =
+        kx5::WriteServiceReportPdf(kx5::BuildServiceReport(main, program.qtHost().localTime()),
+                                   out.filePath("service-report.pdf").toStdString(), why);
+    std::printf("%s %s %s\n", written ? "wrote" : "could not write",
+                qPrintable(out.filePath("service-report.pdf")), why.c_str());
+    ok = written && ok;
+  }
   main.ButtonCom.Click();
   RunUntil(
       loop, [] { return false; }, 300ms);

@@ -186,6 +186,27 @@ TEST_F(Kx5CtlProgram, LogAsPdfReadsBackInPolish) {
     EXPECT_NE(text.find(words), std::string::npos) << words << " in:\n" << text;
 }
 
+TEST_F(Kx5CtlProgram, ServiceReportOverTheLine) {
+  // The high temperature text (read code 64) in Polish, and two records.
+  WriteFile(path("device.state"), "param 64 " + toHex(*EncodeCp1250("Za gorąco: ŁÓDŹ")) +
+                                      "\n"
+                                      "log 12 4B 0F 09 05 07 25 01\n"
+                                      "log 19 72 01 17 3B 00 00 00\n");
+  Simulator sim({"--state", path("device.state")});
+  const auto result = Ctl({"--port", sim.port(), "report", path("raport.pdf")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(pdf::test::RunTool("qpdf --check " + path("raport.pdf")).ExitCode, 0);
+  // As laid out: the log's blanks would otherwise split its lines into columns.
+  const auto layout = pdf::test::RunTool("pdftotext -layout -enc UTF-8 " + path("raport.pdf") + " -");
+  ASSERT_EQ(layout.ExitCode, 0);
+  const std::string text = pdf::test::SquashSpaces(layout.Output);
+  for (const char* words :
+       {"Raport serwisowy KX-5", "Stan urządzenia", "Konfiguracja", "Za gorąco: ŁÓDŹ", "MAX",
+        "Wykres temperatury", "2018-11-15 09:05:07 Zapis cykliczny temperatury +21,5",
+        "2025-02-01 23:59:00 Brak 230V"})
+    EXPECT_NE(text.find(words), std::string::npos) << words << " in:\n" << text;
+}
+
 TEST_F(Kx5CtlProgram, LogAsCsvOverTheLine) {
   WriteFile(path("device.state"),
             "log 12 4B 0F 09 05 07 25 01\n"

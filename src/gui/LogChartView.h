@@ -1,0 +1,60 @@
+#pragma once
+// The event log as a temperature chart (Qt Charts): mirrors the chart model of
+// the window's downloaded records and thresholds. Wheel and rubber band zoom,
+// right or middle drag pans, hovering a point shows its record's line; the
+// keyboard zooms with + and -, pans with the arrows and resets with Home or 0.
+#include <QChartView>
+#include <QPointer>
+#include <vector>
+
+#include "eventlog/LogChart.h"
+
+class QLineSeries;
+class QScatterSeries;
+class QDateTimeAxis;
+class QValueAxis;
+class QTimer;
+
+namespace kx5 {
+
+class TMain;
+
+class LogChartView : public QChartView {
+ public:
+  explicit LogChartView(QWidget* parent = nullptr);
+  // Follows the window's log and thresholds from now on; the window must outlive the view.
+  void bind(TMain& main);
+  // Shows a chart: fills the series and sets the axes to show all of it.
+  void showChart(const LogChart& model);
+  const LogChart& shown() const { return chart_; }
+  QLineSeries* temperatureSeries() const { return line_; }
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void scheduleRefresh();
+  void refresh();
+  void zoomAround(QPointF at, double factor);
+  void showTip(const QPointF& value, const ChartMarker* marker);
+
+  TMain* main_ = nullptr;
+  QTimer* refresh_;
+  bool stale_ = false;
+  LogChart chart_;
+  QLineSeries* line_;
+  QLineSeries *max_, *min_;
+  std::vector<QScatterSeries*> markers_;                    // one per marker kind
+  std::vector<std::vector<const ChartMarker*>> markersOf_;  // the model's markers of each series
+  QDateTimeAxis* time_;
+  QValueAxis* degrees_;
+  bool panning_ = false;
+  QPoint panFrom_;
+};
+
+}  // namespace kx5

@@ -1,0 +1,141 @@
+// The log as a chart: points from the records with a temperature, thresholds,
+// markers in the log's colours, and the times of odd records. No display.
+#include <gtest/gtest.h>
+
+#include "eventlog/LogChart.h"
+
+namespace kx5 {
+namespace {
+
+Bytes Record(int year, int type, int month, int day, int hour, int minute, int second, int reading) {
+  return {static_cast<std::uint8_t>(year),
+          static_cast<std::uint8_t>(type << 4 | month),
+          static_cast<std::uint8_t>(day),
+          static_cast<std::uint8_t>(hour),
+          static_cast<std::uint8_t>(minute),
+          static_cast<std::uint8_t>(second),
+          static_cast<std::uint8_t>(reading & 0xFF),
+          static_cast<std::uint8_t>(reading >> 8)};
+}
+
+constexpr std::int64_t k2025_11_14 = 1763078400;  // 2025-11-14 00:00:00 UTC
+
+TEST(LogChartTest, PointsMarkersAndThresholdsOfAKnownLog) {
+  const std::vector<Bytes> log = {
+      Record(25, 5, 11, 14, 8, 0, 5, 0),       // start: no point, no marker
+      Record(25, 4, 11, 14, 9, 0, 0, 293),     // cyclic +21,5
+      Record(25, 7, 11, 14, 9, 17, 22, 0),     // Brak 230V
+      Record(25, 9, 11, 14, 11, 42, 10, 0),    // Bateria rozładowana
+      Record(25, 8, 11, 14, 12, 3, 55, 0),     // Powrót 230V
+      Record(25, 10, 11, 14, 14, 20, 0, 0),    // Bateria naładowana
+      Record(25, 11, 11, 14, 15, 5, 12, 328),  // Wysoka +30,0
+      Record(25, 12, 11, 14, 16, 10, 0, 295),  // norma +22,0
+      Record(25, 13, 11, 15, 3, 12, 44, 213),  // Niska +2,0
+      Record(25, 3, 11, 15, 4, 0, 0, 300),     // type 3: no line, no point
+      Record(25, 4, 11, 15, 9, 0, 0, 204),     // cyclic -0,2
+  };
+  const LogChart chart = BuildLogChart(log, ChartThresholds{2, 8});
+
+  struct Point {
+    std::int64_t time;
+    int tenths;
+    const char* line;
+  };
+  const Point points[] = {
+      {k2025_11_14 + 9 * 3600, 215, " 2025-11-14  09:00:00       Zapis cykliczny temperatury   +21,5"},
+      {k2025_11_14 + 15 * 3600 + 5 * 60 + 12, 300,
+       " 2025-11-14  15:05:12  Alarm!, Wysoka temperatura  +30,0"},
+      {k2025_11_14 + 16 * 3600 + 10 * 60, 220, " 2025-11-14  16:10:00  Powrót do normy temperatury  +22,0"},
+      {k2025_11_14 + 86400 + 3 * 3600 + 12 * 60 + 44, 20,
+       " 2025-11-15  03:12:44  Alarm!, Niska temperatura  +2,0"},
+      {k2025_11_14 + 86400 + 9 * 3600, -2, " 2025-11-15  09:00:00       Zapis cykliczny temperatury   -0,2"},
+  };
+  ASSERT_EQ(chart.points.size(), std::size(points));
+  for (std::size_t i = 0; i < std::size(points); ++i) {
+    EXPECT_EQ(chart.points[i].time, points[i].time) << i;
+    EXPECT_EQ(chart.points[i].tenths, points[i].tenths) << i;
+    EXPECT_EQ(chart.points[i].line, points[i].line) << i;
+  }
+
+  struct Marker {
+    ChartMarkerKind kind;
+    std::optional<int> tenths;
+    Color color;
+    const char* line;
+  };
+  const Marker markers[] = {
+      {ChartMarkerKind::PowerLost, std::nullopt, clRed, " 2025-11-14  09:17:22  Brak 230V "},
+      {ChartMarkerKind::BatteryLow, std::nullopt, clRed, " 2025-11-14  11:42:10  Bateria rozładowana "},
+      {ChartMarkerKind::PowerBack, std::nullopt, clGreen, " 2025-11-14  12:03:55  Powrót 230V "},
+      {ChartMarkerKind::BatteryCharged, std::nullopt, clGreen, " 2025-11-14  14:20:00  Bateria naładowana "},
+      {ChartMarkerKind::HighAlarm, 300, clRed, points[1].line},
+      {ChartMarkerKind::BackToNormal, 220, clGreen, points[2].line},
+      {ChartMarkerKind::LowAlarm, 20, clBlue, points[3].line},
+  };
+  ASSERT_EQ(chart.markers.size(), std::size(markers));
+  for (std::size_t i = 0; i < std::size(markers); ++i) {
+    EXPECT_EQ(chart.markers[i].kind, markers[i].kind) << i;
+    EXPECT_EQ(chart.markers[i].tenths, markers[i].tenths) << i;
+    EXPECT_EQ(chart.markers[i].color, markers[i].color) << i;
+    EXPECT_EQ(chart.markers[i].line, markers[i].line) << i;
+  }
+  EXPECT_EQ(chart.markers[0].time, k2025_11_14 + 9 * 3600 + 17 * 60 + 22);
+
+  ASSERT_TRUE(chart.thresholds);
+  EXPECT_EQ(chart.thresholds->minDegrees, 2);
+  EXPECT_EQ(chart.thresholds->maxDegrees, 8);
+  // The span runs from the first to the last record with a place on the chart.
+  EXPECT_EQ(chart.firstTime, points[0].time);
+  EXPECT_EQ(chart.lastTime, points[4].time);
+  EXPECT_EQ(chart.lowTenths, -2);
+  EXPECT_EQ(chart.highTenths, 300);
+}
+
+TEST(LogChartTest, ThresholdsWidenTheRangeAndComeOnlyWhenGiven) {
+  const std::vector<Bytes> log = {Record(25, 4, 1, 1, 0, 0, 0, 293)};
+  const LogChart without = BuildLogChart(log, std::nullopt);
+  EXPECT_FALSE(without.thresholds);
+  EXPECT_EQ(without.lowTenths, 215);
+  EXPECT_EQ(without.highTenths, 215);
+  const LogChart with = BuildLogChart(log, ChartThresholds{ThresholdDegrees(0), ThresholdDegrees(255)});
+  EXPECT_EQ(with.thresholds->minDegrees, -128);
+  EXPECT_EQ(with.thresholds->maxDegrees, 127);
+  EXPECT_EQ(with.lowTenths, -1280);
+  EXPECT_EQ(with.highTenths, 1270);
+}
+
+TEST(LogChartTest, AClockSetBackKeepsTheLineInTimeOrder) {
+  const std::vector<Bytes> log = {Record(25, 4, 3, 2, 12, 0, 0, 293), Record(25, 4, 3, 1, 12, 0, 0, 300),
+                                  Record(25, 4, 3, 2, 12, 0, 0, 310)};
+  const LogChart chart = BuildLogChart(log, std::nullopt);
+  ASSERT_EQ(chart.points.size(), 3u);
+  EXPECT_LT(chart.points[0].time, chart.points[1].time);
+  // Equal times stay in log order.
+  EXPECT_EQ(chart.points[1].tenths, 215);
+  EXPECT_EQ(chart.points[2].tenths, 256);
+  EXPECT_EQ(NearestPoint(chart, chart.points[1].time + 10)->tenths, 215);
+  EXPECT_EQ(NearestPoint(chart, chart.points[0].time - 999999)->tenths, chart.points[0].tenths);
+  EXPECT_EQ(NearestPoint(chart, chart.points[2].time + 999999)->tenths, 215);
+  EXPECT_EQ(NearestPoint(BuildLogChart({}, std::nullopt), 0), nullptr);
+}
+
+TEST(LogChartTest, OddTimeFieldsStillGetAPlace) {
+  struct Case {
+    Bytes record;
+    std::int64_t time;
+  };
+  const Case cases[] = {
+      {Record(0, 4, 1, 1, 0, 0, 0, 0), 946684800},                   // 2000-01-01
+      {Record(0, 4, 0, 1, 0, 0, 0, 0), 946684800},                   // month 0 as January
+      {Record(0, 4, 15, 1, 0, 0, 0, 0), 946684800 + 335LL * 86400},  // month 15 as December
+      {Record(0, 4, 1, 0, 0, 0, 0, 0), 946684800 - 86400},           // day 0: the day before
+      {Record(0, 4, 1, 1, 25, 61, 61, 0), 946684800 + 25 * 3600 + 61 * 60 + 61},
+      {Record(255, 4, 12, 31, 23, 59, 59, 0), 9025257599},  // 2255-12-31 23:59:59
+  };
+  for (const Case& c : cases) EXPECT_EQ(EventTime(c.record), c.time) << toHex(c.record);
+  // A short record is no event.
+  EXPECT_TRUE(BuildLogChart({Bytes{25, 0x41, 1, 1, 0, 0, 0}}, std::nullopt).empty());
+}
+
+}  // namespace
+}  // namespace kx5
