@@ -1,7 +1,9 @@
 // The event-log export: Windows-1250 text, page capacity and safe replacement.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstring>
@@ -115,6 +117,8 @@ TEST_F(ExportFailure, LogTooLongForFiftyPages) {
   ExpectOriginalKept();
 }
 
+#ifndef _WIN32
+// File-size and open-file limits (RLIMIT_FSIZE, RLIMIT_NOFILE) are POSIX.
 TEST_F(ExportFailure, WriteFailsPartWay) {
   // Files may not grow past 1 KiB: the write of the new file fails.
   struct sigaction ignore {
@@ -160,6 +164,8 @@ TEST_F(ExportFailure, ReadOnlyFolder) {
   EXPECT_NE(error.find("cannot create a temporary file"), std::string::npos) << error;
   ExpectOriginalKept();
 }
+
+#endif
 
 TEST(ExportLogPdfTarget, MissingFolderOrFolderInTheWay) {
   TempDir dir;
