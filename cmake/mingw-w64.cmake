@@ -14,10 +14,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # The tests run under wine on Linux.
-find_program(KX5_WINE NAMES wine64 wine)
+# Debian keeps wine64 out of PATH (package wine64: /usr/lib/wine/wine64).
+find_program(KX5_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(KX5_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${KX5_WINE})
 endif()
-# GCC 12 warns falsely of overlapping copies inside std::string's operator+ when optimising
-# (its bug 105329); with warnings as errors that would stop the build.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
+# GCC 12's optimiser warns falsely of overlapping or out-of-bounds copies inside std::string's
+# operator+ and std::vector::insert (its bugs 105329 and 107852); with warnings as errors that
+# would stop the build. The Linux build keeps these warnings.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow")
+set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")

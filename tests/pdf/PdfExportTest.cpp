@@ -62,6 +62,7 @@ int PageCount(const std::filesystem::path& file) {
 }
 
 TEST(ExportLogPdf, PolishLettersReadBack) {
+  KX5_NEEDS_PDF_TOOLS();
   TempDir dir;
   const std::vector<std::string> bodyUtf8 = {" 2026-12-15  04:51:18 Zażółć gęślą jaźń",
                                              " ĄĆĘŁŃÓŚŹŻ ąćęłńóśźż", " Koniec historii"};
@@ -80,6 +81,7 @@ TEST(ExportLogPdf, PolishLettersReadBack) {
 }
 
 TEST(ExportLogPdf, FullDeviceLogFitsTheWriterPages) {
+  KX5_NEEDS_PDF_TOOLS();
   TempDir dir;
   // 4095 records, each one line, and the closing line.
   ASSERT_TRUE(ExportLogPdf(dir / "log.pdf", Cp1250Lines(kHeaderUtf8), LogLines(4096)));
@@ -93,6 +95,7 @@ TEST(ExportLogPdf, FullDeviceLogFitsTheWriterPages) {
 class ExportFailure : public ::testing::Test {
  protected:
   void SetUp() override {
+    KX5_NEEDS_PDF_TOOLS();
     ASSERT_TRUE(ExportLogPdf(target, Cp1250Lines(kHeaderUtf8), LogLines(3)));
     original = test::ReadFile(target);
   }

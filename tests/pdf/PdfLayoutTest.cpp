@@ -235,6 +235,7 @@ TEST_F(PdfLayout, TextBeforeAnyPageOpensTheFirst) {
 }
 
 TEST_F(PdfLayout, FiftyPagesAtMost) {
+  KX5_NEEDS_PDF_TOOLS();
   for (int i = 0; i < TPdfCmp::kMaxPages; ++i) ASSERT_TRUE(pdf.NewPage());
   EXPECT_FALSE(pdf.NewPage());
 

@@ -53,6 +53,15 @@ ToolResult RunTool(const std::string& command) {
   return result;
 }
 
+bool PdfToolsAvailable() {
+#ifdef _WIN32
+  static const bool available = RunTool("qpdf --version").ExitCode == 0;
+  return available;
+#else
+  return true;  // a dependency of the build: a missing tool fails the tests
+#endif
+}
+
 ToolResult QpdfCheck(const std::filesystem::path& file) { return RunTool("qpdf --check " + Quote(file)); }
 
 std::string PdfToText(const std::filesystem::path& file) {
