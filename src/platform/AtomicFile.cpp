@@ -76,7 +76,8 @@ bool WriteFileAtomically(const std::string& targetName, std::string_view bytes, 
                 "cannot write " + targetName + ": " + std::strerror(!written ? writeErrno : closeErrno));
 
   std::string why;
-  if (!ReplaceFile(temporary, target, why)) return Fail(error, "cannot replace " + targetName + ": " + why);
+  if (!PutFileInPlace(temporary, target, why))
+    return Fail(error, "cannot replace " + targetName + ": " + why);
   guard.kept = true;
   return true;
 }

@@ -35,7 +35,7 @@ std::FILE* CreateNewFile(const std::filesystem::path& path, bool& exists, std::s
 
 // Puts `from` in the place of `to` in one step: a reader sees the old file or
 // the new one, never a mixture or none. On failure false and the reason in `error`.
-bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
+bool PutFileInPlace(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
 
 // A write past the process's file-size limit then fails with EFBIG, reported
 // like any other write error, instead of ending the program without a word.

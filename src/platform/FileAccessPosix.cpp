@@ -68,7 +68,7 @@ std::FILE* CreateNewFile(const std::filesystem::path& path, bool& exists, std::s
   return file;
 }
 
-bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
+bool PutFileInPlace(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
   // rename(2) replaces the target in one step.
   if (::rename(from.c_str(), to.c_str()) == 0) return true;
   error = std::strerror(errno);

@@ -97,7 +97,7 @@ std::FILE* CreateNewFile(const std::filesystem::path& path, bool& exists, std::s
   return file;
 }
 
-bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
+bool PutFileInPlace(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
   // In one step, and on the disk before it returns.
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
   error = SystemMessage(GetLastError());

@@ -35,13 +35,13 @@ const Exchange kExchanges[] = {
 };
 constexpr int kRounds = 4;
 
-struct Run {
+struct LineRun {
   std::vector<Bytes> replies;             // every reply, in order
   std::map<std::string, Micros> fastest;  // the shortest exchange of each kind: the line's own time
 };
 
-Run Exchanges(QtEventLoop& loop, SerialPort& port, const std::string& name) {
-  Run run;
+LineRun Exchanges(QtEventLoop& loop, SerialPort& port, const std::string& name) {
+  LineRun run;
   Bytes inbox;
   Clock::time_point whole;
   const auto complete = [&] { return inbox.size() >= 4 && inbox.size() >= inbox[2] + 4u; };
@@ -80,13 +80,13 @@ Run Exchanges(QtEventLoop& loop, SerialPort& port, const std::string& name) {
 TEST(SimulatedLineTest, TheInProcessPortMatchesKx5SimOnAPseudoTerminal) {
   QtEventLoop loop;
   sim::SimulatedPort inProcess(loop, nullptr);
-  const Run simulated = Exchanges(loop, inProcess, sim::SimulatedPort::kPortName);
+  const LineRun simulated = Exchanges(loop, inProcess, sim::SimulatedPort::kPortName);
 
   simapp::SimProcess program(KX5_SIM_PROGRAM, {"--until-stdin-closes"});
   const std::string path = program.firstLine(5s);
   ASSERT_FALSE(path.empty()) << program.errorOutput();
   QtSerialPort serial;
-  const Run pty = Exchanges(loop, serial, path);
+  const LineRun pty = Exchanges(loop, serial, path);
 
   EXPECT_EQ(simulated.replies, pty.replies);
   ASSERT_EQ(simulated.fastest.size(), std::size(kExchanges));
