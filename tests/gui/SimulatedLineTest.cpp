@@ -33,7 +33,7 @@ const Exchange kExchanges[] = {
     {"status", cmd::kStatus, toBytes("G")},
     {"read the first telephone", 8, {}},
 };
-constexpr int kRounds = 4;
+constexpr int kRounds = 6;
 
 struct LineRun {
   std::vector<Bytes> replies;             // every reply, in order
@@ -96,13 +96,16 @@ TEST(SimulatedLineTest, TheInProcessPortMatchesKx5SimOnAPseudoTerminal) {
     const std::size_t bytesOnLine = BuildFrame(e.code, e.data).size() + simulated.replies.at(i).size();
     const Micros a = simulated.fastest.at(e.what);
     const Micros b = pty.fastest.at(e.what);
-    // Qt's timers count whole milliseconds, and the pseudo-terminal and QSerialPort add their
-    // own hand-over: a few milliseconds either way is the resolution of this comparison.
-    EXPECT_LE(std::chrono::abs(a - b), 3ms)
+    // Qt's timers count whole milliseconds, the pseudo-terminal and QSerialPort add their own
+    // hand-over, and a busy machine delays either path now and then: the fastest of several
+    // rounds agrees within 15 ms. A line paced one way only would be 35 ms off on the status
+    // reply; an unpaced one falls below the floor. The exact timing is test_sim's, on virtual time.
+    EXPECT_LE(std::chrono::abs(a - b), 15ms)
         << e.what << ": in-process " << a.count() << " us, pty " << b.count() << " us";
     // Neither is faster than the line: the request's and the reply's bytes and the device's 20 ms.
     const auto floor = std::chrono::duration_cast<Micros>(sim::ByteTime(sim::kLineBaud) * bytesOnLine) + 20ms;
-    EXPECT_GE(a, floor) << e.what;
+    // The in-process line reads the loop's clock, which counts whole milliseconds.
+    EXPECT_GE(a, floor - 2ms) << e.what;
     EXPECT_GE(b, floor) << e.what;
   }
   EXPECT_EQ(program.stop(0), 0);
