@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/FileAccess.h"
+
 namespace kx5 {
 
 namespace {
@@ -23,19 +25,19 @@ std::string_view FolderKey(FileKind kind) {
 std::string StartFolder(FileKind kind, Host& host, const Settings& settings) {
   const std::string last = settings.value(FolderKey(kind));
   std::error_code error;
-  if (!last.empty() && std::filesystem::is_directory(last, error)) return last;
+  if (!last.empty() && std::filesystem::is_directory(PathFromUtf8(last), error)) return last;
   return host.documentsFolder();
 }
 
 void RememberFolder(FileKind kind, const std::string& chosenFile, Settings& settings) {
-  const std::filesystem::path folder = std::filesystem::path(chosenFile).parent_path();
+  const std::filesystem::path folder = PathFromUtf8(chosenFile).parent_path();
   std::error_code error;
   // A bare name says nothing of where the user was; a folder that does not exist cannot be returned to.
   if (folder.empty() || !std::filesystem::is_directory(folder, error)) return;
-  settings.setValue(FolderKey(kind), folder.string());
+  settings.setValue(FolderKey(kind), PathToUtf8(folder));
 }
 
-std::string BareFileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string BareFileName(const std::string& path) { return PathToUtf8(PathFromUtf8(path).filename()); }
 
 std::string EventLogFileName(const LocalDateTime& now, const std::string& ext) {
   char name[40];

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/TFhaslo_nowe.h"
+#include "platform/FileAccess.h"
 
 namespace kx5::cli {
 
@@ -70,8 +71,8 @@ bool allDigits(const std::string& s) {
 // a separator, and no existing folder. Such names used to be saved beside the
 // folder or fail only after the whole transfer.
 bool checkOutputName(const std::string& name, std::string& error) {
-  const std::filesystem::path path(name);
-  const std::string last = path.filename().string();
+  const std::filesystem::path path = PathFromUtf8(name);
+  const std::string last = PathToUtf8(path.filename());
   std::error_code ignored;
   if (name.empty()) {
     error = "the output file needs a name";

@@ -1,12 +1,7 @@
 // kx5ctl: the KX-5 service commands for scripts, on the same window model as
 // the desktop program, with the Qt event loop and serial port underneath.
-#include <iconv.h>
-#include <langinfo.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
@@ -18,13 +13,14 @@
 #include <vector>
 
 #include "cli/Kx5Ctl.h"
+#include "cli/Terminal.h"
 #include "platform/FileAccess.h"
 #include "qt/QtEventLoop.h"
 #include "qt/QtPortEnumerator.h"
 #include "qt/QtSerialPort.h"
 #include "qt/QtSettings.h"
-#include "qt/SimulatedKx5.h"
 #include "report/ReportPdf.h"
+#include "sim/SimulatedPort.h"
 
 namespace {
 
@@ -47,41 +43,15 @@ class CliPorts : public PortEnumerator {
 
 LocalDateTime Now() {
   const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
+  const std::tm tm = cli::LocalTime(t);
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0};
-}
-
-// UTF-8 texts in the terminal's own encoding.
-std::string ToTerminal(const std::string& utf8) {
-  const std::string codeset = nl_langinfo(CODESET);
-  if (codeset == "UTF-8" || codeset == "utf8") return utf8;
-  iconv_t cd = iconv_open((codeset + "//TRANSLIT").c_str(), "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return utf8;
-  std::string out(utf8.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t inLeft = utf8.size();
-  char* to = out.data();
-  std::size_t outLeft = out.size();
-  while (inLeft > 0) {
-    if (iconv(cd, &in, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1)) break;
-    if (errno != EILSEQ && errno != EINVAL) break;
-    // A character the terminal cannot show at all becomes "?".
-    ++in;
-    --inLeft;
-    if (outLeft == 0) break;
-    *to++ = '?';
-    --outLeft;
-  }
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  cli::SetUpTerminal();
   IgnoreFileSizeSignal();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::optional<std::string> envPassword;
@@ -112,27 +82,24 @@ int main(int argc, char** argv) {
   // remembers for its dialogs stay as the window left them.
   settings.setKeepsChanges(false);
   CliPorts ports;
-  std::unique_ptr<SimulatedKx5> simulator;
+  std::unique_ptr<sim::SimulatedPort> simulator;
   if (options->simulate) {
-    simulator = std::make_unique<SimulatedKx5>(loop);
-    ports.only = PortInfo{simulator->portPath(), kSimulatorDeviceName};
+    simulator = std::make_unique<sim::SimulatedPort>(loop, nullptr);
+    ports.only = PortInfo{sim::SimulatedPort::kPortName, kSimulatorDeviceName};
   } else if (options->port) {
     ports.only = PortInfo{*options->port, *options->port};
   }
 
+  SerialPort& line = simulator ? static_cast<SerialPort&>(*simulator) : port;
   cli::CliHost host(std::cerr, Now);
   // Messages to a terminal in its encoding; to a file or pipe in UTF-8, like standard output.
-  if (isatty(STDERR_FILENO) == 1) host.toTerminal = ToTerminal;
+  if (cli::StderrIsTerminal()) host.toTerminal = cli::ToTerminal;
   // What the command prints goes to the terminal's encoding as well; a file or
   // pipe gets UTF-8.
   std::ostringstream out;
-  cli::CliContext context{{loop, port, host, settings, ports},
-                          host,
-                          out,
-                          std::cerr,
-                          isatty(STDERR_FILENO) == 1,
+  cli::CliContext context{{loop, line, host, settings, ports}, host, out, std::cerr, cli::StderrIsTerminal(),
                           WriteServiceReportPdf};
   const int code = cli::RunCommand(*options, context);
-  std::cout << (isatty(STDOUT_FILENO) == 1 ? ToTerminal(out.str()) : out.str()) << std::flush;
+  std::cout << (cli::StdoutIsTerminal() ? cli::ToTerminal(out.str()) : out.str()) << std::flush;
   return code;
 }

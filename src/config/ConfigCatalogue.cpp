@@ -1,5 +1,6 @@
 #include "config/ConfigCatalogue.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -12,11 +13,16 @@ const ConfigParameter* FindParameter(std::uint8_t readCode) {
 }
 
 Bytes OptionsRecord::Encode() const {
-  Bytes out{outputModes, smsLimit, voiceLimit};
-  out.insert(out.end(), outTime.begin(), outTime.end());
-  out.push_back(optionFlags);
-  out.push_back(autoTestHours);
-  out.insert(out.end(), outTempControl.begin(), outTempControl.end());
+  // Filled in place: growing a vector of 3 by inserts made GCC 12 (MinGW, -O2) warn falsely.
+  Bytes out(kOptionsSize);
+  auto at = out.begin();
+  *at++ = outputModes;
+  *at++ = smsLimit;
+  *at++ = voiceLimit;
+  at = std::copy(outTime.begin(), outTime.end(), at);
+  *at++ = optionFlags;
+  *at++ = autoTestHours;
+  std::copy(outTempControl.begin(), outTempControl.end(), at);
   return out;
 }
 

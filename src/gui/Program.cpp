@@ -30,8 +30,7 @@ std::optional<ProgramOptions> ParseCommandLine(const QStringList& arguments, int
   parser.addHelpOption();
   parser.addVersionOption();
   const QCommandLineOption port("port", "Adds the serial port PATH to the list and selects it.", "PATH");
-  const QCommandLineOption simulate("simulate",
-                                    "Starts a simulated KX-5 on a pseudo-terminal and selects it.");
+  const QCommandLineOption simulate("simulate", "Lists a simulated KX-5 as the port SIM and selects it.");
   const QCommandLineOption connect("connect", "Connects and logs in as soon as the window is up.");
   const QCommandLineOption settings("settings", "Reads the settings from this INI file.", "FILE");
   parser.addOptions({port, simulate, connect, settings});
@@ -77,10 +76,11 @@ Program::Program(const ProgramOptions& options, Host* host) {
                                              : std::make_unique<QtSettings>(options.settingsFile);
   for (const std::string& path : options.ports) ports_.extra.push_back({path, path});
   if (options.simulate) {
-    simulator_ = std::make_unique<SimulatedKx5>(loop_);
-    ports_.extra.insert(ports_.extra.begin(), {simulator_->portPath(), kSimulatorDeviceName});
+    simulator_ = std::make_unique<sim::SimulatedPort>(loop_, &port_);
+    ports_.extra.insert(ports_.extra.begin(), {sim::SimulatedPort::kPortName, kSimulatorDeviceName});
   }
-  main_ = std::make_unique<TMain>(Services{loop_, port_, host ? *host : qtHost_, *settings_, ports_});
+  SerialPort& port = simulator_ ? static_cast<SerialPort&>(*simulator_) : port_;
+  main_ = std::make_unique<TMain>(Services{loop_, port, host ? *host : qtHost_, *settings_, ports_});
   main_->OnTerminate = [] { QCoreApplication::quit(); };
   window_ = std::make_unique<MainWindow>(*main_);
   qtHost_.setParentWindow(window_.get());

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop program put together: the Qt adapters, the main window model and
-// its windows, and, on request, the simulated KX-5 on a pseudo-terminal.
+// its windows, and, on request, the simulated KX-5 as a port of its own.
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -10,13 +10,12 @@
 #include "app/TMain.h"
 #include "gui/FormWindows.h"
 #include "gui/QtHost.h"
-#include "qt/PseudoTerminal.h"
 #include "qt/QtEventLoop.h"
 #include "qt/QtPortEnumerator.h"
 #include "qt/QtSerialPort.h"
 #include "qt/QtSettings.h"
-#include "qt/SimulatedKx5.h"
 #include "sim/Kx5Device.h"
+#include "sim/SimulatedPort.h"
 
 namespace kx5 {
 
@@ -57,7 +56,7 @@ class Program {
 
   TMain& main() { return *main_; }
   MainWindow& window() { return *window_; }
-  SimulatedKx5* simulator() { return simulator_.get(); }
+  sim::SimulatedPort* simulator() { return simulator_.get(); }
   QtHost& qtHost() { return qtHost_; }
   QtEventLoop& loop() { return loop_; }
 
@@ -67,7 +66,7 @@ class Program {
   QtHost qtHost_;
   std::unique_ptr<QtSettings> settings_;
   ProgramPorts ports_;
-  std::unique_ptr<SimulatedKx5> simulator_;
+  std::unique_ptr<sim::SimulatedPort> simulator_;  // --simulate: in front of port_
   std::unique_ptr<TMain> main_;
   std::unique_ptr<MainWindow> window_;
 };

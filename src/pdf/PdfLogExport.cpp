@@ -1,6 +1,7 @@
 #include "pdf/PdfLogExport.h"
 
 #include "pdf/PdfCmp.h"
+#include "platform/FileAccess.h"
 
 namespace kx5::pdf {
 
@@ -40,7 +41,7 @@ bool ExportLogPdf(const std::filesystem::path& path, const std::vector<std::stri
     return false;
   }
 
-  pdf.SetPdfFileName(path.string());
+  pdf.SetPdfFileName(PathToUtf8(path));
   if (path.empty()) {
     if (error) *error = "no file name given";
     return false;

@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <system_error>
+
+#include "platform/FileAccess.h"
 
 namespace kx5 {
 
@@ -24,25 +27,26 @@ std::string RandomSuffix() {
   return text;
 }
 
-// Opens a temporary file that did not exist before ("x": exclusive create),
-// so that another writer's file is never reused or truncated.
+// Opens a temporary file that did not exist before, so that another writer's
+// file is never reused or truncated.
 std::FILE* CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary,
                            std::string* error) {
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  std::string why;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    temporary = folder / (target.filename().string() + ".tmp-" + RandomSuffix());
-    errno = 0;
-    if (std::FILE* file = std::fopen(temporary.string().c_str(), "wbx")) return file;
-    if (errno != EEXIST) break;
+    temporary = folder / PathFromUtf8(PathToUtf8(target.filename()) + ".tmp-" + RandomSuffix());
+    bool exists = false;
+    if (std::FILE* file = CreateNewFile(temporary, exists, why)) return file;
+    if (!exists) break;
   }
-  const int code = errno;
-  Fail(error, "cannot create a temporary file beside " + target.string() + ": " + std::strerror(code));
+  Fail(error, "cannot create a temporary file beside " + PathToUtf8(target) + ": " + why);
   return nullptr;
 }
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string* error) {
+bool WriteFileAtomically(const std::string& targetName, std::string_view bytes, std::string* error) {
+  const std::filesystem::path target = PathFromUtf8(targetName);
   if (target.empty() || !target.has_filename()) return Fail(error, "no file name given");
 
   std::filesystem::path temporary;
@@ -69,11 +73,11 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
   // A file-size limit gives EFBIG here (the signal it raises is ignored).
   if (!written || !closed)
     return Fail(error,
-                "cannot write " + target.string() + ": " + std::strerror(!written ? writeErrno : closeErrno));
+                "cannot write " + targetName + ": " + std::strerror(!written ? writeErrno : closeErrno));
 
-  std::error_code renameError;
-  std::filesystem::rename(temporary, target, renameError);
-  if (renameError) return Fail(error, "cannot replace " + target.string() + ": " + renameError.message());
+  std::string why;
+  if (!PutFileInPlace(temporary, target, why))
+    return Fail(error, "cannot replace " + targetName + ": " + why);
   guard.kept = true;
   return true;
 }

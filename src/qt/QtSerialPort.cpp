@@ -1,9 +1,7 @@
 #include "qt/QtSerialPort.h"
 
-#include <unistd.h>
-
+#include <QFileInfo>
 #include <QTimer>
-#include <cerrno>
 
 namespace kx5 {
 
@@ -49,10 +47,17 @@ void QtSerialPort::open(const std::string& name) {
 PortFault QtSerialPort::openFault(const std::string& name) const {
   // Qt reports a port that another program holds locked as a PermissionError as
   // well; only a device this user may not read and write is the user's to mend.
+  // On Windows a COM port has no file whose rights a user could change.
   if (port_.error() != QSerialPort::PermissionError) return PortFault::Other;
+#ifdef Q_OS_WIN
+  (void)name;
+  return PortFault::Other;
+#else
   const std::string path = name.starts_with('/') || name.starts_with('.') ? name : "/dev/" + name;
-  return ::access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES ? PortFault::NoPermission
-                                                                     : PortFault::Other;
+  const QFileInfo device(QString::fromStdString(path));
+  return device.exists() && !(device.isReadable() && device.isWritable()) ? PortFault::NoPermission
+                                                                          : PortFault::Other;
+#endif
 }
 
 void QtSerialPort::close() {

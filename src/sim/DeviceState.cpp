@@ -5,6 +5,7 @@
 #include <set>
 
 #include "link/Commands.h"
+#include "platform/FileAccess.h"
 #include "sim/Kx5Device.h"
 
 namespace kx5::sim {
@@ -178,7 +179,7 @@ std::string FormatDeviceState(const DeviceState& state) {
 }
 
 bool LoadDeviceState(const std::string& path, DeviceState& state, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(PathFromUtf8(path), std::ios::binary);
   if (!file) {
     error = path + ": cannot open the file";
     return false;

@@ -10,11 +10,16 @@
 #include "platform/AtomicFile.h"
 #include "sim/DeviceState.h"
 #include "sim/Kx5Device.h"
-#include "simapp/PacedLine.h"
+#include "sim/PacedLine.h"
 #include "simapp/PosixLoop.h"
 #include "simapp/Pty.h"
 
 namespace kx5::simapp {
+
+using sim::ByteTime;
+using sim::kLineBaud;
+using sim::Nanos;
+using sim::PacedLine;
 
 namespace {
 

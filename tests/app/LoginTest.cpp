@@ -149,9 +149,14 @@ TEST_F(LoginTest, PortRefusedToTheUserSaysHowToGetTheRights) {
   main().Button_polacz.Click();
   ASSERT_EQ(b.host.texts().size(), 2u);
   EXPECT_EQ(b.host.texts()[0], "Permission denied");
+#if defined(__linux__)
   EXPECT_EQ(b.host.texts()[1],
             "Port COM niedostępny\n\nBrak uprawnień do portu. Dodaj użytkownika do grupy dialout:\n"
             "sudo usermod -aG dialout $USER\na potem wyloguj się i zaloguj ponownie.");
+#else
+  // The advice names Linux's dialout group; elsewhere the port is only unavailable.
+  EXPECT_EQ(b.host.texts()[1], "Port COM niedostępny");
+#endif
   EXPECT_TRUE(main().Button_polacz.enabled());
   ExpectState(main(), kDisconnected);
 }

@@ -125,6 +125,19 @@ TEST_F(Kx5CtlProgram, StatusAsJsonOverThePacedLine) {
   EXPECT_EQ(JsonValue(result.out, "battery_good"), "true");
 }
 
+// --simulate needs no pseudo-terminal and no kx5-sim: the device answers inside kx5ctl, at
+// line speed. The sample log it holds comes down whole.
+TEST_F(Kx5CtlProgram, SimulateRunsOnTheInProcessPort) {
+  const auto status = Ctl({"--simulate", "--json", "status"});
+  ASSERT_EQ(status.exitCode, 0) << status.err;
+  EXPECT_FALSE(JsonValue(status.out, "modem").empty()) << status.out;
+
+  const auto log = Ctl({"--simulate", "log", "--out", path("log.txt")});
+  ASSERT_EQ(log.exitCode, 0) << log.err;
+  const std::string text = DecodeCp1250(toBytes(ReadFile(path("log.txt"))));
+  EXPECT_NE(text.find(" Koniec historii"), std::string::npos) << text;
+}
+
 TEST_F(Kx5CtlProgram, ConfigurationCopiedFromOneDeviceToAnother) {
   // Values unlike a fresh device's: a Polish text (Windows-1250 "Włamanie"),
   // telephones, the whole matrix, the options and temperature records.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "configfile/ConfigFile.h"
 #include "configfile/FileTestTools.h"
@@ -328,8 +330,9 @@ TEST_F(ConfigFileTest, AFileThatCannotBeOpenedIsReported) {
   EXPECT_EQ(b.host.messages[0].icon, MsgIcon::Error);
 }
 
+#ifndef _WIN32
 // A FIFO without a writer would block the read for ever; a folder or a device
-// is no configuration either. Each is refused before any read.
+// is no configuration either. Each is refused before any read. (FIFOs and /dev/null: POSIX.)
 TEST_F(ConfigFileTest, OnlyRegularFilesAreRead) {
   ASSERT_EQ(::mkfifo(dir.file("fifo.ncf").c_str(), 0600), 0);
   std::filesystem::create_directory(dir.file("folder.ncf"));
@@ -344,6 +347,7 @@ TEST_F(ConfigFileTest, OnlyRegularFilesAreRead) {
     EXPECT_EQ(test::Snapshot(main()), before);
   }
 }
+#endif
 
 }  // namespace
 }  // namespace kx5

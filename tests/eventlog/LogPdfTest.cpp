@@ -68,6 +68,7 @@ struct LogPdfTest : ::testing::Test {
 };
 
 TEST_F(LogPdfTest, DownloadedLogReadsBackWithItsPolishLettersAndHeading) {
+  KX5_NEEDS_PDF_TOOLS();
   const struct {
     const char* what;
     bool editHeader;     // the user changed the first header line

@@ -1,9 +1,7 @@
 // Why the Qt serial port could not open a pseudo-terminal: a device this user may
 // not read and write is a fault the user can mend (join the dialout group); a
 // port that another program holds is not, though Qt names both a PermissionError.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +12,7 @@
 
 #include "platform/SerialPort.h"
 #include "qt/QtSerialPort.h"
+#include "simapp/Pty.h"
 
 namespace kx5 {
 
@@ -23,18 +22,6 @@ void PrintTo(PortFault fault, std::ostream* os) {
 }
 
 namespace {
-
-struct PtyPair {
-  PtyPair() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) path = ptsname(master);
-  }
-  ~PtyPair() {
-    if (master >= 0) ::close(master);
-  }
-  int master = -1;
-  std::string path;
-};
 
 // Opens the port and answers the fault it raised; nullopt when it opened.
 std::optional<PortFault> openFault(QtSerialPort& port, const std::string& path) {
@@ -47,16 +34,15 @@ std::optional<PortFault> openFault(QtSerialPort& port, const std::string& path) 
 }
 
 TEST(PortFaultTest, DeviceTheUserMayNotOpenIsAPermissionFault) {
-  PtyPair pty;
-  ASSERT_FALSE(pty.path.empty());
-  ASSERT_EQ(::chmod(pty.path.c_str(), 0), 0);
+  simapp::Pty pty;
+  ASSERT_EQ(::chmod(pty.slavePath().c_str(), 0), 0);
   // Root opens whatever it likes: the port is tried by an ordinary user, in a child.
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
     QtSerialPort port;
-    const auto fault = openFault(port, pty.path);
+    const auto fault = openFault(port, pty.slavePath());
     _exit(!fault ? 11 : *fault == PortFault::NoPermission ? 0 : 12);
   }
   int status = 0;
@@ -66,12 +52,11 @@ TEST(PortFaultTest, DeviceTheUserMayNotOpenIsAPermissionFault) {
 }
 
 TEST(PortFaultTest, PortHeldByAnotherIsNotAPermissionFault) {
-  PtyPair pty;
-  ASSERT_FALSE(pty.path.empty());
+  simapp::Pty pty;
   QtSerialPort first;
-  ASSERT_EQ(openFault(first, pty.path), std::nullopt);
+  ASSERT_EQ(openFault(first, pty.slavePath()), std::nullopt);
   QtSerialPort second;
-  EXPECT_EQ(openFault(second, pty.path), PortFault::Other);
+  EXPECT_EQ(openFault(second, pty.slavePath()), PortFault::Other);
 }
 
 }  // namespace

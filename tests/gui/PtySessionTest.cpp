@@ -14,8 +14,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The program against the simulated KX-5 over a real pseudo-terminal, driven
-// through the window's widgets.
+// The program against its --simulate device (the in-process simulated port at
+// line speed, on Qt's timers), driven through the window's widgets.
 struct PtySessionTest : ::testing::Test {
   test::RecordingHost host;
   Program program{[] {
@@ -50,7 +50,7 @@ struct PtySessionTest : ::testing::Test {
 
 TEST_F(PtySessionTest, TheSimulatorIsListedAndSelected) {
   ASSERT_FALSE(main.ComCombo.items().empty());
-  EXPECT_EQ(main.ComCombo.items().front(), program.simulator()->portPath());
+  EXPECT_EQ(main.ComCombo.items().front(), sim::SimulatedPort::kPortName);
   EXPECT_EQ(main.PortDevices.front(), kSimulatorDeviceName);
   EXPECT_EQ(main.ComCombo.itemIndex(), 0);
 }
@@ -99,7 +99,7 @@ TEST_F(PtySessionTest, LogsInPollsTheStatusAndLogsOut) {
 
 TEST_F(PtySessionTest, APortThatVanishesEndsLikeALostDevice) {
   ASSERT_TRUE(logIn());
-  program.simulator()->line().close();
+  program.simulator()->unplug();
   ASSERT_TRUE(runUntil([&] { return shown("Port COM niedostępny"); }, 5s));
   EXPECT_FALSE(main.LoggedIn());
   EXPECT_FALSE(main.ComPort.isOpen());

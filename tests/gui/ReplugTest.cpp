@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -23,7 +24,8 @@
 #include "platform/Settings.h"
 #include "qt/QtEventLoop.h"
 #include "qt/QtSerialPort.h"
-#include "qt/SimulatedKx5.h"
+#include "sim/Kx5Device.h"
+#include "simapp/Pty.h"
 
 namespace kx5 {
 namespace {
@@ -35,6 +37,25 @@ struct ListedPorts : PortEnumerator {
   std::vector<PortInfo> list;
 };
 
+// The simulated KX-5 on the master side of a pseudo-terminal, read on the Qt loop. Destroying it
+// closes both ends, as pulling the adapter out takes the line away.
+class PtyDevice {
+ public:
+  explicit PtyDevice(EventLoop& loop) : device_(loop, [this](const Bytes& b) { pty_.write(b); }) {
+    QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_, [this] {
+      const Bytes received = pty_.readAvailable();
+      if (!received.empty()) device_.receive(received);
+    });
+  }
+  const std::string& portPath() const { return pty_.slavePath(); }
+  sim::Kx5Device& device() { return device_; }
+
+ private:
+  simapp::Pty pty_;
+  QSocketNotifier notifier_{pty_.masterFd(), QSocketNotifier::Read};
+  sim::Kx5Device device_;
+};
+
 struct ReplugTest : ::testing::Test {
   QTemporaryDir folder;
   const std::string path = folder.filePath("kx5-adapter").toStdString();
@@ -43,19 +64,19 @@ struct ReplugTest : ::testing::Test {
   test::RecordingHost host;
   DefaultSettings settings;
   ListedPorts ports;
-  std::unique_ptr<SimulatedKx5> device;
+  std::unique_ptr<PtyDevice> device;
   std::unique_ptr<TMain> main;
   std::unique_ptr<MainWindow> window;
 
   // A new terminal behind the same path, and the adapter listed with its serial number.
   void Plug() {
-    device = std::make_unique<SimulatedKx5>(loop);
+    device = std::make_unique<PtyDevice>(loop);
     device->device().password = "4321";
     ASSERT_EQ(::symlink(device->portPath().c_str(), path.c_str()), 0);
     ports.list = {{path, path, "FT232R USB UART", "FTDI", "A10K3XYZ"}};
   }
   void Unplug() {
-    device->line().close();
+    device.reset();
     ::unlink(path.c_str());
     ports.list.clear();
   }

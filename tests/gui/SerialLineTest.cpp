@@ -2,12 +2,8 @@
 // real pseudo-terminal, talking at 4800 baud: what the program writes must be
 // on the line when the write returns, bytes must reach a wait started inside a
 // receive event, and a reader that stalls must lose nothing.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <stdlib.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +30,7 @@
 #include "platform/Settings.h"
 #include "qt/QtEventLoop.h"
 #include "qt/QtSerialPort.h"
+#include "simapp/Pty.h"
 
 namespace kx5 {
 namespace {
@@ -52,26 +49,13 @@ class LinePeer {
     Bytes frame;
   };
 
-  LinePeer() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) throw std::runtime_error("no pty");
-    path_ = ptsname(master_);
-    // Kept open and raw: no echo, and no hang-up while the program reopens the port.
-    slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY);
-    if (slave_ < 0) throw std::runtime_error("pty slave refused");
-    termios raw{};
-    tcgetattr(slave_, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(slave_, TCSANOW, &raw);
-  }
+  LinePeer() = default;
   ~LinePeer() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
-    ::close(slave_);
-    ::close(master_);
   }
 
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return pty_.slavePath(); }
 
   // `answer` runs on the peer's thread for every command frame that arrives.
   void start(std::function<void(const Bytes& frame)> answer) {
@@ -96,24 +80,26 @@ class LinePeer {
   }
 
  private:
+  // A program that stalls fills the terminal's buffer: wait for room, as a UART's flow would,
+  // so that nothing is lost.
   void writeAll(const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-      const ssize_t n = ::write(master_, data, size);
-      if (n <= 0) return;
-      data += n;
-      size -= static_cast<std::size_t>(n);
+    std::size_t done = 0;
+    while (done < size && !stop_) {
+      done += pty_.write(Bytes(data + done, data + size));
+      if (done == size) break;
+      pollfd p{pty_.masterFd(), POLLOUT, 0};
+      ::poll(&p, 1, 20);
     }
   }
 
   void run() {
     Bytes pending;
     while (!stop_) {
-      pollfd p{master_, POLLIN, 0};
+      pollfd p{pty_.masterFd(), POLLIN, 0};
       if (::poll(&p, 1, 20) <= 0) continue;
-      std::uint8_t buffer[512];
-      const ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0) continue;
-      pending.insert(pending.end(), buffer, buffer + n);
+      const Bytes read = pty_.readAvailable();
+      if (read.empty()) continue;
+      pending.insert(pending.end(), read.begin(), read.end());
       // Command frames: "N", code, length, data, checksum.
       for (;;) {
         const auto start = std::find(pending.begin(), pending.end(), kCommandStart);
@@ -130,8 +116,7 @@ class LinePeer {
     }
   }
 
-  int master_ = -1, slave_ = -1;
-  std::string path_;
+  simapp::Pty pty_;  // the device's end; the slave is kept open and raw, at 4800 baud
   std::function<void(const Bytes&)> answer_;
   std::thread thread_;
   std::atomic<bool> stop_{false};

@@ -46,6 +46,7 @@ TEST(ServiceSession, LogDownloadedStoppedSavedPrintedThenFirmwareSent) {
   const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(saved, LogTextFile(lines));
   EXPECT_EQ(saved.substr(0, 26), " Wydruk zdarze\xF1 z dnia :  ");
+  in.close();  // Windows removes no file that is still open
   fs::remove(file);
   main.log.Button1.Click();
   ASSERT_EQ(b.host.printJobs.size(), 1u);

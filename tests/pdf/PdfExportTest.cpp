@@ -1,7 +1,9 @@
 // The event-log export: Windows-1250 text, page capacity and safe replacement.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstring>
@@ -60,6 +62,7 @@ int PageCount(const std::filesystem::path& file) {
 }
 
 TEST(ExportLogPdf, PolishLettersReadBack) {
+  KX5_NEEDS_PDF_TOOLS();
   TempDir dir;
   const std::vector<std::string> bodyUtf8 = {" 2026-12-15  04:51:18 Zażółć gęślą jaźń",
                                              " ĄĆĘŁŃÓŚŹŻ ąćęłńóśźż", " Koniec historii"};
@@ -78,6 +81,7 @@ TEST(ExportLogPdf, PolishLettersReadBack) {
 }
 
 TEST(ExportLogPdf, FullDeviceLogFitsTheWriterPages) {
+  KX5_NEEDS_PDF_TOOLS();
   TempDir dir;
   // 4095 records, each one line, and the closing line.
   ASSERT_TRUE(ExportLogPdf(dir / "log.pdf", Cp1250Lines(kHeaderUtf8), LogLines(4096)));
@@ -91,6 +95,7 @@ TEST(ExportLogPdf, FullDeviceLogFitsTheWriterPages) {
 class ExportFailure : public ::testing::Test {
  protected:
   void SetUp() override {
+    KX5_NEEDS_PDF_TOOLS();
     ASSERT_TRUE(ExportLogPdf(target, Cp1250Lines(kHeaderUtf8), LogLines(3)));
     original = test::ReadFile(target);
   }
@@ -115,6 +120,8 @@ TEST_F(ExportFailure, LogTooLongForFiftyPages) {
   ExpectOriginalKept();
 }
 
+#ifndef _WIN32
+// File-size and open-file limits (RLIMIT_FSIZE, RLIMIT_NOFILE) are POSIX.
 TEST_F(ExportFailure, WriteFailsPartWay) {
   // Files may not grow past 1 KiB: the write of the new file fails.
   struct sigaction ignore {
@@ -160,6 +167,8 @@ TEST_F(ExportFailure, ReadOnlyFolder) {
   EXPECT_NE(error.find("cannot create a temporary file"), std::string::npos) << error;
   ExpectOriginalKept();
 }
+
+#endif
 
 TEST(ExportLogPdfTarget, MissingFolderOrFolderInTheWay) {
   TempDir dir;

@@ -91,6 +91,7 @@ TEST(PdfBaseFonts, Windows1250WidthsFollowTheGlyphs) {
 
 // The committed table must be what the generator makes from the AFM files.
 TEST(PdfBaseFonts, TableMatchesGenerator) {
+  KX5_NEEDS_PDF_TOOLS();
   const std::string source = KX5_SOURCE_DIR;
   const auto generated = test::RunTool("python3 '" + source + "/tools/gen_pdf_fonts.py'");
   ASSERT_EQ(generated.ExitCode, 0) << generated.Output;
@@ -149,6 +150,7 @@ TEST(PdfCmpProperties, PdfVersionKeepsOnlyKnownVersions) {
 }
 
 TEST(PdfCmpProperties, EmptyFileNameWritesNothing) {
+  KX5_NEEDS_PDF_TOOLS();
   TPdfCmp pdf;
   pdf.WriteText("Heading", "Body");
   std::string error;
@@ -247,6 +249,7 @@ TEST_F(PdfFileLayout, StreamLengthCountsBytesBetweenLineEnds) {
 }
 
 TEST_F(PdfFileLayout, ReadersAcceptTheFile) {
+  KX5_NEEDS_PDF_TOOLS();
   TempDir dir;
   pdf.SetPdfFileName((dir / "two.pdf").string());
   ASSERT_TRUE(pdf.SaveDocument());

@@ -18,6 +18,8 @@ using Lines = std::vector<std::string>;
 class PdfLayout : public ::testing::Test {
  protected:
   PdfLayout() { pdf.SetMargins(20, 20, 20, 20); }
+  // Every case here reads its document back.
+  void SetUp() override { KX5_NEEDS_PDF_TOOLS(); }
 
   const Lines& Content(std::size_t page = 0) const { return pdf.Pages().at(page).Contents; }
 
@@ -235,6 +237,7 @@ TEST_F(PdfLayout, TextBeforeAnyPageOpensTheFirst) {
 }
 
 TEST_F(PdfLayout, FiftyPagesAtMost) {
+  KX5_NEEDS_PDF_TOOLS();
   for (int i = 0; i < TPdfCmp::kMaxPages; ++i) ASSERT_TRUE(pdf.NewPage());
   EXPECT_FALSE(pdf.NewPage());
 

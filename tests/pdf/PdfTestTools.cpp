@@ -1,6 +1,8 @@
 #include "PdfTestTools.h"
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <array>
 #include <cstdio>
@@ -31,16 +33,33 @@ TempDir::~TempDir() {
 
 ToolResult RunTool(const std::string& command) {
   ToolResult result;
+#ifdef _WIN32
+  std::FILE* pipe = ::_popen((command + " 2>&1").c_str(), "r");
+#else
   std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+#endif
   if (!pipe) throw std::runtime_error("cannot run " + command);
   std::array<char, 4096> buffer;
   std::size_t got;
   while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
     result.Output.append(buffer.data(), got);
   }
+#ifdef _WIN32
+  result.ExitCode = ::_pclose(pipe);
+#else
   const int status = ::pclose(pipe);
   result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   return result;
+}
+
+bool PdfToolsAvailable() {
+#ifdef _WIN32
+  static const bool available = RunTool("qpdf --version").ExitCode == 0;
+  return available;
+#else
+  return true;  // a dependency of the build: a missing tool fails the tests
+#endif
 }
 
 ToolResult QpdfCheck(const std::filesystem::path& file) { return RunTool("qpdf --check " + Quote(file)); }

@@ -24,6 +24,13 @@ struct ToolResult {
   std::string Output;  // stdout and stderr
 };
 
+// qpdf and pdftotext, which read a PDF back, and python3 are Linux programs: the suites built for Windows
+// and run under wine have neither, and skip the tests that need them.
+bool PdfToolsAvailable();
+#define KX5_NEEDS_PDF_TOOLS()                 \
+  if (!::kx5::pdf::test::PdfToolsAvailable()) \
+  GTEST_SKIP() << "the Linux tools qpdf, pdftotext, python3 are not at hand"
+
 // Runs a shell command and collects its output.
 ToolResult RunTool(const std::string& command);
 

@@ -1,8 +1,8 @@
-#include "simapp/PacedLine.h"
+#include "sim/PacedLine.h"
 
 #include <algorithm>
 
-namespace kx5::simapp {
+namespace kx5::sim {
 
 PacedLine::PacedLine(EventLoop& loop, Nanos byteTime, Deliver deliver, Clock clock, Post post)
     : loop_(loop),
@@ -57,4 +57,4 @@ void PacedLine::release() {
   if (!due.empty()) deliver_(due);
 }
 
-}  // namespace kx5::simapp
+}  // namespace kx5::sim

@@ -1,8 +1,9 @@
 #pragma once
 // One direction of a serial line at a fixed speed: bytes handed in are passed
 // on no earlier than the moment their last bit would have arrived on the wire.
-// A pseudo-terminal moves bytes at once, so the simulator paces both directions
-// itself to behave like the 4800-baud line of the real device.
+// A pseudo-terminal moves bytes at once, so kx5-sim paces both directions
+// itself to behave like the 4800-baud line of the real device; the in-process
+// simulated port (SimulatedPort) paces them the same way.
 //
 // Threading: runs on its event loop; `deliver` may call send() again.
 #include <chrono>
@@ -14,7 +15,7 @@
 #include "platform/Bytes.h"
 #include "platform/EventLoop.h"
 
-namespace kx5::simapp {
+namespace kx5::sim {
 
 using Nanos = std::chrono::nanoseconds;
 
@@ -33,8 +34,8 @@ class PacedLine {
   using Post = std::function<void(Nanos delay, std::function<void()> callback)>;
 
   // A zero byte time passes every byte on at once. `clock` reads the loop's
-  // time finer than its milliseconds where the loop can (PosixLoop::preciseNow),
-  // and `post` waits as finely (PosixLoop::postPrecise): a wait rounded up to
+  // time finer than its milliseconds where the loop can (kx5-sim's poll loop),
+  // and `post` waits as finely (the same loop): a wait rounded up to
   // whole milliseconds would hold every byte up to a millisecond too long.
   PacedLine(EventLoop& loop, Nanos byteTime, Deliver deliver, Clock clock = {}, Post post = {});
   ~PacedLine();
@@ -65,4 +66,4 @@ class PacedLine {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-}  // namespace kx5::simapp
+}  // namespace kx5::sim

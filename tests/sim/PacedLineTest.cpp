@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "simapp/PacedLine.h"
+#include "sim/PacedLine.h"
 #include "support/VirtualLoop.h"
 
-namespace kx5::simapp {
+namespace kx5::sim {
 namespace {
 
 using namespace std::chrono_literals;
@@ -98,4 +98,4 @@ TEST(PacedLine, WithoutPacingBytesPassAtOnce) {
 }
 
 }  // namespace
-}  // namespace kx5::simapp
+}  // namespace kx5::sim
