@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     if (QWidget* box = QApplication::activeModalWidget()) box->close();
   });
   dismiss.start(200);
-  program.simulator()->line().close();
+  program.simulator()->unplug();
   if (!RunUntil(
           loop, [&] { return main.reconnect.Button_ponownie.visible(); }, 10s)) {
     std::fprintf(stderr, "no offer to connect again\n");
