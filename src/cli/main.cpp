@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
   }
 
   cli::CliHost host(std::cerr, Now);
+  // The window's own backups folder, so that both keep their copies in one place.
+  host.dataFolderPath = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
   // Messages to a terminal in its encoding; to a file or pipe in UTF-8, like standard output.
   if (isatty(STDERR_FILENO) == 1) host.toTerminal = ToTerminal;
   // What the command prints goes to the terminal's encoding as well; a file or

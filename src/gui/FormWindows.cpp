@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -46,7 +47,7 @@ MainWindow::MainWindow(TMain& main) : main_(main) {
   // Not a tab stop of its own: Tab from the log goes round to the first control.
   scroll_->setFocusPolicy(Qt::NoFocus);
   setCentralWidget(scroll_);
-  BuildMainLayout(main, scroll_, menuBar());
+  BuildMainLayout(main, scroll_, menuBar(), statusBar());
   view_ = new FormView(main, this);
   configShown_ = main.BoxTelefony.visible();
   view_->onTopLevelChange = [this](const Control&) {

@@ -5,6 +5,7 @@
 // fields, headers over columns.
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QStatusBar>
 
 #include "controls/Control.h"
 
@@ -15,7 +16,7 @@ class TMain;
 // The menu into `menuBar`, and the groups into a widget that becomes the
 // scroll area's contents: the left column, and the five configuration groups
 // on the right. Sets the tab order from group to group.
-void BuildMainLayout(TMain& main, QScrollArea* scroll, QMenuBar* menuBar);
+void BuildMainLayout(TMain& main, QScrollArea* scroll, QMenuBar* menuBar, QStatusBar* statusBar = nullptr);
 
 // A small window's controls into `dialog`, which then keeps the size its
 // contents need (a longer caption widens it).
