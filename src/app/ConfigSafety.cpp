@@ -22,7 +22,6 @@ constexpr char kFileDiffers[] = "Wartości w oknie różnią się od pliku (w ok
 constexpr char kFileSame[] = "Wartości w oknie zgodne z plikiem ";
 constexpr char kBackupSaved[] = "Konfiguracja odczytana, kopia zapasowa: ";
 constexpr char kBackupFailed[] = "Nie zapisano kopii zapasowej konfiguracji: ";
-constexpr char kOfferBackup[] = "Odczytać konfigurację z KX-5 i zachować jej kopię przed aktualizacją?";
 constexpr char kNoBackupNoUpdate[] = "Nie zachowano konfiguracji: aktualizacja nie zostanie rozpoczęta";
 constexpr char kNoBackupFolder[] = "Nie można otworzyć folderu kopii zapasowych ";
 constexpr Millis kGapBeforeRequest{10};
@@ -39,9 +38,15 @@ void TMain::SetupSafety() {
   OnClickDo(Kopie1, &TMain::Kopie1Click);
 }
 
+// Runs for a click on the menu item and, as for every checked state set, when
+// the state changes: a click finds the state as stored and turns it over, a
+// change stores the new state.
 void TMain::Weryfikacja1Click() {
-  Weryfikacja1.setChecked(!Weryfikacja1.checked());
-  settings.setValue(setting::kVerifyWrites, Weryfikacja1.checked() ? "1" : "0");
+  const bool stored = settings.value(setting::kVerifyWrites) != "0";
+  if (Weryfikacja1.checked() == stored)
+    Weryfikacja1.setChecked(!stored);
+  else
+    settings.setValue(setting::kVerifyWrites, Weryfikacja1.checked() ? "1" : "0");
 }
 
 // Runs inside the write's command, after all 41 steps were confirmed: reads the

@@ -205,7 +205,9 @@ int runReadConfig(const Options& o, CliContext& c) {
   {
     auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
     // Straight after the login: the first status reply enables only the window's icons.
-    read = s.Act(m.Pobierz1);
+    s.Act(m.Pobierz1);
+    // A backup that could not be kept fails the command, but the file named is still written.
+    read = m.LastTransfer.outcome == Outcome::Done;
   }
   ReportTransfer(c, m.LastTransfer, false);
   bool saved = false;

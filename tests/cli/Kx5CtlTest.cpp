@@ -25,6 +25,7 @@ struct CtlRig {
   std::ostringstream out, err;
   CliHost host{err, [] { return LocalDateTime{}; }};
   CliContext context{{b.loop, b.port, host, b.settings, b.ports}, host, out, err};
+  CtlRig() { host.dataFolderPath = b.host.data; }  // the bench's own, removed with it
 
   int run(std::vector<std::string> args) {
     std::string error;
