@@ -15,7 +15,7 @@ namespace kx5 {
 namespace {
 constexpr char kVerifyingCaption[] = "Sprawdzam zapis: odczyt z nadajnika";
 constexpr char kVerifiedText[] = "Zapis sprawdzony: KX-5 przechowuje zapisaną konfigurację";
-constexpr char kVerifyDiffers[] = "Po zapisie KX-5 przechowuje inne wartości niż zapisane (zapisano | w KX-5):\n";
+constexpr char kVerifyDiffers[] = "KX-5 przechowuje po zapisie inne wartości.\nZapisano | w KX-5:\n";
 constexpr char kDeviceSide[] = "W KX-5";
 constexpr char kFileSide[] = "W pliku";
 constexpr char kFileDiffers[] = "Wartości w oknie różnią się od pliku (w oknie | w pliku):\n";

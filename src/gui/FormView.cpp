@@ -99,8 +99,11 @@ void Mirror(const Control& c, QObject* object) {
   QString tip = Q(c.hint());
   if (differs) tip += (tip.isEmpty() ? "" : "\n") + Q(c.differenceNote());
   w->setToolTip(tip);
-  const QString frame =
-      differs ? QString("#%1 { border: 2px solid rgb(0, 70, 230); }").arg(w->objectName()) : QString();
+  // A style sheet draws the field's fill itself: it carries the control's colour along.
+  const QColor fill = QtColor(c.color(), QPalette::Base);
+  const QString frame = differs ? QString("#%1 { border: 2px solid rgb(0, 70, 230); background-color: %2; }")
+                                      .arg(w->objectName(), fill.name())
+                                : QString();
   if (w->styleSheet() != frame) w->setStyleSheet(frame);
   QFont font = w->font();
   if (font.underline() != c.underline()) {

@@ -90,7 +90,9 @@ QSize MainWindow::naturalSize() const {
   const int frame = 2 * scroll_->frameWidth();
   const int width = inside.width() + frame;
   const int menu = std::max(menuBar()->sizeHint().height(), menuBar()->heightForWidth(width));
-  return QSize(width, inside.height() + frame + menu);
+  // The status bar under the groups, where a verify or a comparison reports.
+  const int status = statusBar()->sizeHint().height();
+  return QSize(width, inside.height() + frame + menu + status);
 }
 
 void MainWindow::fitToForm() {
