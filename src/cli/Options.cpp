@@ -24,7 +24,7 @@ constexpr CommandInfo kCommands[] = {
      "Log in, read all 41 parameters and save them as a configuration file (its password\n"
      "field holds the password used), log out. A parameter the device did not send in\n"
      "full is named on standard error, and no file is written (an existing one stays)."},
-    {"write-config", 1, "write-config FILE.ncf",
+    {"write-config", 1, "write-config [--no-verify] FILE.ncf",
      "Open the configuration file, log in (with --password if given, else the password\n"
      "stored in the file), write all 41 parameters, read them back and compare, log out.\n"
      "Fails (exit 1) naming each field the device holds otherwise. --no-verify skips\n"
