@@ -29,10 +29,12 @@ ParameterImage FileParameters(const std::vector<Bytes>& fileValues);
 // Loads and parses a ".ncf" file; nothing, with the reason in `error`, for a
 // file that cannot be read or is not a whole configuration file. Messages about
 // the file's tag and check byte go to the host as the window shows them.
-std::optional<std::vector<Bytes>> LoadConfigFileValues(Host& host, const std::string& fileName, std::string& error);
+std::optional<std::vector<Bytes>> LoadConfigFileValues(Host& host, const std::string& fileName,
+                                                       std::string& error);
 
 // Asked before a firmware update while logged in; "Tak" reads the configuration and keeps it first.
-inline constexpr char kOfferBackup[] = "Odczytać konfigurację z KX-5 i zachować jej kopię przed aktualizacją?";
+inline constexpr char kOfferBackup[] =
+    "Odczytać konfigurację z KX-5 i zachować jej kopię przed aktualizacją?";
 
 // The backups folder under the host's data folder; empty when the host has none.
 std::string BackupFolder(Host& host);

@@ -79,7 +79,8 @@ bool TMain::VerifyWrite(const std::vector<Bytes>& written) {
   }
   PasekStanu.setText({});
   host.beep();
-  host.messageBox(MsgIcon::Warning, kVerifyDiffers + DifferenceList(LastTransfer.differences), MsgButtons::Ok);
+  host.messageBox(MsgIcon::Warning, kVerifyDiffers + DifferenceList(LastTransfer.differences),
+                  MsgButtons::Ok);
   return false;
 }
 

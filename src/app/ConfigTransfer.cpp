@@ -100,7 +100,9 @@ void TMain::WriteConfiguration() {
     bool same = true;
     if (!LastTransfer.unanswered && Weryfikacja1.checked()) same = VerifyWrite(LastTransfer.values);
     end();
-    LastTransfer.outcome = LastTransfer.unanswered ? Outcome::NoAnswer : same ? Outcome::Done : Outcome::Differs;
+    LastTransfer.outcome = LastTransfer.unanswered ? Outcome::NoAnswer
+                           : same                  ? Outcome::Done
+                                                   : Outcome::Differs;
     outcomes.Record(LastTransfer.outcome);
   });
 }

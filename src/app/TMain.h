@@ -120,7 +120,8 @@ class TMain : public Form, public LinkOwner {
   // The five configuration groups, hidden at start.
   Control BoxTelefony, BoxOpcjeWejsc, BoxOpcjeWyjsc, BoxCzujnik, Boxwejscia;
   // Menu
-  Control Plik1, Odczyt1, Zapis1, Dane1, Pobierz1, Zapisz1, Weryfikacja1, Porownaj1, Kopie1, Info1, Oprogramie1;
+  Control Plik1, Odczyt1, Zapis1, Dane1, Pobierz1, Zapisz1, Weryfikacja1, Porownaj1, Kopie1, Info1,
+      Oprogramie1;
   // The line under the window: what the latest verify, comparison or backup came to.
   Control PasekStanu;
 

@@ -32,7 +32,7 @@ class CliHost : public Host {
   std::deque<std::string> files;  // answers of the next file dialogs
   MsgAnswer yesNoAnswer = MsgAnswer::No;
   std::function<void(Form&)> onModal;
-  bool quiet = false;  // information boxes are not printed
+  bool quiet = false;          // information boxes are not printed
   std::string dataFolderPath;  // the window's data folder: the backups are shared with it
 
  private:

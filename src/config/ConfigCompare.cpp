@@ -21,11 +21,11 @@ struct Part {
 };
 
 constexpr Part kOptionsParts[kOptionsSize] = {
-    {"OutputModes", 0xFF, Show::Bits}, {"SmsLimit", 0xFF, Show::Number},
-    {"VoiceLimit", 0xFF, Show::Number}, {"Out1Time", 0xFF, Show::Number},
-    {"Out2Time", 0xFF, Show::Number},   {"Out3Time", 0xFF, Show::Number},
-    {"Out4Time", 0xFF, Show::Number},   {"Flags", 0x03, Show::Bits},
-    {"AutoTestHours", 0xFF, Show::Number}, {"Out1TempControl", 0xFF, Show::Number},
+    {"OutputModes", 0xFF, Show::Bits},       {"SmsLimit", 0xFF, Show::Number},
+    {"VoiceLimit", 0xFF, Show::Number},      {"Out1Time", 0xFF, Show::Number},
+    {"Out2Time", 0xFF, Show::Number},        {"Out3Time", 0xFF, Show::Number},
+    {"Out4Time", 0xFF, Show::Number},        {"Flags", 0x03, Show::Bits},
+    {"AutoTestHours", 0xFF, Show::Number},   {"Out1TempControl", 0xFF, Show::Number},
     {"Out2TempControl", 0xFF, Show::Number}, {"Out3TempControl", 0xFF, Show::Number},
     {"Out4TempControl", 0xFF, Show::Number},
 };
@@ -59,7 +59,8 @@ std::string ByteText(std::uint8_t b, std::uint8_t mask, Show show) {
 Part MatrixPart(std::size_t byte) {
   static std::string names[kMatrixSize];
   std::string& name = names[byte];
-  if (name.empty()) name = std::string(byte % 2 == ConfigView::kSms ? "Sms" : "Voice") + kMatrixRows[byte / 2];
+  if (name.empty())
+    name = std::string(byte % 2 == ConfigView::kSms ? "Sms" : "Voice") + kMatrixRows[byte / 2];
   return {name.c_str(), 0xFF, Show::Bits};
 }
 
@@ -88,7 +89,8 @@ std::vector<FieldDifference> CompareParameters(const ParameterImage& expected, c
     const Bytes& b = actual[i];
     if (entry.kind == ValueKind::Text) {
       const Bytes ta = ShownText(a), tb = ShownText(b);
-      if (ta != tb) out.push_back({&entry, std::string(entry.parameter), DecodeCp1250(ta), DecodeCp1250(tb), 0, 0});
+      if (ta != tb)
+        out.push_back({&entry, std::string(entry.parameter), DecodeCp1250(ta), DecodeCp1250(tb), 0, 0});
       continue;
     }
     const std::size_t size = RecordSize(entry.kind);
@@ -98,10 +100,13 @@ std::vector<FieldDifference> CompareParameters(const ParameterImage& expected, c
       const bool hasB = byte < b.size() && b.size() >= size;
       if (hasA && hasB && ((a[byte] ^ b[byte]) & part.mask) == 0) continue;
       if (!hasA && !hasB) continue;
-      FieldDifference d{&entry, std::string(entry.parameter) + "." + part.name,
-                        hasA ? ByteText(a[byte], part.mask, part.show) : kMissing,
-                        hasB ? ByteText(b[byte], part.mask, part.show) : kMissing, byte,
-                        static_cast<std::uint8_t>(hasA && hasB ? (a[byte] ^ b[byte]) & part.mask : part.mask)};
+      FieldDifference d{
+          &entry,
+          std::string(entry.parameter) + "." + part.name,
+          hasA ? ByteText(a[byte], part.mask, part.show) : kMissing,
+          hasB ? ByteText(b[byte], part.mask, part.show) : kMissing,
+          byte,
+          static_cast<std::uint8_t>(hasA && hasB ? (a[byte] ^ b[byte]) & part.mask : part.mask)};
       out.push_back(std::move(d));
     }
   }
@@ -171,7 +176,8 @@ void ClearDifferenceMarks(ConfigView& view) {
   }
 }
 
-void MarkDifferences(ConfigView& view, const std::vector<FieldDifference>& differences, const std::string& where) {
+void MarkDifferences(ConfigView& view, const std::vector<FieldDifference>& differences,
+                     const std::string& where) {
   ClearDifferenceMarks(view);
   for (const FieldDifference& d : differences) {
     const auto controls = ControlsOf(view, d);

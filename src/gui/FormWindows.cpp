@@ -5,9 +5,9 @@
 #include <QEvent>
 #include <QLayout>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QPointer>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <chrono>

@@ -7,9 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStatusBar>
 #include <QProgressBar>
 #include <QSizePolicy>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <map>
@@ -84,10 +84,10 @@ const std::map<std::string, const char*> kWidestText = {
 
 // The letter marked for the keyboard in a caption (Alt+letter).
 const std::map<std::string, char> kMnemonics = {
-    {"Plik1", 'P'},        {"Odczyt1", 'O'},       {"Zapis1", 'Z'},         {"Dane1", 'D'},
-    {"Pobierz1", 'O'},     {"Zapisz1", 'Z'},       {"Weryfikacja1", 'W'},   {"Porownaj1", 'P'},
-    {"Kopie1", 'K'},       {"Info1", 'I'},          {"Oprogramie1", 'O'},
-    {"ButtonKonfig", 'K'}, {"Button_polacz", 'P'}, {"Button_rozlacz", 'R'}, {"ButtonPobierz", 'B'},
+    {"Plik1", 'P'},         {"Odczyt1", 'O'},        {"Zapis1", 'Z'},        {"Dane1", 'D'},
+    {"Pobierz1", 'O'},      {"Zapisz1", 'Z'},        {"Weryfikacja1", 'W'},  {"Porownaj1", 'P'},
+    {"Kopie1", 'K'},        {"Info1", 'I'},          {"Oprogramie1", 'O'},   {"ButtonKonfig", 'K'},
+    {"Button_polacz", 'P'}, {"Button_rozlacz", 'R'}, {"ButtonPobierz", 'B'},
 };
 
 QString Spoken(const QString& caption) {
@@ -264,7 +264,8 @@ void BuildMenu(Form& form, QMenuBar* bar) {
     if (!made) continue;
     made->setObjectName(Q(c->name()));
     // A setting that is on or off shows its state in the menu.
-    if (auto* action = qobject_cast<QAction*>(made); action && c->name() == "Weryfikacja1") action->setCheckable(true);
+    if (auto* action = qobject_cast<QAction*>(made); action && c->name() == "Weryfikacja1")
+      action->setCheckable(true);
     auto letter = kMnemonics.find(c->name());
     if (letter != kMnemonics.end()) made->setProperty(kMnemonicProperty, QChar(letter->second));
   }

@@ -38,8 +38,11 @@ void Kx5Device::installConfigCommands() {
       parameters[entry.readCode] = data;
       Bytes& stored = parameters[entry.readCode];
       if (faults.corruptOnWrite == entry.readCode) {
-        if (stored.empty()) stored.push_back('?');
-        else stored[0] = static_cast<std::uint8_t>(stored[0] == 'X' ? 'Y' : (entry.kind == ValueKind::Text ? 'X' : stored[0] ^ 0x01));
+        if (stored.empty())
+          stored.push_back('?');
+        else
+          stored[0] = static_cast<std::uint8_t>(
+              stored[0] == 'X' ? 'Y' : (entry.kind == ValueKind::Text ? 'X' : stored[0] ^ 0x01));
       }
       Reply(entry.writeCode, {});
     });

@@ -28,7 +28,9 @@ struct SafetyTest : ::testing::Test {
   }
   TMain& main() { return *b.main; }
   ConfigView& view() { return b.main->config; }
-  std::vector<std::string> backups() const { return ListBackups((fs::path(b.host.data) / "backups").string()); }
+  std::vector<std::string> backups() const {
+    return ListBackups((fs::path(b.host.data) / "backups").string());
+  }
   // Saves the window's configuration under `name` in dir.
   std::string save(const char* name) {
     const std::string file = (dir / name).string();
@@ -131,7 +133,8 @@ TEST_F(SafetyTest, TheWindowComparedWithAFileMarksAndListsTheDifferences) {
   EXPECT_EQ(main().outcomes.Last(), Outcome::Differs);
   std::vector<std::string> fields;
   for (const auto& d : main().LastComparison) fields.push_back(d.field);
-  EXPECT_EQ(fields, (std::vector<std::string>{"In1OffText", "NotifyMatrix.VoiceIN3", "OptionsRecord.AutoTestHours"}));
+  EXPECT_EQ(fields,
+            (std::vector<std::string>{"In1OffText", "NotifyMatrix.VoiceIN3", "OptionsRecord.AutoTestHours"}));
   EXPECT_EQ(view().Edit_IN1N.differenceNote(), "W pliku: Drzwi zamknięte");
   EXPECT_EQ(view().control("BoxIN3S2").differenceNote(), "W pliku: niezaznaczone");
   EXPECT_TRUE(view().control("BoxIN3T2").differenceNote().empty());
@@ -160,9 +163,11 @@ TEST_F(SafetyTest, EveryWholeReadLeavesABackupAndTheFolderKeepsTheNewest) {
   main().Pobierz1.Click();
   main().Icon_get.Click();
   const auto kept = backups();
-  ASSERT_EQ(kept, (std::vector<std::string>{"kx5_2026-12-15_09-30-05.ncf", "kx5_2026-12-15_09-30-05_02.ncf"}));
+  ASSERT_EQ(kept,
+            (std::vector<std::string>{"kx5_2026-12-15_09-30-05.ncf", "kx5_2026-12-15_09-30-05_02.ncf"}));
   EXPECT_EQ(main().LastTransfer.backup, (fs::path(b.host.data) / "backups" / kept[1]).string());
-  EXPECT_EQ(main().PasekStanu.text(), "Konfiguracja odczytana, kopia zapasowa: " + main().LastTransfer.backup);
+  EXPECT_EQ(main().PasekStanu.text(),
+            "Konfiguracja odczytana, kopia zapasowa: " + main().LastTransfer.backup);
   std::string error;
   const auto values = LoadConfigFileValues(b.host, main().LastTransfer.backup, error);
   ASSERT_TRUE(values) << error;

@@ -504,7 +504,8 @@ TEST_F(Kx5CtlTest, WriteConfigVerifiesAndNamesAFieldTheDeviceStoredWrongly) {
 
   CtlRig unverified;
   unverified.b.device.faults.corruptOnWrite = 8;
-  EXPECT_EQ(unverified.run({"write-config", "--no-verify", dir.file("a.ncf")}), kDone) << unverified.err.str();
+  EXPECT_EQ(unverified.run({"write-config", "--no-verify", dir.file("a.ncf")}), kDone)
+      << unverified.err.str();
   EXPECT_TRUE(unverified.b.port.sentFramesWithCode(84).empty());
 }
 
@@ -526,11 +527,15 @@ TEST_F(Kx5CtlTest, DiffComparesAFileWithTheDeviceOrWithAnotherFile) {
     std::string printed;
   } cases[] = {
       {{"diff", "a.ncf", "a.ncf"}, {}, kDone, ""},
-      {{"diff", "a.ncf", "b.ncf"}, {}, kDiffers, "Phone1: 600100200 | 600999999\nTempSettings.TempMax: 136 | 140\n"},
+      {{"diff", "a.ncf", "b.ncf"},
+       {},
+       kDiffers,
+       "Phone1: 600100200 | 600999999\nTempSettings.TempMax: 136 | 140\n"},
       {{"--json", "diff", "a.ncf", "b.ncf"},
        {},
        kDiffers,
-       "{\"equal\":false,\"differences\":[{\"field\":\"Phone1\",\"first\":\"600100200\",\"second\":\"600999999\"},"
+       "{\"equal\":false,\"differences\":[{\"field\":\"Phone1\",\"first\":\"600100200\",\"second\":"
+       "\"600999999\"},"
        "{\"field\":\"TempSettings.TempMax\",\"first\":\"136\",\"second\":\"140\"}]}\n"},
       {{"--json", "diff", "a.ncf"},
        [](test::MainBench& m) { m.device.parameters[8] = toBytes("600100200"); },

@@ -1,12 +1,12 @@
 #pragma once
 // A host that records what the program showed and answers as the test scripts.
-#include <deque>
 #include <unistd.h>
 
+#include <deque>
 #include <filesystem>
 #include <functional>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "controls/Control.h"
