@@ -30,10 +30,11 @@ class FakeHost : public Host {
     data = (std::filesystem::temp_directory_path() /
             ("kx5-test-data-" + std::to_string(::getpid()) + "-" + std::to_string(++made)))
                .string();
+    ownData_ = data;
   }
   ~FakeHost() override {
     std::error_code ignored;
-    std::filesystem::remove_all(data, ignored);
+    std::filesystem::remove_all(ownData_, ignored);
   }
   FakeHost(const FakeHost&) = delete;
   FakeHost& operator=(const FakeHost&) = delete;
@@ -113,6 +114,7 @@ class FakeHost : public Host {
 
  private:
   const VirtualLoop& loop_;
+  std::string ownData_;  // removed at the end, whatever a test pointed `data` at
 };
 
 }  // namespace kx5::test
