@@ -19,6 +19,8 @@
 //                  + B(5 + 4 + value) + d] + logout
 // write-config = login + 500 ms (PauseHalfSecond)
 //                + sum over the 41 parameters of [B(4 + value + 4) + d + 10 ms] + logout
+//                (--no-verify); verified, its read-back adds what a read adds for
+//                each parameter, without the 500 ms pause
 // firmware     = 1000 ms (PauseOneSecond as the window opens) + 2000 ms (the
 //                bootloader's start; the 5-byte restart frame crosses the line
 //                within it) + per block [B(133) + 5 ms + B(1)] + 2000 ms (before
@@ -98,6 +100,13 @@ Seconds WriteFloor(const std::map<std::uint8_t, Bytes>& values) {
   return t;
 }
 
+// The verify reads every parameter back as a read does, without a pause before it.
+Seconds VerifyFloor(const std::map<std::uint8_t, Bytes>& values) {
+  Seconds t = WriteFloor(values);
+  for (const auto& [code, value] : values) t += kGap + Exchange(code, 1, value.size());
+  return t;
+}
+
 Seconds FirmwareFloor(std::size_t fileSize) {
   const std::size_t payload = fileSize - 4;
   const std::size_t blocks = (payload + kBlockPayload - 1) / kBlockPayload;
@@ -157,7 +166,7 @@ bool Check(const cliprog::ChildResult& r, const char* what) {
 }
 
 void Report(const char* what, const cliprog::ChildResult& r, Seconds floor) {
-  std::printf("%-14s wall %8.3f s  floor %8.3f s  ratio %.3f  cpu %.3f s\n", what, r.wall.count(),
+  std::printf("%-18s wall %8.3f s  floor %8.3f s  ratio %.3f  cpu %.3f s\n", what, r.wall.count(),
               floor.count(), r.wall.count() / floor.count(), r.cpu.count());
 }
 
@@ -178,21 +187,27 @@ bool BenchConfig(const std::string& dir, int rounds) {
       Report("read-config", read, ReadFloor(full.parameters));
       source.process.stop(0);
     }
-    const std::string savedState = dir + "/target.state";
-    Sim target({"--save-state", savedState});
-    const auto write = Ctl({"--port", target.port, "write-config", file}, dir);
-    target.process.stop(0);
-    if (!Check(write, "write-config")) return false;
-    // The floor of the write counts the bytes that reached the device.
-    sim::DeviceState arrived;
-    std::string error;
-    if (!sim::LoadDeviceState(savedState, arrived, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return false;
+    // The plain write, then the write with its read-back (kx5ctl's default).
+    for (const bool verify : {false, true}) {
+      const std::string savedState = dir + "/target.state";
+      Sim target({"--save-state", savedState});
+      std::vector<std::string> args{"--port", target.port, "write-config", file};
+      if (!verify) args.insert(args.end() - 1, "--no-verify");
+      const auto write = Ctl(args, dir);
+      target.process.stop(0);
+      const char* what = verify ? "write-config" : "write --no-verify";
+      if (!Check(write, what)) return false;
+      // The floor of the write counts the bytes that reached the device.
+      sim::DeviceState arrived;
+      std::string error;
+      if (!sim::LoadDeviceState(savedState, arrived, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+      }
+      Report(what, write, verify ? VerifyFloor(arrived.parameters) : WriteFloor(arrived.parameters));
+      if (arrived.parameters != full.parameters)
+        std::printf("  (the written configuration differs from the read one)\n");
     }
-    Report("write-config", write, WriteFloor(arrived.parameters));
-    if (arrived.parameters != full.parameters)
-      std::printf("  (the written configuration differs from the read one)\n");
   }
   return true;
 }
@@ -249,7 +264,7 @@ int main(int argc, char** argv) {
   if (!mkdtemp(dir.data())) return 1;
   bool ok = true;
   try {
-    if (ok && what.count("config")) ok = BenchConfig(dir, 3);
+    if (ok && what.count("config")) ok = BenchConfig(dir, what.count("once") ? 1 : 3);
     if (ok && what.count("firmware")) ok = BenchFirmware(dir);
     if (ok && what.count("idle")) ok = BenchIdle(dir);
   } catch (const std::exception& e) {

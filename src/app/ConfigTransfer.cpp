@@ -15,6 +15,7 @@ constexpr int kPercent = 100;
 }  // namespace
 
 void TMain::ApplyParameterReply(std::uint8_t code, const Bytes& data) {
+  if (verifyReading_) return;  // the controls keep what was written; the verify compares
   config.ApplyParameterReply(code, data);
 }
 
@@ -27,6 +28,7 @@ void TMain::ReadConfiguration() {
     Icon_put.setEnabled(false);
     StatusDisplayOff();
     loop.processPendingEvents();
+    ClearDifferenceMarks(config);  // the controls take the device's values now
     FormProgres.Start(kReadingCaption);
     PauseHalfSecond();
     for (const auto& entry : kConfigCatalogue) {
@@ -37,6 +39,7 @@ void TMain::ReadConfiguration() {
         LastTransfer.unanswered = &entry;
         break;
       }
+      LastTransfer.values.push_back(engine.ReplyData());
       // A short record changed nothing in the window: its controls do not hold the device's value.
       if (engine.ReplyData().size() < RecordSize(entry.kind)) LastTransfer.incomplete.push_back(&entry);
       FormProgres.Bar.setPosition(entry.readCode * kPercent / cmd::kLastParameterRead);
@@ -52,6 +55,8 @@ void TMain::ReadConfiguration() {
                            : LastTransfer.incomplete.empty() ? Outcome::Done
                                                              : Outcome::Incomplete;
     outcomes.Record(LastTransfer.outcome);
+    // Only a whole configuration is kept: nothing is saved that the device did not send.
+    if (LastTransfer.outcome == Outcome::Done) KeepReadBackup();
   });
 }
 
@@ -83,6 +88,7 @@ void TMain::WriteConfiguration() {
         LastTransfer.outcome = Outcome::Failed;
         throw;
       }
+      LastTransfer.values.push_back(value);
       if (!engine.SendAndWait(entry.writeCode, value, entry.writeWait)) {
         LastTransfer.unanswered = &entry;
         break;
@@ -90,8 +96,13 @@ void TMain::WriteConfiguration() {
       FormProgres.Bar.setPosition(FormProgres.Bar.position() + 1);
       config.SetConfirmed(entry);
     }
+    ClearDifferenceMarks(config);
+    bool same = true;
+    if (!LastTransfer.unanswered && Weryfikacja1.checked()) same = VerifyWrite(LastTransfer.values);
     end();
-    LastTransfer.outcome = LastTransfer.unanswered ? Outcome::NoAnswer : Outcome::Done;
+    LastTransfer.outcome = LastTransfer.unanswered ? Outcome::NoAnswer
+                           : same                  ? Outcome::Done
+                                                   : Outcome::Differs;
     outcomes.Record(LastTransfer.outcome);
   });
 }

@@ -51,6 +51,7 @@ void TMain::Button_zmiana_haslaClick() {
 }
 
 void TMain::ButtonFirmwareClick() {
+  if (LoggedIn() && !BackupBeforeFirmware()) return;
   engine.RunCommand("firmware window", [this] {
     if (ComCombo.itemIndex() >= 0 && !ComPort.isOpen()) ComPort.open(PortName);
     if (ComPort.isOpen()) ShowConnected();

@@ -17,6 +17,7 @@ enum class Outcome : std::uint8_t {
   WriteFailed,      // a file could not be written
   Incomplete,       // the device answered, but sent less than it should have
   Failed,           // any other error the window reported
+  Differs,          // a verify or a comparison found values that differ
 };
 
 // The latest outcome and the first failure since the record was cleared.

@@ -55,8 +55,12 @@ TMain::TMain(const Services& s)
       Dane1(*this, "Dane1", ControlKind::MenuItem),
       Pobierz1(*this, "Pobierz1", ControlKind::MenuItem, &Dane1),
       Zapisz1(*this, "Zapisz1", ControlKind::MenuItem, &Dane1),
+      Weryfikacja1(*this, "Weryfikacja1", ControlKind::MenuItem, &Dane1),
+      Porownaj1(*this, "Porownaj1", ControlKind::MenuItem, &Dane1),
+      Kopie1(*this, "Kopie1", ControlKind::MenuItem, &Dane1),
       Info1(*this, "Info1", ControlKind::MenuItem),
       Oprogramie1(*this, "Oprogramie1", ControlKind::MenuItem, &Info1),
+      PasekStanu(*this, "PasekStanu", ControlKind::StatusBar),
       status(*this, GroupBox6, GroupBox7, BoxTelefony),
       log(*this, GroupBox8),
       config(*this, {BoxTelefony, BoxOpcjeWejsc, BoxOpcjeWyjsc, BoxCzujnik, Boxwejscia}, s.settings),
@@ -80,6 +84,7 @@ TMain::TMain(const Services& s)
   StatusDisplayOff();
   log.trm.setItems({});
   SetupLogAndMaintenance();
+  SetupSafety();
   Button_polacz.setEnabled(false);
   FillPortList();
 

@@ -14,6 +14,7 @@
 #include "app/Outcome.h"
 #include "app/Reconnect.h"
 #include "app/SmallWindows.h"
+#include "config/ConfigCompare.h"
 #include "config/ConfigView.h"
 #include "controls/Control.h"
 #include "eventlog/LogPanel.h"
@@ -122,7 +123,10 @@ class TMain : public Form, public LinkOwner {
   // The five configuration groups, hidden at start.
   Control BoxTelefony, BoxOpcjeWejsc, BoxOpcjeWyjsc, BoxCzujnik, Boxwejscia;
   // Menu
-  Control Plik1, Odczyt1, Zapis1, Raport1, Dane1, Pobierz1, Zapisz1, Info1, Oprogramie1;
+  Control Plik1, Odczyt1, Zapis1, Raport1, Dane1, Pobierz1, Zapisz1, Weryfikacja1, Porownaj1, Kopie1, Info1,
+      Oprogramie1;
+  // The line under the window: what the latest verify, comparison or backup came to.
+  Control PasekStanu;
 
   StatusView status;
   LogPanel log;
@@ -134,12 +138,21 @@ class TMain : public Form, public LinkOwner {
     Outcome outcome = Outcome::None;                 // None until a transfer has run to its end
     const ConfigParameter* unanswered = nullptr;     // the parameter the device left unanswered
     std::vector<const ConfigParameter*> incomplete;  // read replies shorter than their record
+    std::vector<Bytes> values;                       // what the device sent, or what was written
+    bool verified = false;                           // a write's read-back ran to its end
+    std::vector<FieldDifference> differences;        // where the read-back differs from the write
+    std::string backup;                              // the backup file a complete read left
   };
   ConfigTransferReport LastTransfer;
   // Reads or writes all 41 parameters; a second transfer asked for meanwhile is ignored.
   void ReadConfiguration();
   void WriteConfiguration();
   void ApplyParameterReply(std::uint8_t code, const Bytes& data);
+  // ConfigSafety.cpp: the verify after a write, the comparison with a file, the backups.
+  void Weryfikacja1Click();  // the verify on or off, kept in the settings
+  void Porownaj1Click();     // "Porównaj z plikiem"
+  void Kopie1Click();        // opens the backups folder
+  std::vector<FieldDifference> LastComparison;
   void SpeedButton3Click() { ReadConfiguration(); }  // Icon_get
   void Pobierz1Click() { ReadConfiguration(); }
   void Icon_putClick() { WriteConfiguration(); }
@@ -201,6 +214,11 @@ class TMain : public Form, public LinkOwner {
   // The subsystems' parts of the creation handler, each in its own folder.
   void SetupConfiguration();      // ConfigSetup.cpp: field colours, temperature defaults, handlers
   void SetupLogAndMaintenance();  // LogSetup.cpp: the log and maintenance handlers
+  void SetupSafety();             // ConfigSafety.cpp
+  bool VerifyWrite(const std::vector<Bytes>& written);
+  void KeepReadBackup();
+  bool BackupBeforeFirmware();  // false: the update must not start
+  bool verifyReading_ = false;  // replies of the verify's read-back do not reach the controls
   bool loggedIn_ = false;
   bool statusPollEnabled_ = false;
   bool terminated_ = false;

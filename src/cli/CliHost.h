@@ -22,6 +22,7 @@ class CliHost : public Host {
   void showModal(Form& form) override;
   bool executeFileDialog(FileDialog& dialog) override;
   std::string documentsFolder() override { return {}; }  // no dialog is shown
+  std::string dataFolder() override { return dataFolderPath; }
   bool printerSetupDialog() override { return false; }
   void printLines(const std::string&, const std::vector<TextLine>&) override {}
 
@@ -31,7 +32,8 @@ class CliHost : public Host {
   std::deque<std::string> files;  // answers of the next file dialogs
   MsgAnswer yesNoAnswer = MsgAnswer::No;
   std::function<void(Form&)> onModal;
-  bool quiet = false;  // information boxes are not printed
+  bool quiet = false;          // information boxes are not printed
+  std::string dataFolderPath;  // the window's data folder: the backups are shared with it
 
  private:
   std::ostream& err_;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/ConfigImage.h"
 #include "app/TFboot.h"
 #include "app/TFhaslo_nowe.h"
 #include "cli/Progress.h"
@@ -60,6 +61,7 @@ int ExitCodeOf(Outcome outcome) {
     case Outcome::WriteFailed:
     case Outcome::Incomplete:
     case Outcome::Failed:
+    case Outcome::Differs:
       break;
   }
   return kFailed;
@@ -216,7 +218,9 @@ int runReadConfig(const Options& o, CliContext& c) {
   {
     auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
     // Straight after the login: the first status reply enables only the window's icons.
-    read = s.Act(m.Pobierz1);
+    s.Act(m.Pobierz1);
+    // A backup that could not be kept fails the command, but the file named is still written.
+    read = m.LastTransfer.outcome == Outcome::Done;
   }
   ReportTransfer(c, m.LastTransfer, false);
   bool saved = false;
@@ -238,6 +242,7 @@ int runWriteConfig(const Options& o, CliContext& c) {
   // The file brings its password; one given on the command line wins.
   if (o.password) m.Edit_haslo.setText(*o.password);
   if (!s.Login()) return s.Finish(false);
+  m.Weryfikacja1.setChecked(o.verify);  // the window's setting does not decide for the command line
   bool written = false;
   {
     auto progress = progressFor(c, m.FormProgres.Bar, "Zapis");
@@ -438,9 +443,87 @@ int runPasswd(const Options& o, CliContext& c) {
   return s.Finish(changed);
 }
 
+// firmware --backup: logs in, reads the configuration, saves it under the given
+// name (the read also keeps it in the backups folder), and logs out again; the
+// update then starts as without it. False when any step failed.
+bool BackupBeforeUpdate(Session& s, const std::string& file, CliContext& c) {
+  if (!s.Login()) return false;
+  TMain& m = s.main();
+  bool read = false;
+  {
+    auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
+    read = s.Act(m.Pobierz1);
+  }
+  ReportTransfer(c, m.LastTransfer, false);
+  bool saved = false;
+  if (read) {
+    c.host.files = {file};
+    saved = s.Act(m.SpeedButton1);
+  }
+  s.Logout();
+  return read && saved && !m.LoggedIn() && !m.outcomes.FirstFailure();
+}
+
+// The two configurations' differing fields, the first's value before the second's.
+void PrintDifferences(const std::vector<FieldDifference>& differences, const Options& o, CliContext& c) {
+  if (!o.json) {
+    c.out << DifferenceList(differences);
+    return;
+  }
+  c.out << "{\"equal\":" << jsonBool(differences.empty()) << ",\"differences\":[";
+  for (std::size_t i = 0; i < differences.size(); ++i) {
+    const FieldDifference& d = differences[i];
+    c.out << (i ? "," : "") << "{\"field\":" << jsonString(d.field) << ",\"first\":" << jsonString(d.expected)
+          << ",\"second\":" << jsonString(d.actual) << "}";
+  }
+  c.out << "]}\n";
+}
+
+std::optional<ParameterImage> FileImageOf(const std::string& file, CliContext& c) {
+  std::string error;
+  const auto values = LoadConfigFileValues(c.host, file, error);
+  if (!values) {
+    if (!error.empty()) Say(c, error);
+    return std::nullopt;
+  }
+  return FileParameters(*values);
+}
+
+int runDiff(const Options& o, CliContext& c) {
+  const auto first = FileImageOf(o.args[0], c);
+  if (!first) return kBadFile;
+  if (o.args.size() == 2) {
+    const auto second = FileImageOf(o.args[1], c);
+    if (!second) return kBadFile;
+    const auto differences = CompareParameters(*first, *second);
+    PrintDifferences(differences, o, c);
+    return differences.empty() ? kDone : kDiffers;
+  }
+  Session s(c, o);
+  if (!s.Login()) return s.Finish(false);
+  TMain& m = s.main();
+  bool read = false;
+  {
+    auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
+    read = s.Act(m.Pobierz1);
+  }
+  ReportTransfer(c, m.LastTransfer, false);
+  s.Logout();
+  const int code = s.Finish(read);
+  // Only a whole read is compared: a value the device did not send is no difference.
+  if (code != kDone) return code;
+  const auto differences = CompareParameters(*first, m.LastTransfer.values);
+  PrintDifferences(differences, o, c);
+  return differences.empty() ? kDone : kDiffers;
+}
+
 int runFirmware(const Options& o, CliContext& c) {
   Session s(c, o);
   TMain& m = s.main();
+  if (o.backup && !BackupBeforeUpdate(s, *o.backup, c)) {
+    Say(c, "Aktualizacja nie rozpoczęta: nie zachowano konfiguracji w " + *o.backup);
+    return s.Finish(false);
+  }
   if (!m.ButtonFirmware.enabled() || m.ComCombo.itemIndex() < 0) {
     Say(c, kNoPort);
     return kPortError;
@@ -524,6 +607,7 @@ int RunCommand(const Options& o, CliContext& c) {
   if (cmd == "read-config") return runReadConfig(o, c);
   if (cmd == "write-config") return runWriteConfig(o, c);
   if (cmd == "show-config") return runShowConfig(o, c);
+  if (cmd == "diff") return runDiff(o, c);
   if (cmd == "log") return runLog(o, c);
   if (cmd == "report") return runReport(o, c);
   if (cmd == "clear-log") return runButton(o, c, eraseButton);

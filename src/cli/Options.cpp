@@ -25,10 +25,16 @@ constexpr CommandInfo kCommands[] = {
      "Log in, read all 41 parameters and save them as a configuration file (its password\n"
      "field holds the password used), log out. A parameter the device did not send in\n"
      "full is named on standard error, and no file is written (an existing one stays)."},
-    {"write-config", 1, "write-config FILE.ncf",
+    {"write-config", 1, "write-config [--no-verify] FILE.ncf",
      "Open the configuration file, log in (with --password if given, else the password\n"
-     "stored in the file), write all 41 parameters, log out."},
+     "stored in the file), write all 41 parameters, read them back and compare, log out.\n"
+     "Fails (exit 1) naming each field the device holds otherwise. --no-verify skips\n"
+     "the read-back."},
     {"show-config", 1, "show-config FILE.ncf", "Print the fields of a configuration file. No device."},
+    {"diff", 1, "diff FILE.ncf [OTHER.ncf]",
+     "Log in, read the configuration and print each field that differs from the file,\n"
+     "with both values (the file's first); with two files compare them, no device.\n"
+     "Exit 0 when equal, 6 when they differ."},
     {"log", 0, "log [--out FILE.txt] [--pdf FILE.pdf] [--csv FILE.csv] [--idle-timeout SECONDS]",
      "Log in, download the event log until its end, save it as text, PDF and/or CSV, log out.\n"
      "The files are written under exactly the names given. Fails (exit 1) when fewer\n"
@@ -45,8 +51,10 @@ constexpr CommandInfo kCommands[] = {
      "Log in, restart the device; no logout, which a restarting device cannot answer."},
     {"reset-counters", 0, "reset-counters", "Log in, reset the SMS and voice counters, log out."},
     {"passwd", 1, "passwd NEW", "Log in, change the access password to NEW (4 digits), log out."},
-    {"firmware", 1, "firmware FILE.nfr",
-     "No login: restart the device into its bootloader and send the file block by block."},
+    {"firmware", 1, "firmware [--backup FILE.ncf] FILE.nfr",
+     "No login: restart the device into its bootloader and send the file block by block.\n"
+     "--backup first logs in, reads the configuration and saves it to FILE.ncf (and to\n"
+     "the backups folder); the update does not start when that fails."},
 };
 
 const CommandInfo* findCommand(const std::string& name) {
@@ -105,9 +113,12 @@ std::string Usage() {
       "--wait-port SECONDS waits up to SECONDS for the port given by --port to open (an\n"
       "adapter plugged in after the script started), then runs the command.\n"
       "kx5ctl COMMAND --help describes one command.\n\n"
+      "Every configuration read is also kept in the backups folder of the program's data\n"
+      "folder (the newest 200).\n\n"
       "Exit codes: 0 done; 1 the device did not answer an exchange (the logout included),\n"
-      "sent less than it should, or a file could not be written; 2 usage; 3 bad file;\n"
-      "4 the port cannot be opened; 5 password refused.\n";
+      "sent less than it should, a write did not verify, or a file could not be written;\n"
+      "2 usage; 3 bad file; 4 the port cannot be opened; 5 password refused;\n"
+      "6 diff found differences.\n";
   return text;
 }
 
@@ -140,8 +151,10 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
       o.simulate = true;
     } else if (a == "--yes") {
       o.yes = true;
+    } else if (a == "--no-verify") {
+      o.verify = false;
     } else if (a == "--port" || a == "--password" || a == "--out" || a == "--pdf" || a == "--csv" ||
-               a == "--idle-timeout" || a == "--wait-port") {
+               a == "--idle-timeout" || a == "--wait-port" || a == "--backup") {
       auto v = value(i, a);
       if (!v) return std::nullopt;
       if (a == "--port")
@@ -160,6 +173,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
           error = "--wait-port takes a whole number of seconds above 0";
           return std::nullopt;
         }
+      } else if (a == "--backup") {
+        o.backup = *v;
       } else {
         int seconds = 0;
         const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
@@ -188,7 +203,9 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
     error = "unknown command " + o.command;
     return std::nullopt;
   }
-  if (static_cast<int>(o.args.size()) != c->arguments) {
+  // diff compares a file with the device, or two files.
+  const bool secondFile = o.command == "diff" && o.args.size() == 2;
+  if (static_cast<int>(o.args.size()) != c->arguments && !secondFile) {
     error =
         o.command + " takes " + std::to_string(c->arguments) + " argument" + (c->arguments == 1 ? "" : "s");
     return std::nullopt;
@@ -202,6 +219,15 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
     error = "--wait-port waits for the port given by --port";
     return std::nullopt;
   }
+  if (!o.verify && o.command != "write-config") {
+    error = "--no-verify belongs to the command write-config";
+    return std::nullopt;
+  }
+  if (o.backup && o.command != "firmware") {
+    error = "--backup belongs to the command firmware";
+    return std::nullopt;
+  }
+  if (o.backup && !checkOutputName(*o.backup, error)) return std::nullopt;
   if (o.yes && o.command != "clear-log") {
     error = "--yes belongs to the command clear-log";
     return std::nullopt;

@@ -14,6 +14,7 @@ enum ExitCode : int {
   kBadFile = 3,
   kPortError = 4,  // the port cannot be opened
   kPasswordRefused = 5,
+  kDiffers = 6,  // diff: the configurations differ
 };
 
 struct Options {
@@ -27,6 +28,8 @@ struct Options {
   // Command options.
   std::optional<std::string> out, pdf, csv;
   bool yes = false;
+  bool verify = true;                 // write-config reads back and compares; --no-verify
+  std::optional<std::string> backup;  // firmware: the configuration saved first
   std::chrono::seconds idleTimeout{15};
   // --wait-port: how long the port given by --port may take to appear.
   std::optional<std::chrono::seconds> waitPort;

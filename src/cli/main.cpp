@@ -2,6 +2,7 @@
 // the desktop program, with the Qt event loop and serial port underneath.
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
 
   SerialPort& line = simulator ? static_cast<SerialPort&>(*simulator) : port;
   cli::CliHost host(std::cerr, Now);
+  // The window's own backups folder, so that both keep their copies in one place.
+  host.dataFolderPath = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
   // Messages to a terminal in its encoding; to a file or pipe in UTF-8, like standard output.
   if (cli::StderrIsTerminal()) host.toTerminal = cli::ToTerminal;
   // What the command prints goes to the terminal's encoding as well; a file or

@@ -36,6 +36,11 @@ void Control::setHint(std::string_view hint) {
   hint_ = std::string(hint);
   changed();
 }
+void Control::setDifferenceNote(std::string_view note) {
+  if (differenceNote_ == note) return;
+  differenceNote_ = std::string(note);
+  changed();
+}
 void Control::setColor(Color color) { KX5_SETTER(color_, color); }
 void Control::setFontColor(Color color) { KX5_SETTER(fontColor_, color); }
 void Control::setUnderline(bool on) { KX5_SETTER(underline_, on); }

@@ -58,6 +58,11 @@ class Control {
   void setText(std::string_view text);
   const std::string& hint() const { return hint_; }
   void setHint(std::string_view hint);
+  // The value found elsewhere (the device after a verified write, a compared
+  // file) when it differs from this control's, as a note for people; empty: none.
+  // A mark of its own, apart from the colour and its red "changed, not written".
+  const std::string& differenceNote() const { return differenceNote_; }
+  void setDifferenceNote(std::string_view note);
   Color color() const { return color_; }
   void setColor(Color color);
   Color fontColor() const { return fontColor_; }
@@ -124,7 +129,7 @@ class Control {
   std::string name_;
   ControlKind kind_;
   Control* parent_;
-  std::string text_, hint_;
+  std::string text_, hint_, differenceNote_;
   Color color_ = clBtnFace;
   Color fontColor_ = clBlack;
   bool underline_ = false, enabled_ = true, visible_ = true, checked_ = false, readOnly_ = false,

@@ -80,6 +80,7 @@ void Mirror(const Control& c, QObject* object) {
     action->setText(WithMnemonic(action, c.text()));
     action->setEnabled(c.enabled());
     action->setVisible(c.visible());
+    if (action->isCheckable()) action->setChecked(c.checked());
     return;
   }
   if (auto* menu = qobject_cast<QMenu*>(object)) {
@@ -92,7 +93,18 @@ void Mirror(const Control& c, QObject* object) {
   if (!w) return;
   const QSignalBlocker block(w);
   w->setEnabled(c.enabled());
-  w->setToolTip(Q(c.hint()));
+  // A value found otherwise in the device or a file: a blue frame, apart from
+  // the red fill of a change not yet written, and that value in the tooltip.
+  const bool differs = !c.differenceNote().empty();
+  QString tip = Q(c.hint());
+  if (differs) tip += (tip.isEmpty() ? "" : "\n") + Q(c.differenceNote());
+  w->setToolTip(tip);
+  // A style sheet draws the field's fill itself: it carries the control's colour along.
+  const QColor fill = QtColor(c.color(), QPalette::Base);
+  const QString frame = differs ? QString("#%1 { border: 2px solid rgb(0, 70, 230); background-color: %2; }")
+                                      .arg(w->objectName(), fill.name())
+                                : QString();
+  if (w->styleSheet() != frame) w->setStyleSheet(frame);
   QFont font = w->font();
   if (font.underline() != c.underline()) {
     font.setUnderline(c.underline());

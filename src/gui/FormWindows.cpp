@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <chrono>
@@ -48,7 +49,7 @@ MainWindow::MainWindow(TMain& main) : main_(main) {
   // Not a tab stop of its own: Tab from the log goes round to the first control.
   scroll_->setFocusPolicy(Qt::NoFocus);
   setCentralWidget(scroll_);
-  BuildMainLayout(main, scroll_, menuBar());
+  BuildMainLayout(main, scroll_, menuBar(), statusBar());
   BuildStatusBar(main, statusBar());
   view_ = new FormView(main, this);
   configShown_ = main.BoxTelefony.visible();
@@ -94,6 +95,7 @@ QSize MainWindow::naturalSize() const {
   const int frame = 2 * scroll_->frameWidth();
   const int width = inside.width() + frame;
   const int menu = std::max(menuBar()->sizeHint().height(), menuBar()->heightForWidth(width));
+  // The status bar under the groups: a verify's or a comparison's result, the wait for a lost adapter.
   return QSize(width, inside.height() + frame + menu + statusBar()->sizeHint().height());
 }
 

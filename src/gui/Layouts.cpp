@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QSizePolicy>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <map>
@@ -71,6 +72,7 @@ const std::map<std::string, const char*> kSpoken = {
     {"Panel_bar", "Postęp"},
     {"DevCom", "Urządzenia portów COM"},
     {"Label_stan_portu", "Stan portu"},
+    {"PasekStanu", "Pasek stanu"},
 };
 
 // Text whose width changes while the program runs: its place is as wide as the
@@ -85,10 +87,10 @@ const std::map<std::string, const char*> kWidestText = {
 
 // The letter marked for the keyboard in a caption (Alt+letter).
 const std::map<std::string, char> kMnemonics = {
-    {"Plik1", 'P'},         {"Odczyt1", 'O'},      {"Zapis1", 'Z'},        {"Raport1", 'R'},
-    {"Dane1", 'D'},         {"Pobierz1", 'O'},     {"Zapisz1", 'Z'},       {"Info1", 'I'},
-    {"Oprogramie1", 'O'},   {"ButtonKonfig", 'K'}, {"Button_polacz", 'P'}, {"Button_rozlacz", 'R'},
-    {"ButtonPobierz", 'B'},
+    {"Plik1", 'P'},         {"Odczyt1", 'O'},        {"Zapis1", 'Z'},        {"Raport1", 'R'},
+    {"Dane1", 'D'},         {"Pobierz1", 'O'},       {"Zapisz1", 'Z'},       {"Weryfikacja1", 'W'},
+    {"Porownaj1", 'P'},     {"Kopie1", 'K'},         {"Info1", 'I'},         {"Oprogramie1", 'O'},
+    {"ButtonKonfig", 'K'},  {"Button_polacz", 'P'},  {"Button_rozlacz", 'R'}, {"ButtonPobierz", 'B'},
 };
 
 QString Spoken(const QString& caption) {
@@ -269,6 +271,9 @@ void BuildMenu(Form& form, QMenuBar* bar) {
     }
     if (!made) continue;
     made->setObjectName(Q(c->name()));
+    // A setting that is on or off shows its state in the menu.
+    if (auto* action = qobject_cast<QAction*>(made); action && c->name() == "Weryfikacja1")
+      action->setCheckable(true);
     auto letter = kMnemonics.find(c->name());
     if (letter != kMnemonics.end()) made->setProperty(kMnemonicProperty, QChar(letter->second));
   }
@@ -551,9 +556,10 @@ int FieldWidth(const QWidget& field, int chars, bool digits) {
   return chars * perChar + around;
 }
 
-void BuildMainLayout(TMain& m, QScrollArea* scroll, QMenuBar* menuBar) {
+void BuildMainLayout(TMain& m, QScrollArea* scroll, QMenuBar* menuBar, QStatusBar* statusBar) {
   Builder b(m);
   if (menuBar) BuildMenu(m, menuBar);
+  if (statusBar) statusBar->addWidget(b.widget("PasekStanu", statusBar), 1);
   auto* content = new QWidget;
   auto* columns = new QHBoxLayout(content);
   Builder::Tight(columns);

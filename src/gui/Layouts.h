@@ -16,7 +16,7 @@ class TMain;
 // The menu into `menuBar`, and the groups into a widget that becomes the
 // scroll area's contents: the left column, and the five configuration groups
 // on the right. Sets the tab order from group to group.
-void BuildMainLayout(TMain& main, QScrollArea* scroll, QMenuBar* menuBar);
+void BuildMainLayout(TMain& main, QScrollArea* scroll, QMenuBar* menuBar, QStatusBar* statusBar = nullptr);
 
 // The window's status bar: what the window waits for since a port vanished, and
 // its offer to connect again.

@@ -19,6 +19,8 @@ bool AsksOnlyForText(int argc, const char* const* argv) {
 }
 
 void SetProgramIdentity() {
+  // As kx5ctl names itself: both keep their backups in one data folder.
+  QCoreApplication::setOrganizationName("KX-5");
   QCoreApplication::setApplicationName("KX-5 Konfig");
   QCoreApplication::setApplicationVersion(KX5_VERSION);
 }

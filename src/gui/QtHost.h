@@ -31,6 +31,8 @@ class QtHost : public Host {
   void showModal(Form& form) override;
   bool executeFileDialog(FileDialog& dialog) override;
   std::string documentsFolder() override;
+  std::string dataFolder() override;
+  bool openFolder(const std::string& folder) override;
   bool printerSetupDialog() override;
   void printLines(const std::string& jobName, const std::vector<TextLine>& lines) override;
 

@@ -1,10 +1,13 @@
 // kx5-screenshots DIR: renders the window, logged in to the simulated KX-5 with
 // the configuration read into its groups (also as on a 1024 x 768 screen, and
 // the notification matrix alone), before and after an event log download, the
-// port list, the firmware, password and About windows, and the offer to connect
-// again after the port vanished, as PNG files into DIR.
+// port list, the firmware, password and About windows, a write whose verify
+// found a difference, and the offer to connect again after the port vanished,
+// as PNG files into DIR.
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTimer>
@@ -67,6 +70,8 @@ bool Save(QWidget& window, const QString& path) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The configuration read here is backed up, but never among the user's own backups.
+  QStandardPaths::setTestModeEnabled(true);
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   const QDir out(argc > 1 ? argv[1] : "docs");
   kx5::ProgramOptions options;
@@ -169,6 +174,31 @@ int main(int argc, char** argv) {
       loop, [] { return false; }, 300ms);
   ok = Save(about, out.filePath("about.png")) && ok;
   info.setVisible(false);
+
+  // A write the device stored wrongly (its first telephone): the verify's message
+  // and the mark on the field it names.
+  program.simulator()->device().faults.corruptOnWrite = kx5::kConfigCatalogue[2].readCode;
+  main.config.Edit_Tel1.setText("+48600100200");
+  QTimer closer;
+  closer.setInterval(100);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      ok = Save(*box, out.filePath("verify-message.png")) && ok;
+      box->accept();
+    }
+  });
+  closer.start();
+  main.Icon_put.Click();
+  if (!RunUntil(
+          loop, [&] { return !main.engine.ExchangePending() && main.Icon_put.enabled(); }, 60s)) {
+    std::fprintf(stderr, "the configuration write did not end\n");
+    return 1;
+  }
+  closer.stop();
+  RunUntil(
+      loop, [] { return false; }, 500ms);
+  ok = Save(program.window(), out.filePath("verify-differs.png")) && ok;
+
   // The adapter pulled out: its messages are dismissed, and the port, still
   // listed, is offered again.
   QTimer dismiss;

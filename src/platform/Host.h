@@ -51,6 +51,10 @@ class Host {
   virtual bool executeFileDialog(FileDialog& dialog) = 0;
   // The user's documents folder, where file dialogs open the first time; empty when unknown.
   virtual std::string documentsFolder() = 0;
+  // The program's own data folder (backups are kept under it); empty when there is none.
+  virtual std::string dataFolder() { return {}; }
+  // Shows the folder in the desktop's file manager; false when it cannot.
+  virtual bool openFolder(const std::string& /*folder*/) { return false; }
   // The printer-setup dialog; true when the user confirmed it.
   virtual bool printerSetupDialog() = 0;
   // Prints the lines as one job on the chosen printer; throws on failure.

@@ -16,6 +16,8 @@ inline constexpr std::string_view kSimPin = "SimPin";
 inline constexpr std::string_view kConfigFolder = "Folders/Configuration";
 inline constexpr std::string_view kLogFolder = "Folders/EventLog";
 inline constexpr std::string_view kFirmwareFolder = "Folders/Firmware";
+// Whether a configuration write is read back and compared: "1" (the default) or "0".
+inline constexpr std::string_view kVerifyWrites = "Configuration/VerifyWrites";
 }  // namespace setting
 
 // The shipped default of a setting, or an empty string for an unknown key.

@@ -36,6 +36,14 @@ void Kx5Device::installConfigCommands() {
     });
     Register(entry.writeCode, [this, &entry](const Bytes& data) {
       parameters[entry.readCode] = data;
+      Bytes& stored = parameters[entry.readCode];
+      if (faults.corruptOnWrite == entry.readCode) {
+        if (stored.empty())
+          stored.push_back('?');
+        else
+          stored[0] = static_cast<std::uint8_t>(
+              stored[0] == 'X' ? 'Y' : (entry.kind == ValueKind::Text ? 'X' : stored[0] ^ 0x01));
+      }
       Reply(entry.writeCode, {});
     });
   }

@@ -31,6 +31,10 @@ struct Faults {
   std::set<std::uint8_t> wrongChecksum;     // replies of these types carry a bad checksum
   std::optional<Bytes> glueAfterReply;      // bytes sent in the same delivery after a reply
   bool refusePassword = false;              // answers every login with a refusal
+  // Stores the value written to this parameter (read code) with its first byte
+  // changed (a text's first character, a record's first byte), as a device with a
+  // faulty memory would, and confirms the write as usual.
+  std::optional<std::uint8_t> corruptOnWrite;
   int withholdAcks = 0;  // blocks still to leave without "!"; the bootloader counts it down
 };
 

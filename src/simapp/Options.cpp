@@ -71,6 +71,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       std::uint8_t code = 0;
       if (!value(v) || !ParseCode(v, code)) return fail("needs a command code 0 to 255");
       o.faults.silentAfter = code;
+    } else if (arg == "--corrupt-on-write") {
+      std::uint8_t code = 0;
+      if (!value(v) || !ParseCode(v, code)) return fail("needs a parameter's read code 0 to 255");
+      o.faults.corruptOnWrite = code;
     } else if (arg == "--refuse-password") {
       o.faults.refusePassword = true;
     } else if (arg == "--noise") {
@@ -123,6 +127,8 @@ Faults:
   --ignore-first CODE:N  leave the first N frames of command CODE unanswered
                          (may be given for several codes)
   --silent-after CODE    answer nothing more once command CODE was answered
+  --corrupt-on-write CODE  store the value written to parameter CODE (its read
+                         code) with its first byte changed, and confirm it
   --silent               answer nothing at all
   --refuse-password      refuse every password at login
   --noise HEX            send these bytes before every reply, e.g. "FF 00"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/ConfigImage.h"
 #include "link/Commands.h"
 #include "link/Frame.h"
 #include "support/MainBench.h"
@@ -196,9 +197,12 @@ TEST_P(HeldBackBehindAFailure, IsDroppedWhenTheExchangeFailsFinally) {
   b.device.faults.silent = true;
   b.loop.post(1000ms, [&] { button.Click(); });  // inside the next poll's wait
   b.loop.runFor(60s);
-  EXPECT_EQ(b.host.texts(), std::vector<std::string>{"Brak odpowiedzi z KX-5"});
-  ASSERT_EQ(b.host.messages.size(), 1u);
-  const Millis failedAt = b.host.messages[0].at;
+  std::vector<std::string> shown{"Brak odpowiedzi z KX-5"};
+  // Logged in, the update first offers to keep the configuration (the fake host answers "Nie").
+  if (std::string(GetParam().name) == "Firmware") shown.insert(shown.begin(), kOfferBackup);
+  EXPECT_EQ(b.host.texts(), shown);
+  ASSERT_EQ(b.host.messages.size(), shown.size());
+  const Millis failedAt = b.host.messages.back().at;
   EXPECT_TRUE(b.host.modals.empty()) << b.host.modals.front();
   for (const auto& sent : b.port.sent()) EXPECT_LE(sent.at, failedAt) << "frame " << int(sent.bytes[1]);
   ExpectState(main(), kDisconnected);

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/ConfigImage.h"
 #include "cli/Kx5Ctl.h"
 #include "configfile/ConfigFile.h"
 #include "link/Commands.h"
@@ -25,6 +26,7 @@ struct CtlRig {
   std::ostringstream out, err;
   CliHost host{err, [] { return LocalDateTime{}; }};
   CliContext context{{b.loop, b.port, host, b.settings, b.ports}, host, out, err};
+  CtlRig() { host.dataFolderPath = b.host.data; }  // the bench's own, removed with it
 
   int run(std::vector<std::string> args) {
     std::string error;
@@ -534,6 +536,104 @@ TEST_F(Kx5CtlTest, EachCommandsHelpSaysWhetherItLogsOut) {
     const std::string help = CommandHelp(command);
     EXPECT_EQ(help.find("log out") != std::string::npos, logsOut) << command << ": " << help;
   }
+}
+
+}  // namespace
+}  // namespace kx5::cli
+
+namespace kx5::cli {
+namespace {
+
+TEST_F(Kx5CtlTest, WriteConfigVerifiesAndNamesAFieldTheDeviceStoredWrongly) {
+  TempDir dir;
+  b.device.parameters[8] = toBytes("600100200");
+  ASSERT_EQ(run({"read-config", dir.file("a.ncf")}), kDone) << err.str();
+
+  CtlRig clean;
+  EXPECT_EQ(clean.run({"write-config", dir.file("a.ncf")}), kDone) << clean.err.str();
+  EXPECT_EQ(clean.b.port.sentFramesWithCode(84).size(), 1u);  // read back
+
+  CtlRig faulty;
+  faulty.b.device.faults.corruptOnWrite = 8;
+  EXPECT_EQ(faulty.run({"write-config", dir.file("a.ncf")}), kFailed);
+  EXPECT_NE(faulty.err.str().find("Phone1: 600100200 | X00100200"), std::string::npos) << faulty.err.str();
+  EXPECT_EQ(faulty.b.port.sentFramesWithCode(cmd::kLogout).size(), 1u);
+
+  CtlRig unverified;
+  unverified.b.device.faults.corruptOnWrite = 8;
+  EXPECT_EQ(unverified.run({"write-config", "--no-verify", dir.file("a.ncf")}), kDone)
+      << unverified.err.str();
+  EXPECT_TRUE(unverified.b.port.sentFramesWithCode(84).empty());
+}
+
+TEST_F(Kx5CtlTest, DiffComparesAFileWithTheDeviceOrWithAnotherFile) {
+  TempDir dir;
+  b.device.parameters[8] = toBytes("600100200");
+  ASSERT_EQ(run({"read-config", dir.file("a.ncf")}), kDone) << err.str();
+  EXPECT_EQ(ListBackups(b.host.data + "/backups").size(), 1u);  // the read is kept
+  {
+    CtlRig other;
+    other.b.device.parameters[8] = toBytes("600999999");
+    other.b.device.parameters[70] = {130, 140, 0, 60};
+    ASSERT_EQ(other.run({"read-config", dir.file("b.ncf")}), kDone) << other.err.str();
+  }
+  struct Case {
+    std::vector<std::string> args;
+    std::function<void(test::MainBench&)> device;
+    int code;
+    std::string printed;
+  } cases[] = {
+      {{"diff", "a.ncf", "a.ncf"}, {}, kDone, ""},
+      {{"diff", "a.ncf", "b.ncf"},
+       {},
+       kDiffers,
+       "Phone1: 600100200 | 600999999\nTempSettings.TempMax: 136 | 140\n"},
+      {{"--json", "diff", "a.ncf", "b.ncf"},
+       {},
+       kDiffers,
+       "{\"equal\":false,\"differences\":[{\"field\":\"Phone1\",\"first\":\"600100200\",\"second\":"
+       "\"600999999\"},"
+       "{\"field\":\"TempSettings.TempMax\",\"first\":\"136\",\"second\":\"140\"}]}\n"},
+      {{"--json", "diff", "a.ncf"},
+       [](test::MainBench& m) { m.device.parameters[8] = toBytes("600100200"); },
+       kDone,
+       "{\"equal\":true,\"differences\":[]}\n"},
+      {{"diff", "a.ncf"},
+       [](test::MainBench& m) { m.device.parameters[84] = toBytes("W"); },
+       kDiffers,
+       "Phone1: 600100200 | \nOut1OffText:  | W\n"},
+      {{"diff", "a.ncf", "missing.ncf"}, {}, kBadFile, ""},
+  };
+  for (auto& c : cases) {
+    CtlRig rig;
+    if (c.device) c.device(rig.b);
+    std::vector<std::string> args;
+    for (const auto& a : c.args) args.push_back(a.ends_with(".ncf") ? dir.file(a.c_str()) : a);
+    EXPECT_EQ(rig.run(args), c.code) << c.args.back() << rig.err.str();
+    EXPECT_EQ(rig.out.str(), c.printed) << c.args.back();
+    // Two files need no device.
+    if (c.args.size() >= 3 && c.args[c.args.size() - 2].ends_with(".ncf")) {
+      EXPECT_TRUE(rig.b.port.sent().empty());
+    }
+  }
+}
+
+TEST_F(Kx5CtlTest, FirmwareWithBackupSavesTheConfigurationFirstAndStopsWhenItCannot) {
+  TempDir dir;
+  WriteFirmwareFile(dir.file("fw.nfr"), 300);
+  ASSERT_EQ(run({"firmware", "--backup", dir.file("kopia.ncf"), dir.file("fw.nfr")}), kDone) << err.str();
+  EXPECT_TRUE(std::filesystem::exists(dir.file("kopia.ncf")));
+  EXPECT_EQ(ListBackups(b.host.data + "/backups").size(), 1u);
+  EXPECT_EQ(b.port.sentFramesWithCode(cmd::kFirmwareBlock).size(), 3u);
+
+  CtlRig failing;
+  failing.b.device.faults.silentAfter = 40;
+  EXPECT_EQ(failing.run({"firmware", "--backup", dir.file("nie.ncf"), dir.file("fw.nfr")}), kFailed);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("nie.ncf")));
+  EXPECT_TRUE(failing.b.port.sentFramesWithCode(cmd::kRestart).empty());
+  EXPECT_TRUE(failing.b.port.sentFramesWithCode(cmd::kFirmwareBlock).empty());
+  EXPECT_FALSE(failing.b.device.inBootloader);
+  EXPECT_NE(failing.err.str().find("Aktualizacja nie rozpoczęta"), std::string::npos);
 }
 
 }  // namespace

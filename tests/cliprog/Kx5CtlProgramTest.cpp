@@ -165,6 +165,27 @@ TEST_F(Kx5CtlProgram, ConfigurationCopiedFromOneDeviceToAnother) {
   EXPECT_EQ(StateItems(ReadFile(path("target.saved")), "param"), sent);
 }
 
+// The verify's read-back and the comparison with the device, over the pseudo-terminal at 4800 baud.
+TEST_F(Kx5CtlProgram, AWriteTheDeviceStoredWronglyFailsItsVerifyAndDiffShowsIt) {
+  WriteFile(path("source.state"), "param 8 2B3438363030313131323232\n");
+  {
+    Simulator source({"--state", path("source.state")});
+    const auto read = Ctl({"--port", source.port(), "read-config", path("a.ncf")});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    ASSERT_EQ(source.stop(), 0);
+  }
+  Simulator faulty({"--corrupt-on-write", "8"});
+  const auto write = Ctl({"--port", faulty.port(), "write-config", path("a.ncf")});
+  EXPECT_EQ(write.exitCode, 1);
+  EXPECT_NE(write.err.find("Phone1: +48600111222 | X48600111222"), std::string::npos) << write.err;
+  const auto diff = Ctl({"--port", faulty.port(), "--json", "diff", path("a.ncf")});
+  EXPECT_EQ(diff.exitCode, 6) << diff.err;
+  EXPECT_EQ(diff.out,
+            "{\"equal\":false,\"differences\":[{\"field\":\"Phone1\",\"first\":\"+48600111222\","
+            "\"second\":\"X48600111222\"}]}\n");
+  EXPECT_EQ(faulty.stop(), 0);
+}
+
 TEST_F(Kx5CtlProgram, LogDownloadedToATextFile) {
   // A temperature record, a mains loss and a record of a type without a line.
   WriteFile(path("device.state"),

@@ -219,6 +219,7 @@ TEST_F(ReadWriteTest, AShortRecordLeavesItsControlsUnreadAndTheReadIncomplete) {
 }
 
 TEST_F(ReadWriteTest, AFullWriteSendsEveryValueAndConfirmsItsColours) {
+  main().Weryfikacja1.setChecked(false);  // the write alone; its read-back is tested with the verify
   view().Edit_Tel1.TypeText("+48600100200");
   view().Edit_IN2A.TypeText("Włamanie");
   view().BoxOut2NC.setChecked(true);
@@ -318,6 +319,7 @@ TEST_F(ReadWriteTest, ANumberFieldLeftEmptyStopsTheWriteBeforeItsStep) {
 }
 
 TEST_F(ReadWriteTest, ASecondTransferAskedForDuringOneIsIgnored) {
+  main().Weryfikacja1.setChecked(false);  // the verify's read-back belongs to the write
   bool clickedDuringTheRead = false;
   b.loop.post(1s, [&] {
     clickedDuringTheRead = main().FormProgres.visible();

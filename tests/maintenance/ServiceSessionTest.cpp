@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/ConfigImage.h"
 #include "app/TFboot.h"
 #include "configfile/ConfigFile.h"
 #include "eventlog/LogView.h"
@@ -67,7 +68,7 @@ TEST(ServiceSession, LogDownloadedStoppedSavedPrintedThenFirmwareSent) {
   main.ButtonFirmware.Click();
   fs::remove(nfr);
   EXPECT_EQ(b.host.texts(),
-            (std::vector<std::string>{"Zapisano plik historii", "NIE WYŁĄCZAJ KX-5 Z ZASILANIA",
+            (std::vector<std::string>{"Zapisano plik historii", kOfferBackup, "NIE WYŁĄCZAJ KX-5 Z ZASILANIA",
                                       "Aktualizacja zakonczona"}));
 
   // Every frame on the line, status polls apart.

@@ -1,9 +1,12 @@
 #pragma once
 // A host that records what the program showed and answers as the test scripts.
+#include <unistd.h>
+
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "controls/Control.h"
@@ -21,7 +24,20 @@ struct ShownMessage {
 
 class FakeHost : public Host {
  public:
-  explicit FakeHost(const VirtualLoop& loop) : loop_(loop) {}
+  // Each host has a data folder of its own, removed with it, so backups of one test never meet another's.
+  explicit FakeHost(const VirtualLoop& loop) : loop_(loop) {
+    static int made = 0;
+    data = (std::filesystem::temp_directory_path() /
+            ("kx5-test-data-" + std::to_string(::getpid()) + "-" + std::to_string(++made)))
+               .string();
+    ownData_ = data;
+  }
+  ~FakeHost() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(ownData_, ignored);
+  }
+  FakeHost(const FakeHost&) = delete;
+  FakeHost& operator=(const FakeHost&) = delete;
 
   void beep() override { beeps.push_back(loop_.now()); }
   MsgAnswer messageBox(MsgIcon icon, const std::string& text, MsgButtons buttons) override {
@@ -61,6 +77,11 @@ class FakeHost : public Host {
     return true;
   }
   std::string documentsFolder() override { return documents; }
+  std::string dataFolder() override { return data; }
+  bool openFolder(const std::string& folder) override {
+    openedFolders.push_back(folder);
+    return true;
+  }
   bool printerSetupDialog() override { return printerConfirms; }
   void printLines(const std::string& jobName, const std::vector<TextLine>& lines) override {
     printJobs.push_back({jobName, lines});
@@ -81,6 +102,8 @@ class FakeHost : public Host {
   std::vector<FileDialog> dialogs;      // as they were when shown
   std::deque<std::string> fileAnswers;  // "" cancels
   std::string documents = "/home/serwis/Dokumenty";
+  std::string data;  // "" : a host without a data folder
+  std::vector<std::string> openedFolders;
   bool printerConfirms = true;
   struct PrintJob {
     std::string name;
@@ -91,6 +114,7 @@ class FakeHost : public Host {
 
  private:
   const VirtualLoop& loop_;
+  std::string ownData_;  // removed at the end, whatever a test pointed `data` at
 };
 
 }  // namespace kx5::test
