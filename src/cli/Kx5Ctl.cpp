@@ -394,13 +394,14 @@ int runReport(const Options& o, CliContext& c) {
     s.Logout();
     return s.Finish(false);
   };
-  bool read = false;
+  bool acted = false;
   {
     auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
-    read = s.Act(m.Pobierz1);
+    acted = s.Act(m.Pobierz1);
   }
   ReportTransfer(c, m.LastTransfer, false);
-  if (!read) return fail("konfiguracja odczytana niepełna");
+  // A backup that could not be kept fails the command, but the read is whole and the report is written.
+  if (m.LastTransfer.outcome != Outcome::Done) return fail("konfiguracja odczytana niepełna");
   if (!DownloadLog(s, o, c)) return fail("rejestr nie został pobrany");
   if (m.log.recordsReceived < m.log.recordsAnnounced)
     return fail("rejestr niepełny: odebrano " + std::to_string(m.log.recordsReceived) + " z " +
@@ -412,7 +413,7 @@ int runReport(const Options& o, CliContext& c) {
   c.host.files = {o.args[0]};
   const bool saved = s.Act(m.Raport1);
   s.Logout();
-  return s.Finish(saved);
+  return s.Finish(saved && acted);
 }
 
 // Log in, press one button, log out (or only let the port go).

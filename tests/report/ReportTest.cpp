@@ -231,6 +231,7 @@ struct CtlRig : ReportRig {
   cli::CliHost host{err, [] { return LocalDateTime{2026, 12, 15, 10, 0, 0, 0}; }};
   cli::CliContext context{
       {b.loop, b.port, host, b.settings, b.ports}, host, out, err, false, WriteServiceReportPdf};
+  CtlRig() { host.dataFolderPath = b.host.data; }  // the bench's own, removed with it
 
   int run(std::vector<std::string> args) {
     std::string error;
