@@ -79,7 +79,7 @@ class Session {
   // A port still open is closed as the window closes it; one closed already is left alone,
   // which spares the pause of a second disconnect.
   ~Session() {
-    if (main_.ComPort.isOpen()) main_.FormClose();
+    if (main_.PortOpen()) main_.FormClose();
   }
 
   TMain& main() { return main_; }
@@ -110,10 +110,10 @@ class Session {
   // Runs a window action; true when it came to its end and nothing failed on the way.
   bool Act(Control& control) {
     KeepFailure();
-    main_.outcomes.Clear();
+    main_.ClearOutcomes();
     control.Click();
     KeepFailure();
-    return main_.outcomes.Last() == Outcome::Done && !main_.outcomes.FirstFailure();
+    return main_.Outcomes().Last() == Outcome::Done && !main_.Outcomes().FirstFailure();
   }
 
   // Logs out as "ROZŁĄCZ" does, when a login succeeded and the port is still open.
@@ -123,7 +123,7 @@ class Session {
 
   // Lets the port go without a word to the device (it is restarting).
   void Leave() {
-    if (main_.ComPort.isOpen()) main_.FormClose();
+    if (main_.PortOpen()) main_.FormClose();
   }
 
   // The exit code: the first failure of the session, else whether the command got done.
@@ -136,7 +136,7 @@ class Session {
 
  private:
   void KeepFailure() {
-    if (!failure_) failure_ = main_.outcomes.FirstFailure();
+    if (!failure_) failure_ = main_.Outcomes().FirstFailure();
   }
 
   CliContext& c_;
@@ -176,8 +176,8 @@ int runPorts(const Options& o, CliContext& c) {
 int runStatus(const Options& o, CliContext& c) {
   Session s(c, o);
   if (!s.Login()) return s.Finish(false);
-  const int before = s.main().StatusReplies;
-  const bool got = s.WaitUntil([&] { return s.main().StatusReplies > before; });
+  const int before = s.main().StatusReplyCount();
+  const bool got = s.WaitUntil([&] { return s.main().StatusReplyCount() > before; });
   if (got) c.out << (o.json ? StatusJson(s.main()) : StatusText(s.main()));
   s.Logout();
   return s.Finish(got);
@@ -205,7 +205,7 @@ int runReadConfig(const Options& o, CliContext& c) {
     // Straight after the login: the first status reply enables only the window's icons.
     read = s.Act(m.Pobierz1);
   }
-  ReportTransfer(c, m.LastTransfer, false);
+  ReportTransfer(c, m.TransferReport(), false);
   bool saved = false;
   if (read) {
     c.host.files = {o.args[0]};
@@ -230,7 +230,7 @@ int runWriteConfig(const Options& o, CliContext& c) {
     auto progress = progressFor(c, m.FormProgres.Bar, "Zapis");
     written = s.Act(m.Zapisz1);
   }
-  ReportTransfer(c, m.LastTransfer, true);
+  ReportTransfer(c, m.TransferReport(), true);
   s.Logout();
   return s.Finish(written);
 }
@@ -318,7 +318,7 @@ int runLog(const Options& o, CliContext& c) {
     return loop.now() - lastActivity >= o.idleTimeout;
   };
   // The window's 100 ms timer wakes the wait, so the idle check runs even when nothing arrives.
-  if (!m.LoggedIn() || !s.WaitUntil([&] { return m.LogStopFlag; }, idle)) {
+  if (!m.LoggedIn() || !s.WaitUntil([&] { return m.LogStopped(); }, idle)) {
     if (m.LoggedIn()) {
       m.log.ButtonSTOP.Click();
       progress.reset();
@@ -419,7 +419,7 @@ struct StatusBits {
 }  // namespace
 
 std::string StatusJson(const TMain& m) {
-  const StatusBits st{m.LastStatus};
+  const StatusBits st{m.LatestStatus()};
   auto bit = [&](std::size_t byte, int b) { return st.bit(byte, b); };
   auto at = [&](std::size_t byte) { return st.at(byte); };
   std::string j = "{\"inputs\":[";
@@ -443,7 +443,7 @@ std::string StatusJson(const TMain& m) {
 }
 
 std::string StatusText(const TMain& m) {
-  const StatusBits st{m.LastStatus};
+  const StatusBits st{m.LatestStatus()};
   auto bit = [&](std::size_t byte, int b) { return st.bit(byte, b); };
   auto at = [&](std::size_t byte) { return st.at(byte); };
   std::string t = "Wejścia:";

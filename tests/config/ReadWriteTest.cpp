@@ -182,7 +182,7 @@ TEST_F(ReadWriteTest, RepliesApplyWhenTheyArriveAndShortRecordsChangeNothing) {
 TEST_F(ReadWriteTest, AShortRecordLeavesItsControlsUnreadAndTheReadIncomplete) {
   FillDevice();
   main().Icon_get.Click();
-  ASSERT_EQ(main().LastTransfer.outcome, Outcome::Done);
+  ASSERT_EQ(main().TransferReport().outcome, Outcome::Done);
   ASSERT_EQ(view().MatrixBox(0, ConfigView::kSms, 1).color(), clWindow);
   ASSERT_EQ(view().BoxOut1NC.color(), clWindow);
   const Bytes matrix = view().EncodeNotifyMatrix();
@@ -196,11 +196,11 @@ TEST_F(ReadWriteTest, AShortRecordLeavesItsControlsUnreadAndTheReadIncomplete) {
   ASSERT_TRUE(b.loop.runUntil([&] { return main().Icon_get.enabled(); }, 3s));
   main().Icon_get.Click();
 
-  EXPECT_EQ(main().LastTransfer.outcome, Outcome::Incomplete);
+  EXPECT_EQ(main().TransferReport().outcome, Outcome::Incomplete);
   std::vector<int> incomplete;
-  for (const ConfigParameter* p : main().LastTransfer.incomplete) incomplete.push_back(p->readCode);
+  for (const ConfigParameter* p : main().TransferReport().incomplete) incomplete.push_back(p->readCode);
   EXPECT_EQ(incomplete, (std::vector<int>{48, 50, 70}));
-  EXPECT_EQ(main().outcomes.FirstFailure(), Outcome::Incomplete);
+  EXPECT_EQ(main().Outcomes().FirstFailure(), Outcome::Incomplete);
   EXPECT_TRUE(main().LoggedIn()) << "the read goes on to parameter 84";
   EXPECT_EQ(view().EncodeNotifyMatrix(), matrix);
   EXPECT_EQ(view().ParameterValue(*FindParameter(70)), temp);

@@ -266,7 +266,13 @@ TEST_F(ConfigFileTest, OpeningSelectsTheOperatorByTheExactNumber) {
 }
 
 TEST_F(ConfigFileTest, DialogsKeepTheirFoldersFiltersAndCancels) {
-  main().SaveDialog.filter = "*.ncf";  // as a log save leaves it
+  // A log save, here cancelled, leaves the shared save dialog's filter at "*.ncf".
+  ASSERT_TRUE(b.login());
+  b.host.fileAnswers.push_back("");
+  main().log.ButtonZapisz.Click();
+  ASSERT_EQ(main().SharedSaveDialog().filter, "*.ncf");
+  b.host.dialogs.clear();
+  b.host.messages.clear();
   b.host.fileAnswers.push_back("");
   main().Zapis1.Click();
   ASSERT_EQ(b.host.dialogs.size(), 1u);

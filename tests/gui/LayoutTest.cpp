@@ -71,7 +71,7 @@ struct LayoutTest : ::testing::Test {
   }
   bool inConfigGroup(const Control& c) const {
     for (const Control* p = c.parent(); p; p = p->parent())
-      for (const Control* box : main.configBoxes)
+      for (const Control* box : main.ConfigBoxes())
         if (p == box) return true;
     return false;
   }
@@ -148,8 +148,8 @@ TEST_F(LayoutTest, InputsAreNamedByTheirVisibleLabels) {
     EXPECT_NE(spoken.toStdString(), c->name());
     if (!inConfigGroup(*c) || c->kind() == ControlKind::Button || !c->text().empty()) continue;
     // A field with no caption of its own: a label in its group says what it is.
-    QWidget* group = widget(*main.configBoxes[0]);
-    for (const Control* box : main.configBoxes)
+    QWidget* group = widget(*main.ConfigBoxes()[0]);
+    for (const Control* box : main.ConfigBoxes())
       if (widget(*box)->isAncestorOf(widget(*c))) group = widget(*box);
     bool labelled = false;
     for (QWidget* other : group->findChildren<QWidget*>()) {
@@ -230,13 +230,14 @@ TEST_F(LayoutTest, FieldsShowTheirWholeMaximumLength) {
 TEST_F(LayoutTest, NoWidgetMovesWhenAStatusReplyChangesTheCounters) {
   openConfiguration();
   window.show();
-  main.StatusDisplayOn();
-  main.StatusReceived(Bytes(13, 0));
+  main.status.ShowOn();  // the status display as the poll shows it
+  main.status.StatusReceived(Bytes(13, 0));
   settle();
   std::map<QWidget*, QRect> before;
   for (QWidget* w : window.findChildren<QWidget*>())
     if (w->isVisible()) before[w] = QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
-  main.StatusReceived(Bytes{0xFF, 0x3F, 0x07, 0xFF, 255, 255, 0xFF, 0x03, 0xFF, 0x03, 0xFF, 0x03, 0xFF});
+  main.status.StatusReceived(
+      Bytes{0xFF, 0x3F, 0x07, 0xFF, 255, 255, 0xFF, 0x03, 0xFF, 0x03, 0xFF, 0x03, 0xFF});
   settle();
   ASSERT_EQ(main.status.LabelSMS.text(), "255 z");
   for (auto& [w, rect] : before)
