@@ -79,8 +79,8 @@ TEST_F(PtySessionTest, LogsInPollsTheStatusAndLogsOut) {
          const bool readAll =
              std::any_of(received.begin(), received.end(), [](const auto& r) { return r.code == 84; });
          return readAll && !main.FormProgres.visible() &&
-                widget<QLineEdit>(main.config.Edit_Tel1)->text() == "600100200" &&
-                widget<QLineEdit>(main.config.Edit_Tel1)->palette().color(QPalette::Base) ==
+                widget<QLineEdit>(main.config.phones[0].number)->text() == "600100200" &&
+                widget<QLineEdit>(main.config.phones[0].number)->palette().color(QPalette::Base) ==
                     QColor(255, 255, 153);
        }},
       {"log out", [&] { widget<QPushButton>(main.Button_rozlacz)->click(); },
