@@ -123,9 +123,9 @@ void TMain::Porownaj1Click() {
     outcomes.Record(Outcome::Failed);  // a field that holds no number: the handler says which
     throw;
   }
-  LastComparison = CompareParameters(window, FileParameters(*values));
-  MarkDifferences(config, LastComparison, kFileSide);
-  if (LastComparison.empty()) {
+  lastComparison_ = CompareParameters(window, FileParameters(*values));
+  MarkDifferences(config, lastComparison_, kFileSide);
+  if (lastComparison_.empty()) {
     PasekStanu.setText(kFileSame + BareFileName(OpenDialog.fileName));
     outcomes.Record(Outcome::Done);
     host.messageBox(MsgIcon::Information, kFileSame + BareFileName(OpenDialog.fileName), MsgButtons::Ok);
@@ -133,7 +133,7 @@ void TMain::Porownaj1Click() {
   }
   PasekStanu.setText({});
   outcomes.Record(Outcome::Differs);
-  host.messageBox(MsgIcon::Warning, kFileDiffers + DifferenceList(LastComparison), MsgButtons::Ok);
+  host.messageBox(MsgIcon::Warning, kFileDiffers + DifferenceList(lastComparison_), MsgButtons::Ok);
 }
 
 void TMain::Kopie1Click() {

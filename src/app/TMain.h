@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,56 +47,102 @@ struct Services {
 
 class TMain : public Form, public LinkOwner {
  public:
-  static constexpr int kBaudRate = 4800;
-  static constexpr Millis kTick{100};
-
+  // The public surface is what the programs and the tests use: the window's
+  // controls and the handlers of what the user does (both drive the window as a
+  // user would), read-only accessors of its state, and OnTerminate. The
+  // services, the request engine, the timer, the file buffer and the internal
+  // handlers are private; the small windows that act on the main window (TFboot,
+  // TFhaslo_nowe) are its friends.
   explicit TMain(const Services& services);  // the creation handler
   ~TMain() override;
 
   // Closing the window: logs out locally, closes the port, ends the program.
   void FormClose();
   bool Terminated() const { return terminated_; }
-  std::function<void()> OnTerminate;
+  std::function<void()> OnTerminate;  // run when the program is to end
 
-  void HandleException(const std::exception& error);
-  // The open port failed under us (a USB adapter pulled out): ends like a lost device.
-  void ComPortFailure(const std::string& message);
-
+  // ---- What the user does: the controls' handlers ----
   // Ports.
-  void EnumerateSerialPorts();
-  void FillPortList();
   void ComComboChange();
   void ComComboExit();
-  void ShowChosenPortDevice();
   void ButtonComClick();
-
   // Connect, log in, log out.
   void Button_polaczClick();
   void Button_rozlaczClick();
   void Edit_hasloKeyPress(char32_t& key);
   void Edit_hasloExit();
-  void ShowLoggedIn();
-  void ShowLoggedOut() override;
-  void ExchangeFailed(std::uint8_t awaited) override;
-  void StatusDisplayOn();
-  void StatusDisplayOff();
-  void Disconnect() override;
-  // The port has just opened: the connected state, the modem lines raised, a one-second pause.
-  void ShowConnected();
-  void PauseOneSecond();
-  void PauseHalfSecond();
-  bool LoggedIn() const override { return loggedIn_; }
-  bool StatusPollEnabled() const override { return statusPollEnabled_; }
-  void DisableStatusPoll() { statusPollEnabled_ = false; }
-
   void ButtonKonfigClick();
   void Oprogramie1Click();
-  void VersionReceived(const Bytes& data);
-  void StatusReceived(const Bytes& data);
+  // The configuration: read, write (device), the ".ncf" file through SpeedButton1 and SpeedButton2.
+  void SpeedButton3Click() { ReadConfiguration(); }  // Icon_get
+  void Pobierz1Click() { ReadConfiguration(); }
+  void Icon_putClick() { WriteConfiguration(); }
+  void Zapisz1Click() { WriteConfiguration(); }
+  // ConfigSafety.cpp: the verify after a write, the comparison with a file, the backups.
+  void Weryfikacja1Click();  // the verify on or off, kept in the settings
+  void Porownaj1Click();     // "Porównaj z plikiem"
+  void Kopie1Click();        // opens the backups folder
+  // The event log and the device's maintenance.
+  void ButtonPobierzClick();
+  void ButtonSTOPClick() { StopLogTransfer(); }
+  void ButtonSTOPMouseDown() { StopLogTransfer(); }  // any mouse button
+  void ButtonZapiszClick();
+  void ButtonEksportPdfClick();  // the view as a PDF document
+  void ButtonEksportCsvClick();  // the downloaded records as a CSV table
+  void Button1Click();           // "Drukuj"
+  // "Raport serwisowy": status, configuration, chart and log as a PDF, written by ReportWriter.
+  void Raport1Click();
+  void ButtonCLRClick();
+  void ButtonKasujClick();
+  void ButtonZegarClick();
+  void ButtonRestartClick();
+  void ButtonResetlimitClick();
+  void ButtonFirmwareClick();
+  void Button_zmiana_haslaClick();
 
-  // Wraps a handler so that an exception escaping it reaches HandleException.
-  std::function<void()> Guarded(std::function<void()> handler);
-  void OnClickDo(Control& control, void (TMain::*handler)());
+  // ---- The window's state, read-only ----
+  bool LoggedIn() const override { return loggedIn_; }
+  bool StatusPollEnabled() const override { return statusPollEnabled_; }
+  bool PortOpen() const { return ComPort.isOpen(); }
+  // The port the next "POŁĄCZ" opens, and the adapter of each listed port (the port list's hints).
+  const std::string& ChosenPortName() const { return PortName; }
+  const std::vector<std::string>& PortDeviceTexts() const { return PortDevices; }
+  // A command or a wait for the device is under way.
+  bool ExchangePending() const { return engine.ExchangePending(); }
+  // No event-log download runs (its stop flag is set).
+  bool LogStopped() const { return LogStopFlag; }
+  // The latest status record, for tools that print it, and how many have come.
+  const Bytes& LatestStatus() const { return LastStatus; }
+  int StatusReplyCount() const { return StatusReplies; }
+  // What the operations came to, beside the messages they show.
+  const OutcomeRecord& Outcomes() const { return outcomes; }
+  void ClearOutcomes() { outcomes.Clear(); }
+  // How the latest configuration read or write ended.
+  struct ConfigTransferReport {
+    Outcome outcome = Outcome::None;                 // None until a transfer has run to its end
+    const ConfigParameter* unanswered = nullptr;     // the parameter the device left unanswered
+    std::vector<const ConfigParameter*> incomplete;  // read replies shorter than their record
+    std::vector<Bytes> values;                       // what the device sent, or what was written
+    bool verified = false;                           // a write's read-back ran to its end
+    std::vector<FieldDifference> differences;        // where the read-back differs from the write
+    std::string backup;                              // the backup file a complete read left
+  };
+  const ConfigTransferReport& TransferReport() const { return LastTransfer; }
+  // The save dialog shared by the configuration and the log, as the last save left it.
+  const FileDialog& SharedSaveDialog() const { return SaveDialog; }
+  // The five configuration groups that "Konfiguracja" shows and hides.
+  std::span<Control* const> ConfigBoxes() const { return configBoxes; }
+  // Where the latest comparison with a file found the window's values different.
+  const std::vector<FieldDifference>& LastComparison() const { return lastComparison_; }
+
+  // What paints the service report into its file; the programs supply it.
+  std::function<bool(const ServiceReport& report, const std::string& file, std::string& why)> ReportWriter;
+
+ private:
+  friend class TFboot;
+  friend class TFhaslo_nowe;
+  static constexpr int kBaudRate = 4800;
+  static constexpr Millis kTick{100};
 
   const Services services;
   EventLoop& loop;
@@ -103,15 +150,8 @@ class TMain : public Form, public LinkOwner {
   Host& host;
   Settings& settings;
 
-  bool AppClosing = false;
-  bool LogStopFlag = true;
-  std::vector<std::string> PortNames, PortDevices;
-  std::string PortName = "COM1";  // the name the next opening uses
-  Bytes LastStatus;               // the latest status record, for tools that print it
-  int StatusReplies = 0;
-  // What the operations came to, beside the messages they show.
-  OutcomeRecord outcomes;
-
+ public:
+  // ---- The window's controls ----
   // PanelKomunikacji
   Control PanelKomunikacji, ButtonCom, ComCombo, Label_haslo, Edit_haslo, Button_polacz, Button_rozlacz,
       Edit_status, Edit_logon, SpeedButton1, SpeedButton2, Icon_get, Icon_put;
@@ -130,86 +170,68 @@ class TMain : public Form, public LinkOwner {
 
   StatusView status;
   LogPanel log;
+  ConfigView config;  // the five configuration groups' controls and rules
+
+  // The small windows the main window shows itself.
+  TFormProgres FormProgres;
+  TFormCom FormCom;
+  TFormJakieCOM FormJakieCOM;
+
+ private:
+  void HandleException(const std::exception& error);
+  // The open port failed under us (a USB adapter pulled out): ends like a lost device.
+  void ComPortFailure(const std::string& message);
+
+  // Ports.
+  void EnumerateSerialPorts();
+  void FillPortList();
+  void ShowChosenPortDevice();
+
+  // Connect, log in, log out.
+  void ShowLoggedIn();
+  void ShowLoggedOut() override;
+  void ExchangeFailed(std::uint8_t awaited) override;
+  void StatusDisplayOn();
+  void StatusDisplayOff();
+  void Disconnect() override;
+  // The port has just opened: the connected state, the modem lines raised, a one-second pause.
+  void ShowConnected();
+  void PauseOneSecond();
+  void PauseHalfSecond();
+  void DisableStatusPoll() { statusPollEnabled_ = false; }
+
+  void VersionReceived(const Bytes& data);
+  void StatusReceived(const Bytes& data);
+
+  // Wraps a handler so that an exception escaping it reaches HandleException.
+  std::function<void()> Guarded(std::function<void()> handler);
+  void OnClickDo(Control& control, void (TMain::*handler)());
 
   // ---- Configuration (config/, configfile/) ----
-  ConfigView config;  // the five configuration groups' controls and rules
-  // How the latest configuration read or write ended.
-  struct ConfigTransferReport {
-    Outcome outcome = Outcome::None;                 // None until a transfer has run to its end
-    const ConfigParameter* unanswered = nullptr;     // the parameter the device left unanswered
-    std::vector<const ConfigParameter*> incomplete;  // read replies shorter than their record
-    std::vector<Bytes> values;                       // what the device sent, or what was written
-    bool verified = false;                           // a write's read-back ran to its end
-    std::vector<FieldDifference> differences;        // where the read-back differs from the write
-    std::string backup;                              // the backup file a complete read left
-  };
-  ConfigTransferReport LastTransfer;
   // Reads or writes all 41 parameters; a second transfer asked for meanwhile is ignored.
   void ReadConfiguration();
   void WriteConfiguration();
   void ApplyParameterReply(std::uint8_t code, const Bytes& data);
-  // ConfigSafety.cpp: the verify after a write, the comparison with a file, the backups.
-  void Weryfikacja1Click();  // the verify on or off, kept in the settings
-  void Porownaj1Click();     // "Porównaj z plikiem"
-  void Kopie1Click();        // opens the backups folder
-  std::vector<FieldDifference> LastComparison;
-  void SpeedButton3Click() { ReadConfiguration(); }  // Icon_get
-  void Pobierz1Click() { ReadConfiguration(); }
-  void Icon_putClick() { WriteConfiguration(); }
-  void Zapisz1Click() { WriteConfiguration(); }
   // The ".ncf" file; neither needs the device.
   void SaveConfigFile();
   void OpenConfigFile();
   // Replaces the file with the first `count` bytes of FileImage; throws when it cannot.
   void WriteFileImage(const std::string& fileName, std::size_t count);
-  FileDialog SaveDialog, OpenDialog;
-  std::string ConfigFileName;  // the configuration file last opened or saved in this run
-  Bytes FileImage;             // 65 536 bytes, shared with the firmware update
 
   // ---- Event log and maintenance (eventlog/, maintenance/) ----
-  void ButtonPobierzClick();
-  void ButtonSTOPClick() { StopLogTransfer(); }
-  void ButtonSTOPMouseDown() { StopLogTransfer(); }  // any mouse button
   void StopLogTransfer();
   void LogHeaderReceived(const Bytes& data);
   void LogRecordReceived(const Bytes& data);
   void LogEndReceived(const Bytes& data);
   void LogStoppedReceived(const Bytes& data);
   void ApplyLogIdleControls();
-  void ButtonZapiszClick();
-  void ButtonEksportPdfClick();  // the view as a PDF document
-  void ButtonEksportCsvClick();  // the downloaded records as a CSV table
-  void Button1Click();           // "Drukuj"
-  // "Raport serwisowy": status, configuration, chart and log as a PDF, written by ReportWriter.
-  void Raport1Click();
-  std::function<bool(const ServiceReport& report, const std::string& file, std::string& why)> ReportWriter;
-  void ButtonCLRClick();
-  void ButtonKasujClick();
-  void ButtonZegarClick();
-  void ButtonRestartClick();
-  void ButtonResetlimitClick();
-  void ButtonFirmwareClick();
-  void Button_zmiana_haslaClick();
   // Closing a maintenance window allows the poll again; logged out, "POBIERZ" stays off.
   void StatusDisplayOnAfterWindow();
-
-  TFormProgres FormProgres;
-  TFormCom FormCom;
-  TFormJakieCOM FormJakieCOM;
-
-  DeviceLink link;
-  RequestEngine& engine;
-  std::unique_ptr<Timer> timer;
-  // Waits for a lost adapter to come back and offers to log in again.
-  Reconnect reconnect{*this};
-
-  Control* configBoxes[5];
-
- private:
   // The log's PDF and CSV exports: the save dialog of the log's files, the write, and its message.
   void ExportLogAs(const char* ext, const char* filter, const char* savedText,
                    const std::function<bool(const std::string& file, std::string& why)>& write,
                    const std::string& fileName = {});
+
   void setupControls();
   // The subsystems' parts of the creation handler, each in its own folder.
   void SetupConfiguration();      // ConfigSetup.cpp: field colours, temperature defaults, handlers
@@ -218,6 +240,30 @@ class TMain : public Form, public LinkOwner {
   bool VerifyWrite(const std::vector<Bytes>& written);
   void KeepReadBackup();
   bool BackupBeforeFirmware();  // false: the update must not start
+
+  DeviceLink link;
+  RequestEngine& engine;
+  std::unique_ptr<Timer> timer;
+
+ public:
+  // Waits for a lost adapter to come back and offers to log in again; its controls are the window's.
+  Reconnect reconnect{*this};
+
+ private:
+  Control* configBoxes[5];
+
+  bool AppClosing = false;
+  bool LogStopFlag = true;
+  std::vector<std::string> PortNames, PortDevices;
+  std::string PortName = "COM1";  // the name the next opening uses
+  Bytes LastStatus;               // the latest status record
+  int StatusReplies = 0;
+  OutcomeRecord outcomes;
+  ConfigTransferReport LastTransfer;
+  FileDialog SaveDialog, OpenDialog;
+  std::string ConfigFileName;  // the configuration file last opened or saved in this run
+  Bytes FileImage;             // 65 536 bytes, shared with the firmware update
+  std::vector<FieldDifference> lastComparison_;
   bool verifyReading_ = false;  // replies of the verify's read-back do not reach the controls
   bool loggedIn_ = false;
   bool statusPollEnabled_ = false;

@@ -82,7 +82,7 @@ class Session {
   // A port still open is closed as the window closes it; one closed already is left alone,
   // which spares the pause of a second disconnect.
   ~Session() {
-    if (main_.ComPort.isOpen()) main_.FormClose();
+    if (main_.PortOpen()) main_.FormClose();
   }
 
   TMain& main() { return main_; }
@@ -114,10 +114,10 @@ class Session {
   // Runs a window action; true when it came to its end and nothing failed on the way.
   bool Act(Control& control) {
     KeepFailure();
-    main_.outcomes.Clear();
+    main_.ClearOutcomes();
     control.Click();
     KeepFailure();
-    return main_.outcomes.Last() == Outcome::Done && !main_.outcomes.FirstFailure();
+    return main_.Outcomes().Last() == Outcome::Done && !main_.Outcomes().FirstFailure();
   }
 
   // Logs out as "ROZŁĄCZ" does, when a login succeeded and the port is still open.
@@ -137,7 +137,7 @@ class Session {
 
   // Lets the port go without a word to the device (it is restarting).
   void Leave() {
-    if (main_.ComPort.isOpen()) main_.FormClose();
+    if (main_.PortOpen()) main_.FormClose();
   }
 
   // The exit code: the first failure of the session, else whether the command got done.
@@ -150,7 +150,7 @@ class Session {
 
  private:
   void KeepFailure() {
-    if (!failure_) failure_ = main_.outcomes.FirstFailure();
+    if (!failure_) failure_ = main_.Outcomes().FirstFailure();
   }
 
   CliContext& c_;
@@ -191,8 +191,8 @@ int runPorts(const Options& o, CliContext& c) {
 int runStatus(const Options& o, CliContext& c) {
   Session s(c, o);
   if (!s.Login()) return s.Finish(false);
-  const int before = s.main().StatusReplies;
-  const bool got = s.WaitUntil([&] { return s.main().StatusReplies > before; });
+  const int before = s.main().StatusReplyCount();
+  const bool got = s.WaitUntil([&] { return s.main().StatusReplyCount() > before; });
   if (got) c.out << (o.json ? StatusJson(s.main()) : StatusText(s.main()));
   s.Logout();
   return s.Finish(got);
@@ -222,7 +222,7 @@ int runReadConfig(const Options& o, CliContext& c) {
     // A backup that could not be kept fails the command, but the file named is still written.
     read = m.LastTransfer.outcome == Outcome::Done;
   }
-  ReportTransfer(c, m.LastTransfer, false);
+  ReportTransfer(c, m.TransferReport(), false);
   bool saved = false;
   if (read) {
     c.host.files = {o.args[0]};
@@ -248,7 +248,7 @@ int runWriteConfig(const Options& o, CliContext& c) {
     auto progress = progressFor(c, m.FormProgres.Bar, "Zapis");
     written = s.Act(m.Zapisz1);
   }
-  ReportTransfer(c, m.LastTransfer, true);
+  ReportTransfer(c, m.TransferReport(), true);
   s.Logout();
   return s.Finish(written);
 }
@@ -336,7 +336,7 @@ bool DownloadLog(Session& s, const Options& o, CliContext& c) {
     return loop.now() - lastActivity >= o.idleTimeout;
   };
   // The window's 100 ms timer wakes the wait, so the idle check runs even when nothing arrives.
-  if (!m.LoggedIn() || !s.WaitUntil([&] { return m.LogStopFlag; }, idle)) {
+  if (!m.LoggedIn() || !s.WaitUntil([&] { return m.LogStopped(); }, idle)) {
     if (m.LoggedIn()) {
       m.log.ButtonSTOP.Click();
       progress.reset();
@@ -559,7 +559,7 @@ struct StatusBits {
 }  // namespace
 
 std::string StatusJson(const TMain& m) {
-  const StatusBits st{m.LastStatus};
+  const StatusBits st{m.LatestStatus()};
   auto bit = [&](std::size_t byte, int b) { return st.bit(byte, b); };
   auto at = [&](std::size_t byte) { return st.at(byte); };
   std::string j = "{\"inputs\":[";
@@ -583,7 +583,7 @@ std::string StatusJson(const TMain& m) {
 }
 
 std::string StatusText(const TMain& m) {
-  const StatusBits st{m.LastStatus};
+  const StatusBits st{m.LatestStatus()};
   auto bit = [&](std::size_t byte, int b) { return st.bit(byte, b); };
   auto at = [&](std::size_t byte) { return st.at(byte); };
   std::string t = "Wejścia:";

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "config/TempFormat.h"
 #include "platform/Cp1250.h"
@@ -44,17 +45,41 @@ std::uint8_t ItemIndexByte(const Control& combo) {
   return static_cast<std::uint8_t>(combo.itemIndex() & 0xFF);
 }
 
+// The rows of alike controls, made in place from their table of names.
+template <typename Row, typename Names, std::size_t N, std::size_t... I>
+std::array<Row, sizeof...(I)> MakeRows(Form& form, Control& box, const Names (&names)[N],
+                                       std::index_sequence<I...>) {
+  static_assert(sizeof...(I) == N);
+  return {Row(form, box, names[I])...};
+}
+
 }  // namespace
 
+PhoneRow::PhoneRow(Form& form, Control& box, const PhoneNames& n)
+    : label(form, n.label, K::Label, &box), number(form, n.number, K::Edit, &box) {
+  label.setText(n.caption);
+}
+
+TextRow::TextRow(Form& form, Control& box, const TextRowNames& n)
+    : label(form, n.label, K::Label, &box), on(form, n.on, K::Edit, &box), off(form, n.off, K::Edit, &box) {
+  label.setText(n.caption);
+}
+
+OutputGroup::OutputGroup(Form& form, Control& box, const OutputNames& n)
+    : group(form, n.group, K::GroupBox, &box),
+      labelOn(form, n.labelOn, K::Label, &group),
+      on(form, n.on, K::Edit, &group),
+      labelOff(form, n.labelOff, K::Label, &group),
+      off(form, n.off, K::Edit, &group),
+      normallyClosed(form, n.normallyClosed, K::CheckBox, &group),
+      monostable(form, n.monostable, K::CheckBox, &group),
+      labelTime(form, n.labelTime, K::Label, &group),
+      time(form, n.time, K::Edit, &group),
+      labelTemp(form, n.labelTemp, K::Label, &group),
+      tempControl(form, n.tempControl, K::ComboBox, &group) {}
+
 ConfigView::ConfigView(Form& form, const ConfigGroups& g, const Settings& settings)
-    : Edit_Tel1(form, "Edit_Tel1", K::Edit, &g.telefony),
-      Edit_Tel2(form, "Edit_Tel2", K::Edit, &g.telefony),
-      Edit_Tel3(form, "Edit_Tel3", K::Edit, &g.telefony),
-      Edit_Tel4(form, "Edit_Tel4", K::Edit, &g.telefony),
-      Edit_Tel5(form, "Edit_Tel5", K::Edit, &g.telefony),
-      Edit_Tel6(form, "Edit_Tel6", K::Edit, &g.telefony),
-      Edit_Tel7(form, "Edit_Tel7", K::Edit, &g.telefony),
-      Edit_Tel8(form, "Edit_Tel8", K::Edit, &g.telefony),
+    : phones(MakeRows<PhoneRow>(form, g.telefony, kPhoneNames, std::make_index_sequence<kPhones>())),
       LabelOperator(form, "LabelOperator", K::Label, &g.telefony),
       Combo_operator(form, "Combo_operator", K::ComboBox, &g.telefony),
       LabelCentrum(form, "LabelCentrum", K::Label, &g.telefony),
@@ -69,22 +94,8 @@ ConfigView::ConfigView(Form& form, const ConfigGroups& g, const Settings& settin
       Edit_LimitVoice(form, "Edit_LimitVoice", K::Edit, &g.telefony),
       LabelZalaczone(form, "LabelZalaczone", K::Label, &g.wejscia),
       LabelWylaczone(form, "LabelWylaczone", K::Label, &g.wejscia),
-      Edit_IN1A(form, "Edit_IN1A", K::Edit, &g.wejscia),
-      Edit_IN2A(form, "Edit_IN2A", K::Edit, &g.wejscia),
-      Edit_IN3A(form, "Edit_IN3A", K::Edit, &g.wejscia),
-      Edit_IN4A(form, "Edit_IN4A", K::Edit, &g.wejscia),
-      Edit_IN5A(form, "Edit_IN5A", K::Edit, &g.wejscia),
-      Edit_IN1N(form, "Edit_IN1N", K::Edit, &g.wejscia),
-      Edit_IN2N(form, "Edit_IN2N", K::Edit, &g.wejscia),
-      Edit_IN3N(form, "Edit_IN3N", K::Edit, &g.wejscia),
-      Edit_IN4N(form, "Edit_IN4N", K::Edit, &g.wejscia),
-      Edit_IN5N(form, "Edit_IN5N", K::Edit, &g.wejscia),
-      LabelBateria(form, "LabelBateria", K::Label, &g.wejscia),
-      Edit_ACa(form, "Edit_ACa", K::Edit, &g.wejscia),
-      Edit_ACn(form, "Edit_ACn", K::Edit, &g.wejscia),
-      LabelZasilanie(form, "LabelZasilanie", K::Label, &g.wejscia),
-      Edit_DCa(form, "Edit_DCa", K::Edit, &g.wejscia),
-      Edit_DCn(form, "Edit_DCn", K::Edit, &g.wejscia),
+      inputRows(MakeRows<TextRow>(form, g.wejscia, kInputRowNames,
+                                  std::make_index_sequence<std::size(kInputRowNames)>())),
       TabSMSVoice(form, "TabSMSVoice", K::PageControl, &g.opcjeWejsc),
       TabSMS(form, "TabSMS", K::TabSheet, &TabSMSVoice),
       TabVoice(form, "TabVoice", K::TabSheet, &TabSMSVoice),
@@ -92,34 +103,7 @@ ConfigView::ConfigView(Form& form, const ConfigGroups& g, const Settings& settin
       EditAutotest(form, "EditAutotest", K::Edit, &g.opcjeWejsc),
       IleTest(form, "IleTest", K::Edit, &g.opcjeWejsc),
       LabelIleTest(form, "LabelIleTest", K::Label, &g.opcjeWejsc),
-      GroupOut1(form, "GroupOut1", K::GroupBox, &g.opcjeWyjsc),
-      GroupOut2(form, "GroupOut2", K::GroupBox, &g.opcjeWyjsc),
-      GroupOut3(form, "GroupOut3", K::GroupBox, &g.opcjeWyjsc),
-      GroupOut4(form, "GroupOut4", K::GroupBox, &g.opcjeWyjsc),
-      Edit_Out1zal(form, "Edit_Out1zal", K::Edit, &GroupOut1),
-      Edit_Out1wyl(form, "Edit_Out1wyl", K::Edit, &GroupOut1),
-      Edit_Out2zal(form, "Edit_Out2zal", K::Edit, &GroupOut2),
-      Edit_Out2wyl(form, "Edit_Out2wyl", K::Edit, &GroupOut2),
-      Edit_OUT3Zal(form, "Edit_OUT3Zal", K::Edit, &GroupOut3),
-      Edit_Out3Wyl(form, "Edit_Out3Wyl", K::Edit, &GroupOut3),
-      Edit_OUT4Zal(form, "Edit_OUT4Zal", K::Edit, &GroupOut4),
-      Edit_Out4Wyl(form, "Edit_Out4Wyl", K::Edit, &GroupOut4),
-      BoxOut1NC(form, "BoxOut1NC", K::CheckBox, &GroupOut1),
-      BoxOut2NC(form, "BoxOut2NC", K::CheckBox, &GroupOut2),
-      BoxOut3NC(form, "BoxOut3NC", K::CheckBox, &GroupOut3),
-      BoxOut4NC(form, "BoxOut4NC", K::CheckBox, &GroupOut4),
-      BoxOut1Mono(form, "BoxOut1Mono", K::CheckBox, &GroupOut1),
-      BoxOut2Mono(form, "BoxOut2Mono", K::CheckBox, &GroupOut2),
-      BoxOut3Mono(form, "BoxOut3Mono", K::CheckBox, &GroupOut3),
-      BoxOut4Mono(form, "BoxOut4Mono", K::CheckBox, &GroupOut4),
-      Out1Czas(form, "Out1Czas", K::Edit, &GroupOut1),
-      Out2Czas(form, "Out2Czas", K::Edit, &GroupOut2),
-      Out3Czas(form, "Out3Czas", K::Edit, &GroupOut3),
-      Out4Czas(form, "Out4Czas", K::Edit, &GroupOut4),
-      ComboOut1(form, "ComboOut1", K::ComboBox, &GroupOut1),
-      ComboOut2(form, "ComboOut2", K::ComboBox, &GroupOut2),
-      ComboOut3(form, "ComboOut3", K::ComboBox, &GroupOut3),
-      ComboOut4(form, "ComboOut4", K::ComboBox, &GroupOut4),
+      outputs(MakeRows<OutputGroup>(form, g.opcjeWyjsc, kOutputNames, std::make_index_sequence<4>())),
       BoxPotw(form, "BoxPotw", K::CheckBox, &g.opcjeWyjsc),
       LabelPotw(form, "LabelPotw", K::Label, &g.opcjeWyjsc),
       EditPotw(form, "EditPotw", K::Edit, &g.opcjeWyjsc),
@@ -149,11 +133,9 @@ ConfigView::ConfigView(Form& form, const ConfigGroups& g, const Settings& settin
       SpinButton4(form, "SpinButton4", K::SpinButton, &g.czujnik),
       SpinButton4Up(form, "SpinButton4Up", K::Button, &SpinButton4),
       SpinButton4Down(form, "SpinButton4Down", K::Button, &SpinButton4),
-      phones{&Edit_Tel1, &Edit_Tel2, &Edit_Tel3, &Edit_Tel4, &Edit_Tel5, &Edit_Tel6, &Edit_Tel7, &Edit_Tel8},
-      outputModeBoxes{&BoxOut1NC,   &BoxOut2NC,   &BoxOut3NC,   &BoxOut4NC,
-                      &BoxOut1Mono, &BoxOut2Mono, &BoxOut3Mono, &BoxOut4Mono},
-      outTimes{&Out1Czas, &Out2Czas, &Out3Czas, &Out4Czas},
-      outCombos{&ComboOut1, &ComboOut2, &ComboOut3, &ComboOut4},
+      outputModeBoxes{&outputs[0].normallyClosed, &outputs[1].normallyClosed, &outputs[2].normallyClosed,
+                      &outputs[3].normallyClosed, &outputs[0].monostable,     &outputs[1].monostable,
+                      &outputs[2].monostable,     &outputs[3].monostable},
       form_(form),
       settings_(settings) {
   for (int row = 0; row < kMatrixRows; ++row)
@@ -199,12 +181,6 @@ Control& ConfigView::addLabel(std::string name, std::string caption, Control& pa
 }
 
 void ConfigView::createControls() {
-  Control& telefony = *Edit_Tel1.parent();
-  for (int n = 1; n <= kPhones; ++n)
-    addLabel("LabelTel" + std::to_string(n), "Telefon " + std::to_string(n), telefony);
-  // Row captions of the input texts, in front of each pair of fields.
-  Control& wejscia = *Edit_IN1A.parent();
-  for (int n = 1; n <= 5; ++n) addLabel("LabelIN" + std::to_string(n), "IN" + std::to_string(n), wejscia);
   for (Control* tab : {&TabSMS, &TabVoice}) {
     for (int row = 0; row < kMatrixRows; ++row)
       addLabel("Label" + tab->name() + std::string(kMatrixRowParts[row]), std::string(kMatrixRowLabels[row]),
@@ -227,8 +203,6 @@ void ConfigView::createControls() {
 
   LabelZalaczone.setText("Wejście Załączone");
   LabelWylaczone.setText("Wejście Wyłączone");
-  LabelBateria.setText("Bateria");
-  LabelZasilanie.setText("Zasilanie");
 
   TabSMS.setText("SMS");
   TabVoice.setText("Voice");
@@ -236,19 +210,19 @@ void ConfigView::createControls() {
   LabelIleTest.setText("h");
   IleTest.setMaxLength(kNumberDigits);
 
-  Control* outGroups[] = {&GroupOut1, &GroupOut2, &GroupOut3, &GroupOut4};
-  for (int i = 0; i < 4; ++i) {
-    outGroups[i]->setText("OUT" + std::to_string(i + 1));
-    outputModeBoxes[static_cast<std::size_t>(i)]->setText("NC");
-    outputModeBoxes[static_cast<std::size_t>(i)]->setHint("NC - zaznaczone");
-    outputModeBoxes[static_cast<std::size_t>(i + 4)]->setText("M/B");
-    outputModeBoxes[static_cast<std::size_t>(i + 4)]->setHint("Monostabilny - zaznaczony");
-    outTimes[static_cast<std::size_t>(i)]->setMaxLength(kNumberDigits);
-    outCombos[static_cast<std::size_t>(i)]->setItems(kTempControlItemTexts);
-    addLabel("LabelOutZal" + std::to_string(i + 1), "Zał.", *outGroups[i]);
-    addLabel("LabelOutWyl" + std::to_string(i + 1), "Wył.", *outGroups[i]);
-    addLabel("LabelCzas" + std::to_string(i + 1), "T [s]", *outGroups[i]);
-    addLabel("LabelTemp" + std::to_string(i + 1), "Temp. steruje", *outGroups[i]);
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    OutputGroup& out = outputs[i];
+    out.group.setText("OUT" + std::to_string(i + 1));
+    out.normallyClosed.setText("NC");
+    out.normallyClosed.setHint("NC - zaznaczone");
+    out.monostable.setText("M/B");
+    out.monostable.setHint("Monostabilny - zaznaczony");
+    out.time.setMaxLength(kNumberDigits);
+    out.tempControl.setItems(kTempControlItemTexts);
+    out.labelOn.setText("Zał.");
+    out.labelOff.setText("Wył.");
+    out.labelTime.setText("T [s]");
+    out.labelTemp.setText("Temp. steruje");
   }
   BoxPotw.setText("Wyślij potwierdzenie");
   BoxPotw.setHint("Czy wysłać SMS z potwierdzeniem wykonania operacji na wyjściach");
@@ -270,36 +244,37 @@ void ConfigView::createControls() {
   // Every text goes to the device and into files as Windows-1250.
   for (const auto& entry : kConfigCatalogue)
     if (entry.kind == ValueKind::Text) control(entry.control).CanHold = IsCp1250;
-  for (Control* c : {&Edit_LimitSMS, &Edit_LimitVoice, &Out1Czas, &Out2Czas, &Out3Czas, &Out4Czas, &IleTest,
-                     &Combo_operator, &ComboOut1, &ComboOut2, &ComboOut3, &ComboOut4})
-    c->CanHold = IsCp1250;
+  for (Control* c : {&Edit_LimitSMS, &Edit_LimitVoice, &IleTest, &Combo_operator}) c->CanHold = IsCp1250;
+  for (OutputGroup& out : outputs) out.time.CanHold = out.tempControl.CanHold = IsCp1250;
 }
 
 void ConfigView::attachRules() {
   auto markOnChange = [](Control& c) { c.OnChange = [&c] { c.setColor(clRed); }; };
 
   // Key filters.
-  for (Control* c :
-       {&Edit_pin, &Edit_LimitSMS, &Edit_LimitVoice, &Out1Czas, &Out2Czas, &Out3Czas, &Out4Czas, &IleTest})
+  for (Control* c : {&Edit_pin, &Edit_LimitSMS, &Edit_LimitVoice, &IleTest})
     c->OnKeyPress = [](char32_t& key) { KeepOnly(key, kDigits); };
+  for (OutputGroup& out : outputs) out.time.OnKeyPress = [](char32_t& key) { KeepOnly(key, kDigits); };
   Edit_operator.OnKeyPress = [](char32_t& key) { KeepOnly(key, kPhoneChars); };
-  for (Control* c : phones) c->OnKeyPress = [](char32_t& key) { KeepOnly(key, kPhoneChars); };
-  for (Control* c : {&Edit_Out1zal, &Edit_Out1wyl, &Edit_Out2zal, &Edit_Out2wyl, &Edit_OUT3Zal, &Edit_Out3Wyl,
-                     &Edit_OUT4Zal, &Edit_Out4Wyl})
-    c->OnKeyPress = [](char32_t& key) {
-      if (key == U' ') key = 0;
-    };
+  for (PhoneRow& phone : phones) phone.number.OnKeyPress = [](char32_t& key) { KeepOnly(key, kPhoneChars); };
+  for (OutputGroup& out : outputs)
+    for (Control* c : {&out.on, &out.off})
+      c->OnKeyPress = [](char32_t& key) {
+        if (key == U' ') key = 0;
+      };
 
   // Change marks of the text fields: every catalogue text and every number.
   for (const auto& entry : kConfigCatalogue)
     if (entry.kind == ValueKind::Text) markOnChange(control(entry.control));
-  for (Control* c : {&Edit_LimitSMS, &Edit_LimitVoice, &Out1Czas, &Out2Czas, &Out3Czas, &Out4Czas, &IleTest,
-                     &Edit_T1Max, &Edit_T1Min, &Edit_T1Korekta, &TempZapisz})
+  for (Control* c :
+       {&Edit_LimitSMS, &Edit_LimitVoice, &IleTest, &Edit_T1Max, &Edit_T1Min, &Edit_T1Korekta, &TempZapisz})
     markOnChange(*c);
+  for (OutputGroup& out : outputs) markOnChange(out.time);
 
   // The "Temp. steruje" lists: marked when the user picks or types. A typed text
   // that matches no item leaves the list with no item selected.
-  for (Control* combo : outCombos) {
+  for (OutputGroup& out : outputs) {
+    Control* combo = &out.tempControl;
     combo->OnChange = [combo] {
       const auto& items = combo->items();
       const int index = combo->itemIndex();
@@ -333,7 +308,7 @@ void ConfigView::attachRules() {
   });
   Edit_LimitSMS.OnExit = guarded([this] { NumberExit(Edit_LimitSMS, "0", false); });
   Edit_LimitVoice.OnExit = guarded([this] { NumberExit(Edit_LimitVoice, "0", false); });
-  for (Control* c : {&Out1Czas, &Out2Czas, &Out3Czas, &Out4Czas, &IleTest})
+  for (Control* c : {&outputs[0].time, &outputs[1].time, &outputs[2].time, &outputs[3].time, &IleTest})
     c->OnExit = guarded([this, c] { NumberExit(*c, "1", true); });
 
   SpinButton1Up.OnClick = [this] { SpinButton1UpClick(); };
@@ -363,9 +338,9 @@ void ConfigView::SetStartValues() {
   JakiStan.setText("?");
   Edit_LimitSMS.setText("0");
   Edit_LimitVoice.setText("0");
-  for (Control* c : outTimes) c->setText("5");
+  for (OutputGroup& out : outputs) out.time.setText("5");
   IleTest.setText("24");
-  for (Control* c : outCombos) c->setItemIndex(0);
+  for (OutputGroup& out : outputs) out.tempControl.setItemIndex(0);
   TempMin = kStartTempMin;
   TempMax = kStartTempMax;
   TempCorrection = 0;
@@ -381,9 +356,11 @@ void ConfigView::SetStartValues() {
   Combo_operator.setColor(clConfirmedNumber);
   Edit_LimitSMS.setColor(clConfirmedNumber);
   Edit_LimitVoice.setColor(clConfirmedNumber);
-  for (Control* c : {&Out1Czas, &Out2Czas, &Out3Czas, &Out4Czas, &IleTest, &ComboOut1, &ComboOut2, &ComboOut3,
-                     &ComboOut4, &Edit_T1Max, &Edit_T1Min, &Edit_T1Korekta, &TempZapisz})
-    c->setColor(clWindow);
+  for (Control* c : {&IleTest, &Edit_T1Max, &Edit_T1Min, &Edit_T1Korekta, &TempZapisz}) c->setColor(clWindow);
+  for (OutputGroup& out : outputs) {
+    out.time.setColor(clWindow);
+    out.tempControl.setColor(clWindow);
+  }
 }
 
 // ---- Codecs ----------------------------------------------------------------
@@ -460,11 +437,11 @@ void ConfigView::ApplyParameterReply(std::uint8_t code, const Bytes& data) {
       Edit_LimitSMS.setColor(clConfirmedNumber);
       Edit_LimitVoice.setText(std::to_string(r->voiceLimit));
       Edit_LimitVoice.setColor(clConfirmedNumber);
-      for (std::size_t i = 0; i < 4; ++i) outTimes[i]->setText(std::to_string(r->outTime[i]));
+      for (std::size_t i = 0; i < 4; ++i) outputs[i].time.setText(std::to_string(r->outTime[i]));
       BoxPotw.setChecked(r->optionFlags & kPotwFlag);
       BoxAutoTest.setChecked(r->optionFlags & kAutoTestFlag);
       IleTest.setText(std::to_string(r->autoTestHours));
-      for (std::size_t i = 0; i < 4; ++i) outCombos[i]->setItemIndex(r->outTempControl[i]);
+      for (std::size_t i = 0; i < 4; ++i) outputs[i].tempControl.setItemIndex(r->outTempControl[i]);
       SetConfirmed(*entry);
       return;
     }
@@ -504,8 +481,8 @@ void ConfigView::ShowNotFromDevice(const ConfigParameter& entry) {
       paint(Edit_LimitVoice, clConfirmedNumber);
       paint(IleTest, clWindow);
       for (std::size_t i = 0; i < 4; ++i) {
-        paint(*outTimes[i], clWindow);
-        paint(*outCombos[i], clWindow);
+        paint(outputs[i].time, clWindow);
+        paint(outputs[i].tempControl, clWindow);
       }
       return;
     case ValueKind::TempSettings:
@@ -529,11 +506,11 @@ Bytes ConfigView::ParameterValue(const ConfigParameter& entry) const {
       r.outputModes = EncodeOutputModes();
       r.smsLimit = NumberFieldByte(Edit_LimitSMS.text());
       r.voiceLimit = NumberFieldByte(Edit_LimitVoice.text());
-      for (std::size_t i = 0; i < 4; ++i) r.outTime[i] = NumberFieldByte(outTimes[i]->text());
+      for (std::size_t i = 0; i < 4; ++i) r.outTime[i] = NumberFieldByte(outputs[i].time.text());
       r.optionFlags = static_cast<std::uint8_t>((BoxPotw.checked() ? kPotwFlag : 0) |
                                                 (BoxAutoTest.checked() ? kAutoTestFlag : 0));
       r.autoTestHours = NumberFieldByte(IleTest.text());
-      for (std::size_t i = 0; i < 4; ++i) r.outTempControl[i] = ItemIndexByte(*outCombos[i]);
+      for (std::size_t i = 0; i < 4; ++i) r.outTempControl[i] = ItemIndexByte(outputs[i].tempControl);
       return r.Encode();
     }
     case ValueKind::TempSettings:
@@ -554,8 +531,8 @@ void ConfigView::SetConfirmed(const ConfigParameter& entry) {
       for (Control* c : outputModeBoxes) c->setColor(clWindow);
       for (Control* c : {&BoxPotw, &BoxAutoTest, &IleTest}) c->setColor(clWindow);
       for (std::size_t i = 0; i < 4; ++i) {
-        outTimes[i]->setColor(clWindow);
-        outCombos[i]->setColor(clWindow);
+        outputs[i].time.setColor(clWindow);
+        outputs[i].tempControl.setColor(clWindow);
       }
       Edit_LimitSMS.setColor(clConfirmedNumber);
       Edit_LimitVoice.setColor(clConfirmedNumber);

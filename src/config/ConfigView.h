@@ -7,8 +7,10 @@
 // Re-entrancy: the rules run as the controls' handlers, also when the program
 // sets a value (a read reply, a file), exactly as a user's change would.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,59 @@ struct ConfigGroups {
   Control& opcjeWyjsc;  // "Opcje wyjść"
   Control& czujnik;     // "Czujnik temperatury"
   Control& wejscia;     // "Wejścia"
+};
+
+// The controls that come in rows alike, named once here: the views find the
+// widgets by these names, the catalogue and the file by the field names.
+struct PhoneNames {
+  const char *label, *caption, *number;
+};
+inline constexpr PhoneNames kPhoneNames[] = {
+    {"LabelTel1", "Telefon 1", "Edit_Tel1"}, {"LabelTel2", "Telefon 2", "Edit_Tel2"},
+    {"LabelTel3", "Telefon 3", "Edit_Tel3"}, {"LabelTel4", "Telefon 4", "Edit_Tel4"},
+    {"LabelTel5", "Telefon 5", "Edit_Tel5"}, {"LabelTel6", "Telefon 6", "Edit_Tel6"},
+    {"LabelTel7", "Telefon 7", "Edit_Tel7"}, {"LabelTel8", "Telefon 8", "Edit_Tel8"}};
+
+// A row of "Wejścia": its caption, the text for the alarm ("Wejście Załączone")
+// and the one for the normal state ("Wejście Wyłączone").
+struct TextRowNames {
+  const char *label, *caption, *on, *off;
+};
+inline constexpr TextRowNames kInputRowNames[] = {{"LabelIN1", "IN1", "Edit_IN1A", "Edit_IN1N"},
+                                                  {"LabelIN2", "IN2", "Edit_IN2A", "Edit_IN2N"},
+                                                  {"LabelIN3", "IN3", "Edit_IN3A", "Edit_IN3N"},
+                                                  {"LabelIN4", "IN4", "Edit_IN4A", "Edit_IN4N"},
+                                                  {"LabelIN5", "IN5", "Edit_IN5A", "Edit_IN5N"},
+                                                  {"LabelBateria", "Bateria", "Edit_ACa", "Edit_ACn"},
+                                                  {"LabelZasilanie", "Zasilanie", "Edit_DCa", "Edit_DCn"}};
+
+// An output group "OUT1" to "OUT4", in the order its grid shows them.
+struct OutputNames {
+  const char *group, *labelOn, *on, *labelOff, *off, *normallyClosed, *monostable, *labelTime, *time,
+      *labelTemp, *tempControl;
+};
+inline constexpr OutputNames kOutputNames[] = {
+    {"GroupOut1", "LabelOutZal1", "Edit_Out1zal", "LabelOutWyl1", "Edit_Out1wyl", "BoxOut1NC", "BoxOut1Mono",
+     "LabelCzas1", "Out1Czas", "LabelTemp1", "ComboOut1"},
+    {"GroupOut2", "LabelOutZal2", "Edit_Out2zal", "LabelOutWyl2", "Edit_Out2wyl", "BoxOut2NC", "BoxOut2Mono",
+     "LabelCzas2", "Out2Czas", "LabelTemp2", "ComboOut2"},
+    {"GroupOut3", "LabelOutZal3", "Edit_OUT3Zal", "LabelOutWyl3", "Edit_Out3Wyl", "BoxOut3NC", "BoxOut3Mono",
+     "LabelCzas3", "Out3Czas", "LabelTemp3", "ComboOut3"},
+    {"GroupOut4", "LabelOutZal4", "Edit_OUT4Zal", "LabelOutWyl4", "Edit_Out4Wyl", "BoxOut4NC", "BoxOut4Mono",
+     "LabelCzas4", "Out4Czas", "LabelTemp4", "ComboOut4"}};
+
+struct PhoneRow {
+  PhoneRow(Form& form, Control& box, const PhoneNames& names);
+  Control label, number;
+};
+struct TextRow {
+  TextRow(Form& form, Control& box, const TextRowNames& names);
+  Control label, on, off;
+};
+struct OutputGroup {
+  OutputGroup(Form& form, Control& box, const OutputNames& names);
+  Control group, labelOn, on, labelOff, off, normallyClosed, monostable, labelTime, time, labelTemp,
+      tempControl;
 };
 
 class ConfigView {
@@ -92,22 +147,18 @@ class ConfigView {
   // The thresholds came from the device or a file: a chart may draw them.
   bool TempLimitsKnown = false;
 
-  // "Numery telefonów"
-  Control Edit_Tel1, Edit_Tel2, Edit_Tel3, Edit_Tel4, Edit_Tel5, Edit_Tel6, Edit_Tel7, Edit_Tel8;
+  // "Numery telefonów": the eight telephones, then the operator, PIN, status query and limits.
+  std::array<PhoneRow, kPhones> phones;
   Control LabelOperator, Combo_operator, LabelCentrum, Edit_operator, LabelPin, Edit_pin, LabelJakiStan,
       JakiStan, LabelLimitSMS, Edit_LimitSMS, LabelLimitVoice, Edit_LimitVoice;
-  // "Wejścia"
-  Control LabelZalaczone, LabelWylaczone, Edit_IN1A, Edit_IN2A, Edit_IN3A, Edit_IN4A, Edit_IN5A, Edit_IN1N,
-      Edit_IN2N, Edit_IN3N, Edit_IN4N, Edit_IN5N, LabelBateria, Edit_ACa, Edit_ACn, LabelZasilanie, Edit_DCa,
-      Edit_DCn;
+  // "Wejścia": the column headers and the rows IN1 to IN5, "Bateria", "Zasilanie".
+  static constexpr std::size_t kBatteryRow = 5, kSupplyRow = 6;
+  Control LabelZalaczone, LabelWylaczone;
+  std::array<TextRow, std::size(kInputRowNames)> inputRows;
   // "Opcje wejść"
   Control TabSMSVoice, TabSMS, TabVoice, BoxAutoTest, EditAutotest, IleTest, LabelIleTest;
   // "Opcje wyjść"
-  Control GroupOut1, GroupOut2, GroupOut3, GroupOut4;
-  Control Edit_Out1zal, Edit_Out1wyl, Edit_Out2zal, Edit_Out2wyl, Edit_OUT3Zal, Edit_Out3Wyl, Edit_OUT4Zal,
-      Edit_Out4Wyl;
-  Control BoxOut1NC, BoxOut2NC, BoxOut3NC, BoxOut4NC, BoxOut1Mono, BoxOut2Mono, BoxOut3Mono, BoxOut4Mono;
-  Control Out1Czas, Out2Czas, Out3Czas, Out4Czas, ComboOut1, ComboOut2, ComboOut3, ComboOut4;
+  std::array<OutputGroup, 4> outputs;
   Control BoxPotw, LabelPotw, EditPotw;
   // "Czujnik temperatury"
   Control LabelWysoka, Edit_T1a, LabelNorma, Edit_T1ok, LabelNiska, Edit_T1n;
@@ -116,10 +167,8 @@ class ConfigView {
   Control LabelKorekta, Edit_T1Korekta, SpinButton3, SpinButton3Up, SpinButton3Down;
   Control LabelZapis, TempZapisz, SpinButton4, SpinButton4Up, SpinButton4Down;
 
-  // Groups of controls in the order the records and the rules use them.
-  std::array<Control*, 8> phones;
-  std::array<Control*, 8> outputModeBoxes;  // bit 7 BoxOut1NC ... bit 0 BoxOut4Mono
-  std::array<Control*, 4> outTimes, outCombos;
+  // The output modes in the order of their bits: bit 7 BoxOut1NC ... bit 0 BoxOut4Mono.
+  std::array<Control*, 8> outputModeBoxes;
 
  private:
   void createControls();

@@ -443,39 +443,27 @@ void BuildInputOptions(Builder& b, TMain& m, QGroupBox* box) {
   rows->addStretch(1);
 }
 
-void BuildOutputs(Builder& b, TMain& m, QGroupBox* box) {
+void BuildOutputs(Builder& b, QGroupBox* box) {
   auto* grid = new QGridLayout(box);
   Builder::Tight(grid);
-  const ConfigView& c = m.config;
-  const std::string on[] = {"Edit_Out1zal", "Edit_Out2zal", "Edit_OUT3Zal", "Edit_OUT4Zal"};
-  const std::string off[] = {"Edit_Out1wyl", "Edit_Out2wyl", "Edit_Out3Wyl", "Edit_Out4Wyl"};
   for (int i = 0; i < 4; ++i) {
+    const OutputNames& names = kOutputNames[i];
     const std::string n = std::to_string(i + 1);
-    auto* out = Group(b, ("GroupOut" + n).c_str(), box);
+    auto* out = Group(b, names.group, box);
     grid->addWidget(out, 0, i);
-    const std::string names[] = {"LabelOutZal" + n,
-                                 on[i],
-                                 "LabelOutWyl" + n,
-                                 off[i],
-                                 c.outputModeBoxes[i]->name(),
-                                 c.outputModeBoxes[i + 4]->name(),
-                                 "LabelCzas" + n,
-                                 c.outTimes[i]->name(),
-                                 "LabelTemp" + n,
-                                 c.outCombos[i]->name()};
     auto* cells = new QGridLayout(out);
     Builder::Tight(cells);
     b.grid(out, cells,
-           {{names[0].c_str(), 0, 0},
-            {names[1].c_str(), 0, 1},
-            {names[2].c_str(), 1, 0},
-            {names[3].c_str(), 1, 1},
-            {names[4].c_str(), 2, 0},
-            {names[5].c_str(), 2, 1},
-            {names[6].c_str(), 3, 0},
-            {names[7].c_str(), 3, 1},
-            {names[8].c_str(), 4, 0, 1, 2},
-            {names[9].c_str(), 5, 0, 1, 2, names[8].c_str()}},
+           {{names.labelOn, 0, 0},
+            {names.on, 0, 1},
+            {names.labelOff, 1, 0},
+            {names.off, 1, 1},
+            {names.normallyClosed, 2, 0},
+            {names.monostable, 2, 1},
+            {names.labelTime, 3, 0},
+            {names.time, 3, 1},
+            {names.labelTemp, 4, 0, 1, 2},
+            {names.tempControl, 5, 0, 1, 2, names.labelTemp}},
            false, "OUT" + Q(n) + " ");
     cells->setRowStretch(6, 1);
   }
@@ -586,7 +574,7 @@ void BuildMainLayout(TMain& m, QScrollArea* scroll, QMenuBar* menuBar, QStatusBa
   BuildInputOptions(b, m, inputOptions);
   QGroupBox* outputs = Group(b, "BoxOpcjeWyjsc", content);
   second->addWidget(outputs);
-  BuildOutputs(b, m, outputs);
+  BuildOutputs(b, outputs);
   QGroupBox* temperature = Group(b, "BoxCzujnik", content);
   second->addWidget(temperature);
   BuildTemperature(b, temperature);

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   main.ButtonKonfig.Click();
   main.Icon_get.Click();
   if (!RunUntil(
-          loop, [&] { return !main.engine.ExchangePending() && main.Icon_get.enabled(); }, 30s)) {
+          loop, [&] { return !main.ExchangePending() && main.Icon_get.enabled(); }, 30s)) {
     std::fprintf(stderr, "the configuration read did not end\n");
     return 1;
   }

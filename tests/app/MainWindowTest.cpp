@@ -3,6 +3,7 @@
 #include <set>
 
 #include "link/Commands.h"
+#include "link/Frame.h"
 #include "support/MainBench.h"
 
 namespace kx5 {
@@ -13,6 +14,12 @@ using test::MainBench;
 struct MainWindowTest : ::testing::Test {
   MainWindowTest() { b.start(); }
   TMain& main() { return *b.main; }
+  // A reply frame that the device sends unasked, arriving on the open port.
+  void Arrives(std::uint8_t type, const Bytes& data) {
+    if (!b.port.isOpen()) b.port.open("COM1");
+    b.port.deviceTransmit(BuildFrameWithStart('n', type, data));
+    b.loop.runFor(Millis(10));
+  }
   MainBench b;
 };
 
@@ -24,16 +31,16 @@ TEST_F(MainWindowTest, StartsWithItsCaptionsAndOnlyTheLeftColumn) {
   EXPECT_EQ(main().Button_rozlacz.hint(), "Rozłącz od sterownika  ZORM");
   EXPECT_EQ(main().TextWersja.text(), "KX-5 v ...");
   EXPECT_TRUE(main().TextWersja.underline());
-  for (Control* box : main().configBoxes) EXPECT_FALSE(box->visible()) << box->name();
+  for (Control* box : main().ConfigBoxes()) EXPECT_FALSE(box->visible()) << box->name();
   EXPECT_FALSE(main().status.StatusBar.visible());
   EXPECT_TRUE(b.port.sent().empty());
 }
 
 TEST_F(MainWindowTest, KonfiguracjaShowsAndHidesTheFiveGroups) {
   main().ButtonKonfig.Click();
-  for (Control* box : main().configBoxes) EXPECT_TRUE(box->visible()) << box->name();
+  for (Control* box : main().ConfigBoxes()) EXPECT_TRUE(box->visible()) << box->name();
   main().ButtonKonfig.Click();
-  for (Control* box : main().configBoxes) EXPECT_FALSE(box->visible()) << box->name();
+  for (Control* box : main().ConfigBoxes()) EXPECT_FALSE(box->visible()) << box->name();
 }
 
 TEST_F(MainWindowTest, VersionByteReadsAsMajorAndMinor) {
@@ -42,17 +49,17 @@ TEST_F(MainWindowTest, VersionByteReadsAsMajorAndMinor) {
                                                  {{'T', '/'}, "KX-5 v 21.7"}, {{'T'}, "KX-5 v 21.7"},
                                                  {{}, "KX-5 v 21.7"}};
   for (const auto& [data, text] : cases) {
-    main().link.dispatcher().DispatchReply(cmd::kLogin, data);
+    Arrives(cmd::kLogin, data);
     EXPECT_EQ(main().TextWersja.text(), text);
   }
 }
 
 TEST_F(MainWindowTest, LateRepliesStillUpdateTheWindow) {
-  main().link.dispatcher().DispatchReply(cmd::kStatus, Bytes(13, 0xFF));
+  Arrives(cmd::kStatus, Bytes(13, 0xFF));
   EXPECT_TRUE(main().Icon_get.enabled());
   EXPECT_EQ(main().status.LabelZd.text(), "Zd: 63");
-  main().link.dispatcher().DispatchReply(cmd::kSetClock, {});
-  main().link.dispatcher().DispatchReply(7, {1, 2});
+  Arrives(cmd::kSetClock, {});
+  Arrives(7, {1, 2});
   EXPECT_TRUE(b.host.messages.empty());
 }
 

@@ -17,20 +17,20 @@ TEST_F(PortListTest, TwoPortsListedFirstSelectedConnectEnabled) {
   b.start();
   EXPECT_EQ(main().ComCombo.items(), (std::vector<std::string>{"COM1", "COM7"}));
   EXPECT_EQ(main().ComCombo.itemIndex(), 0);
-  EXPECT_EQ(main().PortName, "COM1");
+  EXPECT_EQ(main().ChosenPortName(), "COM1");
   EXPECT_TRUE(main().Button_polacz.enabled());
-  EXPECT_EQ(main().PortDevices, (std::vector<std::string>{"\\Device\\Serial0", "\\Device\\VCP0"}));
+  EXPECT_EQ(main().PortDeviceTexts(), (std::vector<std::string>{"\\Device\\Serial0", "\\Device\\VCP0"}));
 }
 
 TEST_F(PortListTest, ChoosingAPortSetsTheNameAndComButtonSelectsTheFirstAgain) {
   b.ports.list = std::vector<PortInfo>{{"COM1", "a"}, {"COM7", "b"}};
   b.start();
   main().ComCombo.PickItem(1);
-  EXPECT_EQ(main().PortName, "COM7");
+  EXPECT_EQ(main().ChosenPortName(), "COM7");
   EXPECT_TRUE(main().Button_polacz.enabled());
   main().ButtonCom.Click();
   EXPECT_EQ(main().ComCombo.itemIndex(), 0);
-  EXPECT_EQ(main().PortName, "COM1");
+  EXPECT_EQ(main().ChosenPortName(), "COM1");
   EXPECT_TRUE(main().FormJakieCOM.visible());
   EXPECT_EQ(main().FormJakieCOM.PortyCom.items(), (std::vector<std::string>{"COM1", "COM7"}));
   EXPECT_EQ(main().FormJakieCOM.DevCom.items(), (std::vector<std::string>{"a", "b"}));
@@ -96,7 +96,7 @@ TEST_F(PortListTest, UsbAdaptersAreNamedByWhatTheyTellOfThemselves) {
   EXPECT_EQ(main().ComCombo.hint(), shown[0]);
   main().ComCombo.PickItem(1);
   EXPECT_EQ(main().ComCombo.hint(), shown[1]);
-  EXPECT_EQ(main().PortName, "ttyUSB1");
+  EXPECT_EQ(main().ChosenPortName(), "ttyUSB1");
 }
 
 TEST_F(PortListTest, LeavingTheDropDownWithNothingSelectedDisablesConnect) {

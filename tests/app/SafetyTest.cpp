@@ -132,7 +132,7 @@ TEST_F(SafetyTest, TheWindowComparedWithAFileMarksAndListsTheDifferences) {
   compareWith(same);
   EXPECT_EQ(main().outcomes.Last(), Outcome::Differs);
   std::vector<std::string> fields;
-  for (const auto& d : main().LastComparison) fields.push_back(d.field);
+  for (const auto& d : main().LastComparison()) fields.push_back(d.field);
   EXPECT_EQ(fields,
             (std::vector<std::string>{"In1OffText", "NotifyMatrix.VoiceIN3", "OptionsRecord.AutoTestHours"}));
   EXPECT_EQ(view().Edit_IN1N.differenceNote(), "W pliku: Drzwi zamknięte");
@@ -147,7 +147,7 @@ TEST_F(SafetyTest, TheWindowComparedWithAFileMarksAndListsTheDifferences) {
   main().Odczyt1.Click();
   compareWith(same);
   EXPECT_EQ(main().outcomes.Last(), Outcome::Done);
-  EXPECT_TRUE(main().LastComparison.empty());
+  EXPECT_TRUE(main().LastComparison().empty());
   for (const Control* c : main().controls()) EXPECT_TRUE(c->differenceNote().empty()) << c->name();
   EXPECT_EQ(main().PasekStanu.text(), "Wartości w oknie zgodne z plikiem same.ncf");
 

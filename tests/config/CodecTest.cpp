@@ -57,7 +57,7 @@ TEST_F(ConfigFixture, StartColoursAreTheConfirmedOnes) {
   for (Control* c : {&view().Combo_operator, &view().Edit_LimitSMS, &view().Edit_LimitVoice})
     EXPECT_EQ(c->color(), clConfirmedNumber) << c->name();
   for (Control* c : {&view().Edit_T1Max, &view().Edit_T1Min, &view().Edit_T1Korekta, &view().TempZapisz,
-                     &view().IleTest, &view().Out1Czas, &view().ComboOut4})
+                     &view().IleTest, &view().outputs[0].time, &view().outputs[3].tempControl})
     EXPECT_EQ(c->color(), clWindow) << c->name();
   EXPECT_EQ(view().Edit_T1n.color(), clSkyBlue);
   EXPECT_EQ(view().Edit_T1ok.color(), clConfirmedOff);
@@ -71,9 +71,9 @@ TEST_F(ConfigFixture, OutputModesPackTheEightBoxes) {
     std::vector<Control*> checked;
     std::uint8_t byte;
   } cases[] = {
-      {{&view().BoxOut1NC}, 0x80},
-      {{&view().BoxOut4Mono}, 0x01},
-      {{&view().BoxOut2NC, &view().BoxOut3Mono}, 0x42},
+      {{&view().outputs[0].normallyClosed}, 0x80},
+      {{&view().outputs[3].monostable}, 0x01},
+      {{&view().outputs[1].normallyClosed, &view().outputs[2].monostable}, 0x42},
       {{view().outputModeBoxes.begin(), view().outputModeBoxes.end()}, 0xFF},
       {{}, 0x00},
   };

@@ -45,17 +45,17 @@ TEST_F(EditRulesTest, KeyFiltersKeepTheirCharacters) {
 }
 
 TEST_F(EditRulesTest, LengthLimitsHoldForTypingAndPastingButNotForThePrograms) {
-  view().Edit_IN1A.setText("");
-  view().Edit_IN1A.Paste(std::string(40, 'x'));
-  EXPECT_EQ(view().Edit_IN1A.text(), std::string(30, 'x'));
-  view().Edit_Out1zal.setText("");
-  view().Edit_Out1zal.TypeText("ABCDE");
-  EXPECT_EQ(view().Edit_Out1zal.text(), "ABCD");
+  view().inputRows[0].on.setText("");
+  view().inputRows[0].on.Paste(std::string(40, 'x'));
+  EXPECT_EQ(view().inputRows[0].on.text(), std::string(30, 'x'));
+  view().outputs[0].on.setText("");
+  view().outputs[0].on.TypeText("ABCDE");
+  EXPECT_EQ(view().outputs[0].on.text(), "ABCD");
   view().Edit_LimitSMS.setText("");
   view().Edit_LimitSMS.TypeText("123");
   EXPECT_EQ(view().Edit_LimitSMS.text(), "12");
   view().ApplyParameterReply(16, toBytes(std::string(45, 'y')));
-  EXPECT_EQ(view().Edit_IN1N.text(), std::string(45, 'y'));
+  EXPECT_EQ(view().inputRows[0].off.text(), std::string(45, 'y'));
 }
 
 TEST_F(EditRulesTest, TextsRefuseWhatWindows1250CannotHold) {
@@ -89,18 +89,18 @@ TEST_F(EditRulesTest, ExitRulesPutAUsableValueInTheirOwnField) {
     EXPECT_EQ(field.color(), std::string(c.before) == c.after ? clWindow : clRed) << c.field;
   }
   // Each rule changes only its own field.
-  view().Out3Czas.setText("5");
-  view().Out4Czas.setText("");
-  view().Out4Czas.FocusExit();
-  EXPECT_EQ(view().Out4Czas.text(), "1");
-  EXPECT_EQ(view().Out3Czas.text(), "5");
+  view().outputs[2].time.setText("5");
+  view().outputs[3].time.setText("");
+  view().outputs[3].time.FocusExit();
+  EXPECT_EQ(view().outputs[3].time.text(), "1");
+  EXPECT_EQ(view().outputs[2].time.text(), "5");
 }
 
 TEST_F(EditRulesTest, APastedNonNumberIsReportedAndKept) {
-  view().Out1Czas.setText("");
-  view().Out1Czas.Paste("5x");
-  view().Out1Czas.FocusExit();
-  EXPECT_EQ(view().Out1Czas.text(), "5x");
+  view().outputs[0].time.setText("");
+  view().outputs[0].time.Paste("5x");
+  view().outputs[0].time.FocusExit();
+  EXPECT_EQ(view().outputs[0].time.text(), "5x");
   ASSERT_EQ(b.host.messages.size(), 1u);
   EXPECT_EQ(b.host.messages[0].icon, MsgIcon::Error);
 }
@@ -147,15 +147,15 @@ TEST_F(EditRulesTest, OperatorListFillsInTheSmsCentre) {
 }
 
 TEST_F(EditRulesTest, TempControlListsMarkOnUserChoiceOnly) {
-  view().ComboOut2.setItemIndex(2);
-  EXPECT_EQ(view().ComboOut2.color(), clWindow);
-  view().ComboOut2.PickItem(1);
-  EXPECT_EQ(view().ComboOut2.color(), clRed);
-  view().ComboOut3.setCaret(4);
-  view().ComboOut3.TypeText("x");
-  EXPECT_EQ(view().ComboOut3.itemIndex(), -1);
-  EXPECT_EQ(view().ComboOut3.text(), "Brakx");
-  EXPECT_EQ(view().ComboOut3.color(), clRed);
+  view().outputs[1].tempControl.setItemIndex(2);
+  EXPECT_EQ(view().outputs[1].tempControl.color(), clWindow);
+  view().outputs[1].tempControl.PickItem(1);
+  EXPECT_EQ(view().outputs[1].tempControl.color(), clRed);
+  view().outputs[2].tempControl.setCaret(4);
+  view().outputs[2].tempControl.TypeText("x");
+  EXPECT_EQ(view().outputs[2].tempControl.itemIndex(), -1);
+  EXPECT_EQ(view().outputs[2].tempControl.text(), "Brakx");
+  EXPECT_EQ(view().outputs[2].tempControl.color(), clRed);
   EXPECT_EQ(view().ParameterValue(*FindParameter(50))[11], 0xFF);
 }
 

@@ -87,23 +87,24 @@ TEST_F(ReadWriteTest, AFullReadShowsEveryValueInItsConfirmedColour) {
   EXPECT_TRUE(view().control("BoxIN1T3").checked());
   EXPECT_TRUE(view().control("BoxT3S8").checked());
   EXPECT_EQ(view().MatrixBox(7, ConfigView::kVoice, 8).color(), clWindow);
-  EXPECT_TRUE(view().BoxOut2NC.checked());
-  EXPECT_TRUE(view().BoxOut3Mono.checked());
+  EXPECT_TRUE(view().outputs[1].normallyClosed.checked());
+  EXPECT_TRUE(view().outputs[2].monostable.checked());
   EXPECT_EQ(view().Edit_LimitSMS.text(), "99");
   EXPECT_EQ(view().Edit_LimitVoice.text(), "200");
-  EXPECT_EQ(view().Out4Czas.text(), "4");
+  EXPECT_EQ(view().outputs[3].time.text(), "4");
   EXPECT_TRUE(view().BoxPotw.checked());
   EXPECT_TRUE(view().EditAutotest.enabled());
   EXPECT_EQ(view().BoxAutoTest.color(), clWindow);
   EXPECT_EQ(view().IleTest.text(), "12");
-  EXPECT_EQ(view().ComboOut2.text(), "T MAX");
-  EXPECT_EQ(view().ComboOut3.text(), "T ALR");
-  EXPECT_EQ(view().ComboOut4.itemIndex(), -1);
+  EXPECT_EQ(view().outputs[1].tempControl.text(), "T MAX");
+  EXPECT_EQ(view().outputs[2].tempControl.text(), "T ALR");
+  EXPECT_EQ(view().outputs[3].tempControl.itemIndex(), -1);
   EXPECT_EQ(view().Edit_T1Min.text(), "-1");
   EXPECT_EQ(view().Edit_T1Max.text(), "+32");
   EXPECT_EQ(view().Edit_T1Korekta.text(), "-1,50");
   EXPECT_EQ(view().TempZapisz.text(), "30");
-  for (Control* c : {&view().Edit_T1Max, &view().Edit_T1Korekta, &view().TempZapisz, &view().ComboOut1})
+  for (Control* c :
+       {&view().Edit_T1Max, &view().Edit_T1Korekta, &view().TempZapisz, &view().outputs[0].tempControl})
     EXPECT_EQ(c->color(), clWindow) << c->name();
 
   // The status poll comes back after the read.
@@ -121,8 +122,8 @@ TEST_F(ReadWriteTest, SilenceAfterParameter40StopsTheReadAndLogsOut) {
     if (e.kind != ValueKind::Text) continue;
     EXPECT_EQ(view().control(e.control).color(), e.readCode <= 40 ? e.confirmed : clRed) << e.control;
   }
-  EXPECT_EQ(view().Edit_IN3N.text(), "v20");
-  EXPECT_EQ(view().Edit_Out3Wyl.text(), "");
+  EXPECT_EQ(view().inputRows[2].off.text(), "v20");
+  EXPECT_EQ(view().outputs[2].off.text(), "");
   EXPECT_EQ(b.host.texts(), std::vector<std::string>{"Brak odpowiedzi z KX-5"});
   EXPECT_FALSE(main().LoggedIn());
   EXPECT_FALSE(b.port.isOpen());
@@ -134,26 +135,26 @@ TEST_F(ReadWriteTest, SilenceAfterParameter40StopsTheReadAndLogsOut) {
 TEST_F(ReadWriteTest, NoAnswerToParameter80LogsOutQuietly) {
   FillDevice();
   b.device.faults.ignoreFirst[80] = 3;
-  view().Edit_Out1zal.setText("AB");
+  view().outputs[0].on.setText("AB");
   main().Icon_get.Click();
   EXPECT_TRUE(b.host.messages.empty());
   EXPECT_TRUE(b.host.beeps.empty());
   EXPECT_TRUE(b.port.isOpen());
   EXPECT_FALSE(main().LoggedIn());
   EXPECT_TRUE(main().Button_polacz.enabled());
-  EXPECT_EQ(view().Edit_Out1zal.text(), "AB");
-  EXPECT_EQ(view().Edit_Out1zal.color(), clRed);
-  EXPECT_EQ(view().Edit_Out1wyl.color(), clConfirmedOff);
+  EXPECT_EQ(view().outputs[0].on.text(), "AB");
+  EXPECT_EQ(view().outputs[0].on.color(), clRed);
+  EXPECT_EQ(view().outputs[0].off.color(), clConfirmedOff);
   EXPECT_EQ(requests().back().code, 80);
 }
 
 TEST_F(ReadWriteTest, RepliesApplyWhenTheyArriveAndShortRecordsChangeNothing) {
   // A late reply, no read running.
   b.device.Reply(20, toBytes(std::string_view("Drzwi\0x", 7)));
-  view().Edit_IN3N.setColor(clRed);
+  view().inputRows[2].off.setColor(clRed);
   b.loop.runFor(100ms);
-  EXPECT_EQ(view().Edit_IN3N.text(), "Drzwi");
-  EXPECT_EQ(view().Edit_IN3N.color(), clConfirmedOff);
+  EXPECT_EQ(view().inputRows[2].off.text(), "Drzwi");
+  EXPECT_EQ(view().inputRows[2].off.color(), clConfirmedOff);
 
   const Bytes optionsBefore = view().ParameterValue(*FindParameter(50));
   const Bytes tempBefore = view().ParameterValue(*FindParameter(70));
@@ -182,25 +183,25 @@ TEST_F(ReadWriteTest, RepliesApplyWhenTheyArriveAndShortRecordsChangeNothing) {
 TEST_F(ReadWriteTest, AShortRecordLeavesItsControlsUnreadAndTheReadIncomplete) {
   FillDevice();
   main().Icon_get.Click();
-  ASSERT_EQ(main().LastTransfer.outcome, Outcome::Done);
+  ASSERT_EQ(main().TransferReport().outcome, Outcome::Done);
   ASSERT_EQ(view().MatrixBox(0, ConfigView::kSms, 1).color(), clWindow);
-  ASSERT_EQ(view().BoxOut1NC.color(), clWindow);
+  ASSERT_EQ(view().outputs[0].normallyClosed.color(), clWindow);
   const Bytes matrix = view().EncodeNotifyMatrix();
   const Bytes options = view().ParameterValue(*FindParameter(50));
   const Bytes temp = view().ParameterValue(*FindParameter(70));
 
   // The second read gets every record one byte short; one value was changed meanwhile.
   for (std::uint8_t code : {48, 50, 70}) b.device.parameters[code].pop_back();
-  view().Out1Czas.setText("9");
-  ASSERT_EQ(view().Out1Czas.color(), clRed);
+  view().outputs[0].time.setText("9");
+  ASSERT_EQ(view().outputs[0].time.color(), clRed);
   ASSERT_TRUE(b.loop.runUntil([&] { return main().Icon_get.enabled(); }, 3s));
   main().Icon_get.Click();
 
-  EXPECT_EQ(main().LastTransfer.outcome, Outcome::Incomplete);
+  EXPECT_EQ(main().TransferReport().outcome, Outcome::Incomplete);
   std::vector<int> incomplete;
-  for (const ConfigParameter* p : main().LastTransfer.incomplete) incomplete.push_back(p->readCode);
+  for (const ConfigParameter* p : main().TransferReport().incomplete) incomplete.push_back(p->readCode);
   EXPECT_EQ(incomplete, (std::vector<int>{48, 50, 70}));
-  EXPECT_EQ(main().outcomes.FirstFailure(), Outcome::Incomplete);
+  EXPECT_EQ(main().Outcomes().FirstFailure(), Outcome::Incomplete);
   EXPECT_TRUE(main().LoggedIn()) << "the read goes on to parameter 84";
   EXPECT_EQ(view().EncodeNotifyMatrix(), matrix);
   EXPECT_EQ(view().ParameterValue(*FindParameter(70)), temp);
@@ -213,17 +214,17 @@ TEST_F(ReadWriteTest, AShortRecordLeavesItsControlsUnreadAndTheReadIncomplete) {
   for (Control* box : view().outputModeBoxes) EXPECT_EQ(box->color(), clBtnFace) << box->name();
   EXPECT_EQ(view().BoxPotw.color(), clBtnFace);
   EXPECT_EQ(view().BoxAutoTest.color(), clBtnFace);
-  EXPECT_EQ(view().Out1Czas.color(), clRed);
-  EXPECT_EQ(view().Out2Czas.color(), clWindow);
+  EXPECT_EQ(view().outputs[0].time.color(), clRed);
+  EXPECT_EQ(view().outputs[1].time.color(), clWindow);
   EXPECT_EQ(view().Edit_LimitSMS.color(), clConfirmedNumber);
 }
 
 TEST_F(ReadWriteTest, AFullWriteSendsEveryValueAndConfirmsItsColours) {
   main().Weryfikacja1.setChecked(false);  // the write alone; its read-back is tested with the verify
-  view().Edit_Tel1.TypeText("+48600100200");
-  view().Edit_IN2A.TypeText("Włamanie");
-  view().BoxOut2NC.setChecked(true);
-  view().BoxOut3Mono.setChecked(true);
+  view().phones[0].number.TypeText("+48600100200");
+  view().inputRows[1].on.TypeText("Włamanie");
+  view().outputs[1].normallyClosed.setChecked(true);
+  view().outputs[2].monostable.setChecked(true);
   view().BoxAutoTest.setChecked(true);
   view().control("BoxT1S1").setChecked(true);
   view().SpinButton3Down.Click();
@@ -253,8 +254,8 @@ TEST_F(ReadWriteTest, AFullWriteSendsEveryValueAndConfirmsItsColours) {
 
   EXPECT_EQ(main().FormProgres.Bar.position(), 41);
   EXPECT_FALSE(main().FormProgres.visible());
-  for (Control* c :
-       {&view().BoxAutoTest, &view().BoxOut2NC, &view().Edit_T1Korekta, &view().control("BoxT1S1")})
+  for (Control* c : {&view().BoxAutoTest, &view().outputs[1].normallyClosed, &view().Edit_T1Korekta,
+                     &view().control("BoxT1S1")})
     EXPECT_EQ(c->color(), clWindow) << c->name();
   EXPECT_TRUE(main().Icon_get.enabled());
   EXPECT_TRUE(main().StatusPollEnabled());

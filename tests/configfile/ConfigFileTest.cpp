@@ -54,14 +54,14 @@ TEST_F(ConfigFileTest, AnEmptyConfigurationIs77Bytes) {
 }
 
 TEST_F(ConfigFileTest, FieldsTakeTheirPlacesAndPackings) {
-  view().BoxOut1NC.setChecked(true);
-  view().BoxOut3Mono.setChecked(true);
+  view().outputs[0].normallyClosed.setChecked(true);
+  view().outputs[2].monostable.setChecked(true);
   view().BoxPotw.setChecked(true);
-  view().BoxOut4NC.setChecked(true);
+  view().outputs[3].normallyClosed.setChecked(true);
   view().BoxAutoTest.setChecked(true);
-  view().ComboOut2.setItemIndex(3);
+  view().outputs[1].tempControl.setItemIndex(3);
   view().TempCorrection = 0x85;
-  view().Out2Czas.setText("300");
+  view().outputs[1].time.setText("300");
   Bytes file = ReadWhole(Save("packed.ncf"));
   const auto parsed = ParseConfigFile(file.data(), file.size());
   ASSERT_TRUE(parsed);
@@ -80,12 +80,12 @@ TEST_F(ConfigFileTest, FieldsTakeTheirPlacesAndPackings) {
 }
 
 TEST_F(ConfigFileTest, SaveOpenAndSaveAgainGiveTheSameBytesAndMarkNothing) {
-  view().Edit_Tel3.TypeText("+48600700800");
-  view().Edit_IN1A.TypeText("Zalanie piwnicy");
+  view().phones[2].number.TypeText("+48600700800");
+  view().inputRows[0].on.TypeText("Zalanie piwnicy");
   view().Combo_operator.PickItem(2);
-  view().ComboOut1.TypeText("?");  // a typed text: saved as no item
+  view().outputs[0].tempControl.TypeText("?");  // a typed text: saved as no item
   view().control("BoxT2S5").setChecked(true);
-  view().BoxOut2Mono.setChecked(true);
+  view().outputs[1].monostable.setChecked(true);
   view().BoxPotw.setChecked(true);
   view().SpinButton1Up.Click();
   view().SpinButton3Down.Click();
@@ -101,16 +101,16 @@ TEST_F(ConfigFileTest, SaveOpenAndSaveAgainGiveTheSameBytesAndMarkNothing) {
   EXPECT_EQ(fresh.host.messages[0].icon, MsgIcon::Information);
   EXPECT_EQ(fresh.host.beeps.size(), 1u);
   ConfigView& opened = fresh.main->config;
-  EXPECT_EQ(opened.Edit_Tel3.text(), "+48600700800");
+  EXPECT_EQ(opened.phones[2].number.text(), "+48600700800");
   EXPECT_EQ(opened.Combo_operator.text(), "PLUS");
-  EXPECT_EQ(opened.ComboOut1.itemIndex(), -1);
+  EXPECT_EQ(opened.outputs[0].tempControl.itemIndex(), -1);
   EXPECT_TRUE(opened.control("BoxT2S5").checked());
   EXPECT_TRUE(opened.EditPotw.enabled());
   EXPECT_EQ(opened.Edit_T1Max.text(), "+9");
   EXPECT_EQ(opened.Edit_T1Korekta.text(), "-0,25");
   EXPECT_EQ(opened.TempZapisz.text(), "59");
   EXPECT_EQ(fresh.main->Edit_haslo.text(), "4321");
-  EXPECT_EQ(opened.Edit_Tel3.color(), clRed);  // differs from what the fresh window showed
+  EXPECT_EQ(opened.phones[2].number.color(), clRed);  // differs from what the fresh window showed
 
   fresh.host.fileAnswers.push_back(dir.file("b.ncf"));
   fresh.main->SpeedButton1.Click();
@@ -202,7 +202,7 @@ TEST_F(ConfigFileTest, ALoaderTellsWhatIsWrongInOrder) {
 
 TEST_F(ConfigFileTest, AnyChangedByteAfterTheTagIsRefusedAndTheWindowKept) {
   const Bytes good = ReadWhole(Save("good.ncf"));
-  view().Edit_Tel1.TypeText("+48500");
+  view().phones[0].number.TypeText("+48500");
   const auto before = test::Snapshot(main());
   const std::string path = dir.file("bad.ncf");
   for (std::size_t at = 3; at < good.size(); ++at) {
@@ -236,7 +236,7 @@ TEST_F(ConfigFileTest, FilesThatCannotBeDecodedAreRefusedBeforeAnythingChanges) 
       {"matrix of 15 bytes", sealed(shortMatrix)},
       {"string past the end", sealed(overlong)},
   };
-  view().Edit_IN4N.TypeText("x");
+  view().inputRows[3].off.TypeText("x");
   const auto before = test::Snapshot(main());
   for (const auto& [name, bytes] : cases) {
     WriteWhole(dir.file("odd.ncf"), bytes);
@@ -268,7 +268,13 @@ TEST_F(ConfigFileTest, OpeningSelectsTheOperatorByTheExactNumber) {
 }
 
 TEST_F(ConfigFileTest, DialogsKeepTheirFoldersFiltersAndCancels) {
-  main().SaveDialog.filter = "*.ncf";  // as a log save leaves it
+  // A log save, here cancelled, leaves the shared save dialog's filter at "*.ncf".
+  ASSERT_TRUE(b.login());
+  b.host.fileAnswers.push_back("");
+  main().log.ButtonZapisz.Click();
+  ASSERT_EQ(main().SharedSaveDialog().filter, "*.ncf");
+  b.host.dialogs.clear();
+  b.host.messages.clear();
   b.host.fileAnswers.push_back("");
   main().Zapis1.Click();
   ASSERT_EQ(b.host.dialogs.size(), 1u);

@@ -48,7 +48,7 @@ TEST(FileFuzzTest, DamagedFilesNeverReadPastTheirEnd) {
   ConfigView& view = b.main->config;
   for (const FileField& f : kConfigFileFields)
     if (f.kind == FileFieldKind::Text) view.control(f.control).setText("ab");
-  view.Edit_IN1A.setText(std::string(30, 'z'));
+  view.inputRows[0].on.setText(std::string(30, 'z'));
   view.DecodeNotifyMatrix(Bytes(16, 0x5A));
   test::ScratchDir dir;
   b.host.fileAnswers.push_back(dir.file("good.ncf"));

@@ -40,19 +40,19 @@ TEST(StoryTest, ReadEditSaveOpenAndWriteBack) {
   // Edited as a user would.
   ConfigView& a = first.main->config;
   first.main->ButtonKonfig.Click();
-  a.Edit_Tel2.FocusEnter();
-  for (int i = 0; i < 3; ++i) a.Edit_Tel2.TypeChar(8);
-  a.Edit_Tel2.TypeText("+48555123456");
-  a.Edit_Tel2.FocusExit();
+  a.phones[1].number.FocusEnter();
+  for (int i = 0; i < 3; ++i) a.phones[1].number.TypeChar(8);
+  a.phones[1].number.TypeText("+48555123456");
+  a.phones[1].number.FocusExit();
   expected[10] = toBytes("+48555123456");
   a.Combo_operator.PickItem(3);
   expected[6] = toBytes("+48790998250");
-  a.Edit_IN1N.TypeText(" zwarcie");
+  a.inputRows[0].off.TypeText(" zwarcie");
   expected[16] = toBytes("t16 zwarcie");
-  a.BoxOut1NC.FocusEnter();
-  a.BoxOut1NC.Click();
+  a.outputs[0].normallyClosed.FocusEnter();
+  a.outputs[0].normallyClosed.Click();
   a.control("BoxIN2S3").Click();
-  a.ComboOut4.PickItem(0);
+  a.outputs[3].tempControl.PickItem(0);
   a.Edit_LimitVoice.FocusEnter();
   a.Edit_LimitVoice.TypeChar(8);
   a.Edit_LimitVoice.TypeChar(8);
@@ -64,8 +64,8 @@ TEST(StoryTest, ReadEditSaveOpenAndWriteBack) {
   a.SpinButton2Up.Click();
   a.SpinButton3Up.Click();
   expected[70] = Bytes{121, 140, 0x82, 15};
-  for (Control* c : {&a.Edit_Tel2, &a.Edit_operator, &a.Edit_IN1N, &a.BoxOut1NC, &a.ComboOut4,
-                     &a.Edit_LimitVoice, &a.Edit_T1Min, &a.Edit_T1Korekta})
+  for (Control* c : {&a.phones[1].number, &a.Edit_operator, &a.inputRows[0].off, &a.outputs[0].normallyClosed,
+                     &a.outputs[3].tempControl, &a.Edit_LimitVoice, &a.Edit_T1Min, &a.Edit_T1Korekta})
     EXPECT_EQ(c->color(), clRed) << c->name();
 
   test::ScratchDir dir;
@@ -79,8 +79,8 @@ TEST(StoryTest, ReadEditSaveOpenAndWriteBack) {
   second.main->Odczyt1.Click();
   ASSERT_EQ(second.host.texts(), std::vector<std::string>{"Odczytano plik konfiguracji"});
   ConfigView& b = second.main->config;
-  EXPECT_EQ(b.Edit_IN1A.text(), "Płomień");
-  EXPECT_EQ(b.Edit_IN1A.color(), clRed);
+  EXPECT_EQ(b.inputRows[0].on.text(), "Płomień");
+  EXPECT_EQ(b.inputRows[0].on.color(), clRed);
   EXPECT_EQ(b.Combo_operator.text(), "PLAY");
   EXPECT_TRUE(b.EditAutotest.enabled());
   EXPECT_EQ(b.Edit_T1Korekta.text(), "-0,50");
@@ -101,7 +101,7 @@ TEST(StoryTest, ReadEditSaveOpenAndWriteBack) {
       EXPECT_EQ(b.control(e.control).color(), e.confirmed) << e.control;
     }
   }
-  EXPECT_EQ(b.BoxOut1NC.color(), clWindow);
+  EXPECT_EQ(b.outputs[0].normallyClosed.color(), clWindow);
   EXPECT_EQ(b.control("BoxIN2S3").color(), clWindow);
 }
 

@@ -189,7 +189,7 @@ TEST_F(LogCsvExportTest, DownloadedRecordsAreSavedAsRowsWhateverTheViewNowShows)
   EXPECT_EQ(b.host.dialogs[0].defaultExt, "csv");
   EXPECT_EQ(b.host.dialogs[0].fileName, "rejestr_2024-03-05.csv");
   EXPECT_EQ(b.host.texts(), std::vector<std::string>{"Zapisano plik CSV"});
-  EXPECT_EQ(main().SaveDialog.filter, "*.ncf");
+  EXPECT_EQ(main().SharedSaveDialog().filter, "*.ncf");
   EXPECT_EQ(ParseCsv(ReadFile(dir / "log.csv")),
             (std::vector<Row>{kHeader,
                               {"2024-03-05T14:07:01", "5", "2024-03-05  14:07:01  Start urządzenia", ""},
@@ -229,7 +229,7 @@ TEST_F(LogCsvExportTest, CancelWritesNothingAndAFailedWriteLeavesTheOldFile) {
   ASSERT_EQ(b.host.messages.size(), 1u);
   EXPECT_EQ(b.host.messages[0].icon, MsgIcon::Error);
   EXPECT_EQ(b.host.messages[0].text.rfind("Błąd zapisu: ", 0), 0u) << b.host.messages[0].text;
-  EXPECT_EQ(main().SaveDialog.filter, "*.ncf");
+  EXPECT_EQ(main().SharedSaveDialog().filter, "*.ncf");
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST_F(LogDownloadTest, FullDownloadShowsHeaderRecordsAndEndThenPollsAgain) {
   main().log.ButtonPobierz.Click();
   ASSERT_EQ(b.sendTimes(cmd::kLogRequest), std::vector<long long>{(clicked + 1100ms).count()});
   EXPECT_EQ(b.port.sentFramesWithCode(cmd::kLogRequest)[0], (Bytes{0x4E, 0x5D, 0x01, 0x68, 0x14}));
-  EXPECT_FALSE(main().LogStopFlag);
+  EXPECT_FALSE(main().LogStopped());
   EXPECT_TRUE(main().Edit_haslo.enabled());
   for (Control* c : deviceControls()) EXPECT_FALSE(c->enabled()) << c->name();
   ASSERT_TRUE(b.loop.runUntil([&] { return ended(); }, 5s));
@@ -97,7 +97,7 @@ TEST_F(LogDownloadTest, FullDownloadShowsHeaderRecordsAndEndThenPollsAgain) {
   EXPECT_EQ(pobierzEnabled, std::vector<bool>(8, false));
   EXPECT_EQ(main().log.TempBar.maximum(), 24);
   EXPECT_EQ(main().log.TempBar.position(), 24);
-  EXPECT_TRUE(main().LogStopFlag);
+  EXPECT_TRUE(main().LogStopped());
   expectIdle();
   EXPECT_TRUE(b.port.sentFramesWithCode(cmd::kLogStop).empty());
   EXPECT_TRUE(b.host.messages.empty());
@@ -138,7 +138,7 @@ TEST_F(LogDownloadTest, StopWithThreeRecordsInFlightAnswersEachThenReturnsToIdle
   const auto pollsBefore = polls();
   main().ButtonSTOPMouseDown();
   main().ButtonSTOPClick();  // a mouse click runs it twice
-  EXPECT_TRUE(main().LogStopFlag);
+  EXPECT_TRUE(main().LogStopped());
   expectIdle();
   EXPECT_TRUE(b.port.sentFramesWithCode(cmd::kLogStop).empty())
       << "the request goes out with the next record";
@@ -251,7 +251,7 @@ TEST_F(LogDownloadTest, UnansweredRequestIsSentThreeTimesThenLogsOut) {
   EXPECT_NEAR(sent[2] - sent[0], 22000, 100) << "two resends, 110 ticks apart";
   EXPECT_EQ(b.host.texts(), std::vector<std::string>{"Brak odpowiedzi z KX-5"});
   EXPECT_FALSE(main().LoggedIn());
-  EXPECT_TRUE(main().LogStopFlag);
+  EXPECT_TRUE(main().LogStopped());
   EXPECT_TRUE(texts().empty()) << "POBIERZ empties the view before it asks";
 }
 
@@ -277,7 +277,7 @@ TEST_P(DownloadCutShort, LeavesTheDisconnectedStateAndIgnoresLateReplies) {
   b.loop.runFor(40s);
   TMain& m = main();
   EXPECT_FALSE(m.LoggedIn());
-  EXPECT_FALSE(m.ComPort.isOpen());
+  EXPECT_FALSE(m.PortOpen());
   EXPECT_EQ(m.Edit_status.text(), "ROZŁĄCZONY");
   for (Control* c : {&m.ButtonKonfig, &m.ButtonFirmware, &m.Button_polacz, &m.Edit_haslo, &m.ComCombo})
     EXPECT_TRUE(c->enabled()) << c->name();

@@ -69,8 +69,8 @@ TEST_F(LogExportTest, SaveWritesTheViewAsWindowsTextAndLeavesTheConfigurationFil
     if (!c.written.empty()) {
       EXPECT_EQ(ReadFile(dir / c.written), c.contents);
     }
-    EXPECT_EQ(main().SaveDialog.filter, "*.ncf");
-    EXPECT_EQ(main().SaveDialog.defaultExt, "txt");
+    EXPECT_EQ(main().SharedSaveDialog().filter, "*.ncf");
+    EXPECT_EQ(main().SharedSaveDialog().defaultExt, "txt");
   }
   EXPECT_FALSE(fs::exists(dir / "missing"));
 }
@@ -84,7 +84,7 @@ TEST_F(LogExportTest, FailedSaveLeavesTheExistingFileAsItWas) {
   main().log.ButtonZapisz.Click();
   EXPECT_EQ(b.host.texts(), std::vector<std::string>{"Błąd zapisu"});
   EXPECT_EQ(ReadFile(dir / "taken.txt" / "inside"), "kept");
-  EXPECT_EQ(main().SaveDialog.filter, "*.ncf");
+  EXPECT_EQ(main().SharedSaveDialog().filter, "*.ncf");
 }
 
 TEST_F(LogExportTest, PrintRunsOneJobWithTheColouredLinesUnlessSetupIsCancelled) {

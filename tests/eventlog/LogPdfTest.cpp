@@ -94,7 +94,7 @@ TEST_F(LogPdfTest, DownloadedLogReadsBackWithItsPolishLettersAndHeading) {
     EXPECT_EQ(b.host.dialogs[0].defaultExt, "pdf");
     EXPECT_EQ(b.host.texts(), std::vector<std::string>{"Zapisano plik PDF"});
     EXPECT_EQ(b.host.messages[0].icon, MsgIcon::Information);
-    EXPECT_EQ(main().SaveDialog.filter, "*.ncf");
+    EXPECT_EQ(main().SharedSaveDialog().filter, "*.ncf");
 
     const auto file = dir / "log.pdf";
     const auto check = QpdfCheck(file);
@@ -135,7 +135,7 @@ TEST_F(LogPdfTest, FailedOrCancelledExportKeepsTheExistingFileAndRestoresTheFilt
     if (!c.messages.empty()) {
       EXPECT_EQ(b.host.messages[0].icon, MsgIcon::Error);
     }
-    EXPECT_EQ(main().SaveDialog.filter, "*.ncf");
+    EXPECT_EQ(main().SharedSaveDialog().filter, "*.ncf");
     EXPECT_EQ(ReadFile(dir / "old.pdf"), "kept");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1)
         << "nothing else written";

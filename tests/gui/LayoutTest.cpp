@@ -71,7 +71,7 @@ struct LayoutTest : ::testing::Test {
   }
   bool inConfigGroup(const Control& c) const {
     for (const Control* p = c.parent(); p; p = p->parent())
-      for (const Control* box : main.configBoxes)
+      for (const Control* box : main.ConfigBoxes())
         if (p == box) return true;
     return false;
   }
@@ -148,8 +148,8 @@ TEST_F(LayoutTest, InputsAreNamedByTheirVisibleLabels) {
     EXPECT_NE(spoken.toStdString(), c->name());
     if (!inConfigGroup(*c) || c->kind() == ControlKind::Button || !c->text().empty()) continue;
     // A field with no caption of its own: a label in its group says what it is.
-    QWidget* group = widget(*main.configBoxes[0]);
-    for (const Control* box : main.configBoxes)
+    QWidget* group = widget(*main.ConfigBoxes()[0]);
+    for (const Control* box : main.ConfigBoxes())
       if (widget(*box)->isAncestorOf(widget(*c))) group = widget(*box);
     bool labelled = false;
     for (QWidget* other : group->findChildren<QWidget*>()) {
@@ -166,13 +166,13 @@ TEST_F(LayoutTest, InputsAreNamedByTheirVisibleLabels) {
     const Control& control;
     const char* spoken;
   } examples[] = {
-      {main.config.Edit_Tel3, "Telefon 3"},
-      {main.config.Edit_IN2A, "IN2 Wejście Załączone"},
-      {main.config.Edit_DCn, "Zasilanie Wejście Wyłączone"},
+      {main.config.phones[2].number, "Telefon 3"},
+      {main.config.inputRows[1].on, "IN2 Wejście Załączone"},
+      {main.config.inputRows[ConfigView::kSupplyRow].off, "Zasilanie Wejście Wyłączone"},
       {main.config.MatrixBox(3, ConfigView::kSms, 2), "SMS: telefon 2, IN4"},
       {main.config.MatrixBox(7, ConfigView::kVoice, 8), "Voice: telefon 8, ZS"},
       {main.config.Edit_LimitSMS, "Limit SMS"},
-      {main.config.ComboOut3, "OUT3 Temp. steruje"},
+      {main.config.outputs[2].tempControl, "OUT3 Temp. steruje"},
       {main.config.Edit_T1Korekta, "Korekta"},
       {main.Edit_haslo, "HASŁO"},
       {main.Edit_logon, "Stan logowania"},
@@ -230,13 +230,14 @@ TEST_F(LayoutTest, FieldsShowTheirWholeMaximumLength) {
 TEST_F(LayoutTest, NoWidgetMovesWhenAStatusReplyChangesTheCounters) {
   openConfiguration();
   window.show();
-  main.StatusDisplayOn();
-  main.StatusReceived(Bytes(13, 0));
+  main.status.ShowOn();  // the status display as the poll shows it
+  main.status.StatusReceived(Bytes(13, 0));
   settle();
   std::map<QWidget*, QRect> before;
   for (QWidget* w : window.findChildren<QWidget*>())
     if (w->isVisible()) before[w] = QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
-  main.StatusReceived(Bytes{0xFF, 0x3F, 0x07, 0xFF, 255, 255, 0xFF, 0x03, 0xFF, 0x03, 0xFF, 0x03, 0xFF});
+  main.status.StatusReceived(
+      Bytes{0xFF, 0x3F, 0x07, 0xFF, 255, 255, 0xFF, 0x03, 0xFF, 0x03, 0xFF, 0x03, 0xFF});
   settle();
   ASSERT_EQ(main.status.LabelSMS.text(), "255 z");
   for (auto& [w, rect] : before)
@@ -325,9 +326,9 @@ TEST_F(LayoutTest, ARejectedKeyOverASelectionLeavesTheFieldAsItWas) {
     const char* text;
     char key;
   } cases[] = {
-      {main.config.Edit_pin, "9137", 'a'},        {main.config.Edit_Tel1, "+48601", 'x'},
-      {main.config.Edit_operator, "+48501", '-'}, {main.config.Edit_Out2zal, "ZAL2", ' '},
-      {main.config.Out1Czas, "5", 'q'},           {main.Edit_haslo, "9137", 'z'},
+      {main.config.Edit_pin, "9137", 'a'},        {main.config.phones[0].number, "+48601", 'x'},
+      {main.config.Edit_operator, "+48501", '-'}, {main.config.outputs[1].on, "ZAL2", ' '},
+      {main.config.outputs[0].time, "5", 'q'},    {main.Edit_haslo, "9137", 'z'},
   };
   for (const Case& c : cases) {
     c.field.setText(c.text);
@@ -375,13 +376,13 @@ TEST_F(LayoutTest, CheckBoxMarksDisabledLooksAndGaugesAreVisible) {
   EXPECT_EQ(widget(main.status.BarRSSI)->palette().color(QPalette::Active, QPalette::Highlight),
             QColor(0, 0, 255));
   openConfiguration();
-  auto* box = widget<QCheckBox>(main.config.BoxOut2NC);
-  main.config.BoxOut2NC.setColor(clRed);
+  auto* box = widget<QCheckBox>(main.config.outputs[1].normallyClosed);
+  main.config.outputs[1].normallyClosed.setColor(clRed);
   EXPECT_TRUE(box->autoFillBackground());
   EXPECT_EQ(box->palette().color(QPalette::Active, QPalette::Window), QColor(255, 0, 0));
 
-  auto* edit = widget<QLineEdit>(main.config.Edit_Tel1);
-  main.config.Edit_Tel1.setEnabled(false);
+  auto* edit = widget<QLineEdit>(main.config.phones[0].number);
+  main.config.phones[0].number.setEnabled(false);
   EXPECT_FALSE(edit->isEnabled());
   EXPECT_EQ(edit->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 153));
   EXPECT_EQ(edit->palette().color(QPalette::Disabled, QPalette::Base),

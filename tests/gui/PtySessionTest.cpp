@@ -51,7 +51,7 @@ struct PtySessionTest : ::testing::Test {
 TEST_F(PtySessionTest, TheSimulatorIsListedAndSelected) {
   ASSERT_FALSE(main.ComCombo.items().empty());
   EXPECT_EQ(main.ComCombo.items().front(), sim::SimulatedPort::kPortName);
-  EXPECT_EQ(main.PortDevices.front(), kSimulatorDeviceName);
+  EXPECT_EQ(main.PortDeviceTexts().front(), kSimulatorDeviceName);
   EXPECT_EQ(main.ComCombo.itemIndex(), 0);
 }
 
@@ -79,8 +79,8 @@ TEST_F(PtySessionTest, LogsInPollsTheStatusAndLogsOut) {
          const bool readAll =
              std::any_of(received.begin(), received.end(), [](const auto& r) { return r.code == 84; });
          return readAll && !main.FormProgres.visible() &&
-                widget<QLineEdit>(main.config.Edit_Tel1)->text() == "600100200" &&
-                widget<QLineEdit>(main.config.Edit_Tel1)->palette().color(QPalette::Base) ==
+                widget<QLineEdit>(main.config.phones[0].number)->text() == "600100200" &&
+                widget<QLineEdit>(main.config.phones[0].number)->palette().color(QPalette::Base) ==
                     QColor(255, 255, 153);
        }},
       {"log out", [&] { widget<QPushButton>(main.Button_rozlacz)->click(); },
@@ -93,7 +93,7 @@ TEST_F(PtySessionTest, LogsInPollsTheStatusAndLogsOut) {
     ASSERT_TRUE(runUntil(step.done, 5s)) << step.what;
   }
   EXPECT_FALSE(main.LoggedIn());
-  EXPECT_FALSE(main.ComPort.isOpen());
+  EXPECT_FALSE(main.PortOpen());
   EXPECT_FALSE(shown("Brak odpowiedzi z KX-5"));
 }
 
@@ -102,7 +102,7 @@ TEST_F(PtySessionTest, APortThatVanishesEndsLikeALostDevice) {
   program.simulator()->unplug();
   ASSERT_TRUE(runUntil([&] { return shown("Port COM niedostępny"); }, 5s));
   EXPECT_FALSE(main.LoggedIn());
-  EXPECT_FALSE(main.ComPort.isOpen());
+  EXPECT_FALSE(main.PortOpen());
   EXPECT_EQ(widget<QLineEdit>(main.Edit_status)->text(), "ROZŁĄCZONY");
   EXPECT_TRUE(main.Button_polacz.enabled());
 }
@@ -124,7 +124,7 @@ TEST(MissingPortTest, APortThatCannotBeOpenedShowsQtsMessageAndStaysDisconnected
   ASSERT_EQ(host.messages.size(), 2u);
   EXPECT_FALSE(host.messages[0].empty());  // Qt's own words for it
   EXPECT_EQ(host.messages[1], "Port COM niedostępny");
-  EXPECT_FALSE(main.ComPort.isOpen());
+  EXPECT_FALSE(main.PortOpen());
   EXPECT_TRUE(main.Button_polacz.enabled());
   EXPECT_FALSE(main.FormCom.visible());
 }
