@@ -36,7 +36,7 @@ std::string Caption(std::string text) {
 ReportSection StatusSection(const TMain& m) {
   ReportSection s{"Stan urządzenia", {}};
   const StatusView& st = m.status;
-  if (m.StatusReplies == 0) {
+  if (m.StatusReplyCount() == 0) {
     s.tables.push_back({"", {}, {{ReportCell("Stan nie został odczytany")}}});
     return s;
   }
@@ -68,9 +68,7 @@ ReportSection ConfigSection(const TMain& m) {
   ReportSection s{"Konfiguracja", {}};
 
   ReportTable phones{m.BoxTelefony.text(), {}, {}};
-  for (int n = 1; n <= ConfigView::kPhones; ++n)
-    phones.rows.push_back(
-        {Label(m, "LabelTel" + std::to_string(n)), c.phones[static_cast<std::size_t>(n - 1)]->text()});
+  for (const PhoneRow& phone : c.phones) phones.rows.push_back({phone.label.text(), phone.number.text()});
   for (auto [label, field] : {std::pair{&c.LabelOperator, &c.Combo_operator},
                               {&c.LabelCentrum, &c.Edit_operator},
                               {&c.LabelPin, &c.Edit_pin},
@@ -81,16 +79,7 @@ ReportSection ConfigSection(const TMain& m) {
   s.tables.push_back(phones);
 
   ReportTable texts{m.Boxwejscia.text(), {"", c.LabelZalaczone.text(), c.LabelWylaczone.text()}, {}};
-  const Control* on[] = {&c.Edit_IN1A, &c.Edit_IN2A, &c.Edit_IN3A, &c.Edit_IN4A,
-                         &c.Edit_IN5A, &c.Edit_ACa,  &c.Edit_DCa};
-  const Control* off[] = {&c.Edit_IN1N, &c.Edit_IN2N, &c.Edit_IN3N, &c.Edit_IN4N,
-                          &c.Edit_IN5N, &c.Edit_ACn,  &c.Edit_DCn};
-  for (int i = 0; i < 7; ++i) {
-    const std::string row = i < 5    ? Label(m, "LabelIN" + std::to_string(i + 1))
-                            : i == 5 ? c.LabelBateria.text()
-                                     : c.LabelZasilanie.text();
-    texts.rows.push_back({row, on[i]->text(), off[i]->text()});
-  }
+  for (const TextRow& row : c.inputRows) texts.rows.push_back({row.label.text(), row.on.text(), row.off.text()});
   s.tables.push_back(texts);
 
   // The matrices as the window shows them: the telephones as rows, the events as columns.
@@ -114,17 +103,14 @@ ReportSection ConfigSection(const TMain& m) {
 
   ReportTable outputs{
       m.BoxOpcjeWyjsc.text(), {""}, {{"Zał."}, {"Wył."}, {"NC"}, {"M/B"}, {"T [s]"}, {"Temp. steruje"}}};
-  const Control* groups[] = {&c.GroupOut1, &c.GroupOut2, &c.GroupOut3, &c.GroupOut4};
-  const Control* outOn[] = {&c.Edit_Out1zal, &c.Edit_Out2zal, &c.Edit_OUT3Zal, &c.Edit_OUT4Zal};
-  const Control* outOff[] = {&c.Edit_Out1wyl, &c.Edit_Out2wyl, &c.Edit_Out3Wyl, &c.Edit_Out4Wyl};
-  for (std::size_t i = 0; i < 4; ++i) {
-    outputs.header.push_back(groups[i]->text());
-    outputs.rows[0].emplace_back(outOn[i]->text());
-    outputs.rows[1].emplace_back(outOff[i]->text());
-    outputs.rows[2].emplace_back(Mark(*c.outputModeBoxes[i]));
-    outputs.rows[3].emplace_back(Mark(*c.outputModeBoxes[i + 4]));
-    outputs.rows[4].emplace_back(c.outTimes[i]->text());
-    outputs.rows[5].emplace_back(Shown(*c.outCombos[i]));
+  for (const OutputGroup& out : c.outputs) {
+    outputs.header.push_back(out.group.text());
+    outputs.rows[0].emplace_back(out.on.text());
+    outputs.rows[1].emplace_back(out.off.text());
+    outputs.rows[2].emplace_back(Mark(out.normallyClosed));
+    outputs.rows[3].emplace_back(Mark(out.monostable));
+    outputs.rows[4].emplace_back(out.time.text());
+    outputs.rows[5].emplace_back(Shown(out.tempControl));
   }
   s.tables.push_back(outputs);
   s.tables.push_back(

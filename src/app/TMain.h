@@ -141,6 +141,7 @@ class TMain : public Form, public LinkOwner {
  private:
   friend class TFboot;
   friend class TFhaslo_nowe;
+  friend class Reconnect;  // the watch for a lost adapter reopens the port as "POŁĄCZ" does
   static constexpr int kBaudRate = 4800;
   static constexpr Millis kTick{100};
 

@@ -129,9 +129,9 @@ class Session {
   // is then reported by the opening that follows, as without the option.
   void WaitForPort() {
     if (!waitPort_) return;
-    cli::WaitForPort(c_.services.loop, c_.services.port, main_.PortName, *waitPort_, [&] {
+    cli::WaitForPort(c_.services.loop, c_.services.port, main_.ChosenPortName(), *waitPort_, [&] {
       Say(c_,
-          "Czekam na port " + main_.PortName + " (najwyżej " + std::to_string(waitPort_->count()) + " s)");
+          "Czekam na port " + main_.ChosenPortName() + " (najwyżej " + std::to_string(waitPort_->count()) + " s)");
     });
   }
 
@@ -220,7 +220,7 @@ int runReadConfig(const Options& o, CliContext& c) {
     // Straight after the login: the first status reply enables only the window's icons.
     s.Act(m.Pobierz1);
     // A backup that could not be kept fails the command, but the file named is still written.
-    read = m.LastTransfer.outcome == Outcome::Done;
+    read = m.TransferReport().outcome == Outcome::Done;
   }
   ReportTransfer(c, m.TransferReport(), false);
   bool saved = false;
@@ -399,16 +399,16 @@ int runReport(const Options& o, CliContext& c) {
     auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
     acted = s.Act(m.Pobierz1);
   }
-  ReportTransfer(c, m.LastTransfer, false);
+  ReportTransfer(c, m.TransferReport(), false);
   // A backup that could not be kept fails the command, but the read is whole and the report is written.
-  if (m.LastTransfer.outcome != Outcome::Done) return fail("konfiguracja odczytana niepełna");
+  if (m.TransferReport().outcome != Outcome::Done) return fail("konfiguracja odczytana niepełna");
   if (!DownloadLog(s, o, c)) return fail("rejestr nie został pobrany");
   if (m.log.recordsReceived < m.log.recordsAnnounced)
     return fail("rejestr niepełny: odebrano " + std::to_string(m.log.recordsReceived) + " z " +
                 std::to_string(m.log.recordsAnnounced) + " zdarzeń");
   // The status after the transfers, which switch its display off: as the window shows it now.
-  const int before = m.StatusReplies;
-  if (!s.WaitUntil([&] { return m.StatusReplies > before; })) return fail("brak stanu KX-5");
+  const int before = m.StatusReplyCount();
+  if (!s.WaitUntil([&] { return m.StatusReplyCount() > before; })) return fail("brak stanu KX-5");
   m.ReportWriter = c.writeReport;
   c.host.files = {o.args[0]};
   const bool saved = s.Act(m.Raport1);
@@ -455,14 +455,14 @@ bool BackupBeforeUpdate(Session& s, const std::string& file, CliContext& c) {
     auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
     read = s.Act(m.Pobierz1);
   }
-  ReportTransfer(c, m.LastTransfer, false);
+  ReportTransfer(c, m.TransferReport(), false);
   bool saved = false;
   if (read) {
     c.host.files = {file};
     saved = s.Act(m.SpeedButton1);
   }
   s.Logout();
-  return read && saved && !m.LoggedIn() && !m.outcomes.FirstFailure();
+  return read && saved && !m.LoggedIn() && !m.Outcomes().FirstFailure();
 }
 
 // The two configurations' differing fields, the first's value before the second's.
@@ -508,12 +508,12 @@ int runDiff(const Options& o, CliContext& c) {
     auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
     read = s.Act(m.Pobierz1);
   }
-  ReportTransfer(c, m.LastTransfer, false);
+  ReportTransfer(c, m.TransferReport(), false);
   s.Logout();
   const int code = s.Finish(read);
   // Only a whole read is compared: a value the device did not send is no difference.
   if (code != kDone) return code;
-  const auto differences = CompareParameters(*first, m.LastTransfer.values);
+  const auto differences = CompareParameters(*first, m.TransferReport().values);
   PrintDifferences(differences, o, c);
   return differences.empty() ? kDone : kDiffers;
 }

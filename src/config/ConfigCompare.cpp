@@ -154,8 +154,8 @@ std::vector<Control*> ControlsOf(const ConfigView& view, const FieldDifference& 
           out.push_back(&view.control("IleTest"));
           break;
         default:
-          if (d.byte >= 3 && d.byte <= 6) out.push_back(view.outTimes[d.byte - 3]);
-          if (d.byte >= 9 && d.byte <= 12) out.push_back(view.outCombos[d.byte - 9]);
+          if (d.byte >= 3 && d.byte <= 6) out.push_back(&view.control(kOutputNames[d.byte - 3].time));
+          if (d.byte >= 9 && d.byte <= 12) out.push_back(&view.control(kOutputNames[d.byte - 9].tempControl));
           break;
       }
       break;

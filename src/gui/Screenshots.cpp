@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
   // A write the device stored wrongly (its first telephone): the verify's message
   // and the mark on the field it names.
   program.simulator()->device().faults.corruptOnWrite = kx5::kConfigCatalogue[2].readCode;
-  main.config.Edit_Tel1.setText("+48600100200");
+  main.config.phones[0].number.setText("+48600100200");
   QTimer closer;
   closer.setInterval(100);
   QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
   closer.start();
   main.Icon_put.Click();
   if (!RunUntil(
-          loop, [&] { return !main.engine.ExchangePending() && main.Icon_put.enabled(); }, 60s)) {
+          loop, [&] { return !main.ExchangePending() && main.Icon_put.enabled(); }, 60s)) {
     std::fprintf(stderr, "the configuration write did not end\n");
     return 1;
   }

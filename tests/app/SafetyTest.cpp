@@ -41,7 +41,7 @@ struct SafetyTest : ::testing::Test {
   void compareWith(const std::string& file) {
     b.host.fileAnswers = {file};
     b.host.messages.clear();
-    main().outcomes.Clear();
+    main().ClearOutcomes();
     main().Porownaj1.Click();
   }
 
@@ -52,17 +52,17 @@ struct SafetyTest : ::testing::Test {
 TEST_F(SafetyTest, ACleanWriteVerifiesInBothPhasesAndSaysSo) {
   std::vector<std::string> captions;
   main().FormProgres.Label_Bar.observe([&](const Control& c) { captions.push_back(c.text()); });
-  view().Edit_Tel1.TypeText("+48600100200");
+  view().phones[0].number.TypeText("+48600100200");
   main().Icon_put.Click();
-  EXPECT_EQ(main().LastTransfer.outcome, Outcome::Done);
-  EXPECT_TRUE(main().LastTransfer.verified);
-  EXPECT_TRUE(main().LastTransfer.differences.empty());
+  EXPECT_EQ(main().TransferReport().outcome, Outcome::Done);
+  EXPECT_TRUE(main().TransferReport().verified);
+  EXPECT_TRUE(main().TransferReport().differences.empty());
   EXPECT_EQ(captions, (std::vector<std::string>{"Wysyłam konfiguracje do nadajnika",
                                                 "Sprawdzam zapis: odczyt z nadajnika"}));
   // Every parameter written, then every one read back, and the controls keep their values.
   EXPECT_EQ(b.port.sentFramesWithCode(85).size(), 1u);
   EXPECT_EQ(b.port.sentFramesWithCode(84).size(), 1u);
-  EXPECT_EQ(view().Edit_Tel1.text(), "+48600100200");
+  EXPECT_EQ(view().phones[0].number.text(), "+48600100200");
   EXPECT_EQ(main().PasekStanu.text(), "Zapis sprawdzony: KX-5 przechowuje zapisaną konfigurację");
   EXPECT_TRUE(b.host.messages.empty());
   EXPECT_FALSE(main().FormProgres.visible());
@@ -85,11 +85,11 @@ TEST_F(SafetyTest, AParameterStoredWronglyFailsTheVerifyWithItsFieldNamedAndMark
     SCOPED_TRACE(c.field);
     b.device.faults.corruptOnWrite = c.readCode;
     b.host.messages.clear();
-    view().Edit_Tel1.setText("+48600100200");
+    view().phones[0].number.setText("+48600100200");
     main().Zapisz1.Click();
-    EXPECT_EQ(main().LastTransfer.outcome, Outcome::Differs);
-    ASSERT_EQ(main().LastTransfer.differences.size(), 1u);
-    EXPECT_EQ(main().LastTransfer.differences[0].field, c.field);
+    EXPECT_EQ(main().TransferReport().outcome, Outcome::Differs);
+    ASSERT_EQ(main().TransferReport().differences.size(), 1u);
+    EXPECT_EQ(main().TransferReport().differences[0].field, c.field);
     const Control& marked = view().control(c.control);
     EXPECT_EQ(marked.differenceNote(), c.note);
     // The mark is apart from the colour: the control keeps its confirmed colour.
@@ -103,7 +103,7 @@ TEST_F(SafetyTest, AParameterStoredWronglyFailsTheVerifyWithItsFieldNamedAndMark
   // A clean write clears the marks of the last one.
   b.device.faults.corruptOnWrite.reset();
   main().Zapisz1.Click();
-  EXPECT_EQ(main().LastTransfer.outcome, Outcome::Done);
+  EXPECT_EQ(main().TransferReport().outcome, Outcome::Done);
   for (const Control* c : main().controls()) EXPECT_TRUE(c->differenceNote().empty()) << c->name();
 }
 
@@ -114,8 +114,8 @@ TEST_F(SafetyTest, TheVerifyIsASettingThatCanBeSwitchedOff) {
   EXPECT_EQ(b.settings.value(setting::kVerifyWrites), "0");
   b.device.faults.corruptOnWrite = 8;
   main().Zapisz1.Click();
-  EXPECT_EQ(main().LastTransfer.outcome, Outcome::Done);
-  EXPECT_FALSE(main().LastTransfer.verified);
+  EXPECT_EQ(main().TransferReport().outcome, Outcome::Done);
+  EXPECT_FALSE(main().TransferReport().verified);
   EXPECT_TRUE(b.port.sentFramesWithCode(84).empty());
   // The next window starts as this one left it.
   TMain next(Services{b.loop, b.port, b.host, b.settings, b.ports});
@@ -123,19 +123,19 @@ TEST_F(SafetyTest, TheVerifyIsASettingThatCanBeSwitchedOff) {
 }
 
 TEST_F(SafetyTest, TheWindowComparedWithAFileMarksAndListsTheDifferences) {
-  view().Edit_IN1N.setText("Drzwi zamknięte");
+  view().inputRows[0].off.setText("Drzwi zamknięte");
   const std::string same = save("same.ncf");
-  view().Edit_IN1N.setText("Drzwi otwarte");
+  view().inputRows[0].off.setText("Drzwi otwarte");
   view().control("BoxIN3S2").setChecked(true);
   view().control("IleTest").setText("12");
 
   compareWith(same);
-  EXPECT_EQ(main().outcomes.Last(), Outcome::Differs);
+  EXPECT_EQ(main().Outcomes().Last(), Outcome::Differs);
   std::vector<std::string> fields;
   for (const auto& d : main().LastComparison()) fields.push_back(d.field);
   EXPECT_EQ(fields,
             (std::vector<std::string>{"In1OffText", "NotifyMatrix.VoiceIN3", "OptionsRecord.AutoTestHours"}));
-  EXPECT_EQ(view().Edit_IN1N.differenceNote(), "W pliku: Drzwi zamknięte");
+  EXPECT_EQ(view().inputRows[0].off.differenceNote(), "W pliku: Drzwi zamknięte");
   EXPECT_EQ(view().control("BoxIN3S2").differenceNote(), "W pliku: niezaznaczone");
   EXPECT_TRUE(view().control("BoxIN3T2").differenceNote().empty());
   EXPECT_EQ(view().IleTest.differenceNote(), "W pliku: 24");
@@ -146,7 +146,7 @@ TEST_F(SafetyTest, TheWindowComparedWithAFileMarksAndListsTheDifferences) {
   b.host.fileAnswers = {same};
   main().Odczyt1.Click();
   compareWith(same);
-  EXPECT_EQ(main().outcomes.Last(), Outcome::Done);
+  EXPECT_EQ(main().Outcomes().Last(), Outcome::Done);
   EXPECT_TRUE(main().LastComparison().empty());
   for (const Control* c : main().controls()) EXPECT_TRUE(c->differenceNote().empty()) << c->name();
   EXPECT_EQ(main().PasekStanu.text(), "Wartości w oknie zgodne z plikiem same.ncf");
@@ -154,7 +154,7 @@ TEST_F(SafetyTest, TheWindowComparedWithAFileMarksAndListsTheDifferences) {
   // A damaged file compares with nothing.
   std::ofstream(dir / "bad.ncf", std::ios::binary) << "tcf garbage";
   compareWith((dir / "bad.ncf").string());
-  EXPECT_EQ(main().outcomes.Last(), Outcome::BadFile);
+  EXPECT_EQ(main().Outcomes().Last(), Outcome::BadFile);
   EXPECT_FALSE(b.host.messages.empty());
 }
 
@@ -165,11 +165,11 @@ TEST_F(SafetyTest, EveryWholeReadLeavesABackupAndTheFolderKeepsTheNewest) {
   const auto kept = backups();
   ASSERT_EQ(kept,
             (std::vector<std::string>{"kx5_2026-12-15_09-30-05.ncf", "kx5_2026-12-15_09-30-05_02.ncf"}));
-  EXPECT_EQ(main().LastTransfer.backup, (fs::path(b.host.data) / "backups" / kept[1]).string());
+  EXPECT_EQ(main().TransferReport().backup, (fs::path(b.host.data) / "backups" / kept[1]).string());
   EXPECT_EQ(main().PasekStanu.text(),
-            "Konfiguracja odczytana, kopia zapasowa: " + main().LastTransfer.backup);
+            "Konfiguracja odczytana, kopia zapasowa: " + main().TransferReport().backup);
   std::string error;
-  const auto values = LoadConfigFileValues(b.host, main().LastTransfer.backup, error);
+  const auto values = LoadConfigFileValues(b.host, main().TransferReport().backup, error);
   ASSERT_TRUE(values) << error;
   EXPECT_EQ(FileParameters(*values), WindowParameters(view()));
   EXPECT_EQ(DecodeCp1250((*values)[3]), "+48111222333");
@@ -201,8 +201,8 @@ TEST_F(SafetyTest, AFolderThatCannotHoldTheBackupIsReportedButTheReadStands) {
   b.host.data = (dir / "plik").string();
   std::ofstream(b.host.data) << "not a folder";
   main().Pobierz1.Click();
-  EXPECT_EQ(main().LastTransfer.outcome, Outcome::Done);
-  EXPECT_EQ(main().outcomes.FirstFailure(), Outcome::WriteFailed);
+  EXPECT_EQ(main().TransferReport().outcome, Outcome::Done);
+  EXPECT_EQ(main().Outcomes().FirstFailure(), Outcome::WriteFailed);
   ASSERT_EQ(b.host.messages.size(), 1u);
   EXPECT_NE(b.host.messages[0].text.find("Nie zapisano kopii zapasowej konfiguracji"), std::string::npos);
 }

@@ -90,8 +90,8 @@ TEST(StoryTest, ReadEditSaveOpenAndWriteBack) {
   EXPECT_EQ(second.host.texts(), std::vector<std::string>{"Odczytano plik konfiguracji"});  // nothing more
   // The write's 41 steps, then the verify's read-back, which found every value as written.
   EXPECT_EQ(second.main->FormProgres.Bar.position(), 100);
-  EXPECT_EQ(second.main->LastTransfer.outcome, Outcome::Done);
-  EXPECT_TRUE(second.main->LastTransfer.verified);
+  EXPECT_EQ(second.main->TransferReport().outcome, Outcome::Done);
+  EXPECT_TRUE(second.main->TransferReport().verified);
   for (const auto& e : kConfigCatalogue) {
     const auto frames = second.port.sentFramesWithCode(e.writeCode);
     ASSERT_EQ(frames.size(), 1u) << e.parameter;

@@ -145,17 +145,17 @@ TEST_F(ReportTest, TheWindowsReportHoldsStatusEveryFieldAndEveryLogLine) {
   TMain& m = *b.main;
   ASSERT_TRUE(b.login());
   m.Pobierz1.Click();
-  ASSERT_EQ(m.LastTransfer.outcome, Outcome::Done);
+  ASSERT_EQ(m.TransferReport().outcome, Outcome::Done);
   m.log.ButtonPobierz.Click();
-  ASSERT_TRUE(b.loop.runUntil([&] { return m.LogStopFlag; }, 60s));
-  const int before = m.StatusReplies;
-  ASSERT_TRUE(b.loop.runUntil([&] { return m.StatusReplies > before; }, 5s));
+  ASSERT_TRUE(b.loop.runUntil([&] { return m.LogStopped(); }, 60s));
+  const int before = m.StatusReplyCount();
+  ASSERT_TRUE(b.loop.runUntil([&] { return m.StatusReplyCount() > before; }, 5s));
 
   m.ReportWriter = WriteServiceReportPdf;
   const std::string file = dir.file("raport.pdf");
   b.host.fileAnswers = {file};
   m.Raport1.Click();
-  ASSERT_EQ(m.outcomes.Last(), Outcome::Done);
+  ASSERT_EQ(m.Outcomes().Last(), Outcome::Done);
   EXPECT_EQ(b.host.dialogs.back().fileName.rfind("raport_", 0), 0u) << b.host.dialogs.back().fileName;
   const std::string text = PdfText(file);
   const auto has = [&](const std::string& wanted) {
@@ -202,7 +202,8 @@ TEST_F(ReportTest, TheWindowsReportHoldsStatusEveryFieldAndEveryLogLine) {
   has(nc);
   has(mb);
   std::string steruje = "Temp. steruje";
-  for (Control* c : m.config.outCombos) steruje += " " + c->items()[static_cast<std::size_t>(c->itemIndex())];
+  for (const OutputGroup& out : m.config.outputs)
+    steruje += " " + out.tempControl.items()[static_cast<std::size_t>(out.tempControl.itemIndex())];
   has(steruje);
   for (const char* row : {"MAX +12", "MIN -3", "Korekta -0,25", "Zapis 15"}) has(row);
   // Both matrices, each telephone a row of its boxes.
