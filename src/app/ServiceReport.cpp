@@ -79,7 +79,8 @@ ReportSection ConfigSection(const TMain& m) {
   s.tables.push_back(phones);
 
   ReportTable texts{m.Boxwejscia.text(), {"", c.LabelZalaczone.text(), c.LabelWylaczone.text()}, {}};
-  for (const TextRow& row : c.inputRows) texts.rows.push_back({row.label.text(), row.on.text(), row.off.text()});
+  for (const TextRow& row : c.inputRows)
+    texts.rows.push_back({row.label.text(), row.on.text(), row.off.text()});
   s.tables.push_back(texts);
 
   // The matrices as the window shows them: the telephones as rows, the events as columns.

@@ -130,8 +130,8 @@ class Session {
   void WaitForPort() {
     if (!waitPort_) return;
     cli::WaitForPort(c_.services.loop, c_.services.port, main_.ChosenPortName(), *waitPort_, [&] {
-      Say(c_,
-          "Czekam na port " + main_.ChosenPortName() + " (najwyżej " + std::to_string(waitPort_->count()) + " s)");
+      Say(c_, "Czekam na port " + main_.ChosenPortName() + " (najwyżej " +
+                  std::to_string(waitPort_->count()) + " s)");
     });
   }
 

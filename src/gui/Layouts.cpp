@@ -87,10 +87,10 @@ const std::map<std::string, const char*> kWidestText = {
 
 // The letter marked for the keyboard in a caption (Alt+letter).
 const std::map<std::string, char> kMnemonics = {
-    {"Plik1", 'P'},         {"Odczyt1", 'O'},        {"Zapis1", 'Z'},        {"Raport1", 'R'},
-    {"Dane1", 'D'},         {"Pobierz1", 'O'},       {"Zapisz1", 'Z'},       {"Weryfikacja1", 'W'},
-    {"Porownaj1", 'P'},     {"Kopie1", 'K'},         {"Info1", 'I'},         {"Oprogramie1", 'O'},
-    {"ButtonKonfig", 'K'},  {"Button_polacz", 'P'},  {"Button_rozlacz", 'R'}, {"ButtonPobierz", 'B'},
+    {"Plik1", 'P'},        {"Odczyt1", 'O'},       {"Zapis1", 'Z'},         {"Raport1", 'R'},
+    {"Dane1", 'D'},        {"Pobierz1", 'O'},      {"Zapisz1", 'Z'},        {"Weryfikacja1", 'W'},
+    {"Porownaj1", 'P'},    {"Kopie1", 'K'},        {"Info1", 'I'},          {"Oprogramie1", 'O'},
+    {"ButtonKonfig", 'K'}, {"Button_polacz", 'P'}, {"Button_rozlacz", 'R'}, {"ButtonPobierz", 'B'},
 };
 
 QString Spoken(const QString& caption) {
