@@ -27,12 +27,20 @@ kx5::Bytes Record(int i) {
           b((250 + i % 90) >> 8)};
 }
 
-void BM_ChartViewOfFullLog(benchmark::State& state) {
+// The records, and the view shown at the size of its tab.
+struct Shown {
+  Shown() {
+    for (int i = 0; i < kFullLog; ++i) records.push_back(Record(i));
+    view.resize(470, 250);
+    view.show();
+  }
   std::vector<kx5::Bytes> records;
-  for (int i = 0; i < kFullLog; ++i) records.push_back(Record(i));
   kx5::LogChartView view;
-  view.resize(470, 250);
-  view.show();
+};
+
+void BM_ChartViewOfFullLog(benchmark::State& state) {
+  Shown shown;
+  auto& [records, view] = shown;
   for (auto _ : state) {
     view.showChart(kx5::BuildLogChart(records, kx5::ChartThresholds{2, 8}));
     benchmark::DoNotOptimize(view.grab());  // one whole paint, as the tab shows it
@@ -44,11 +52,8 @@ BENCHMARK(BM_ChartViewOfFullLog)->Unit(benchmark::kMillisecond);
 
 // The series alone, without the paint: what a change of the log costs before the next frame.
 void BM_ChartSeriesOfFullLog(benchmark::State& state) {
-  std::vector<kx5::Bytes> records;
-  for (int i = 0; i < kFullLog; ++i) records.push_back(Record(i));
-  kx5::LogChartView view;
-  view.resize(470, 250);
-  view.show();
+  Shown shown;
+  auto& [records, view] = shown;
   for (auto _ : state) {
     view.showChart(kx5::BuildLogChart(records, kx5::ChartThresholds{2, 8}));
     benchmark::DoNotOptimize(view.temperatureSeries()->count());
