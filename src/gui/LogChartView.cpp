@@ -75,7 +75,10 @@ LogChartView::LogChartView(QWidget* parent) : QChartView(parent), refresh_(new Q
   chart->legend()->hide();
   chart->setLocalizeNumbers(true);  // "21,5", as the log writes it
   chart->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
+  // The view hands back the default chart it made for itself; it is ours to delete.
+  QChart* const made = this->chart();
   setChart(chart);
+  delete made;
   setRenderHint(QPainter::Antialiasing);
   setRubberBand(QChartView::RectangleRubberBand);
   setFocusPolicy(Qt::StrongFocus);
