@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 
 // The program against its --simulate device (the in-process simulated port at
 // line speed, on Qt's timers), driven through the window's widgets.
-struct PtySessionTest : ::testing::Test {
+struct SimulateSessionTest : ::testing::Test {
   test::RecordingHost host;
   Program program{[] {
                     ProgramOptions o;
@@ -48,7 +48,7 @@ struct PtySessionTest : ::testing::Test {
   }
 };
 
-TEST_F(PtySessionTest, TheSimulatorIsListedAndSelected) {
+TEST_F(SimulateSessionTest, TheSimulatorIsListedAndSelected) {
   ASSERT_FALSE(main.ComCombo.items().empty());
   EXPECT_EQ(main.ComCombo.items().front(), sim::SimulatedPort::kPortName);
   EXPECT_EQ(main.PortDeviceTexts().front(), kSimulatorDeviceName);
@@ -56,7 +56,7 @@ TEST_F(PtySessionTest, TheSimulatorIsListedAndSelected) {
 }
 
 // Each step acts through the window and waits for what the user would see.
-TEST_F(PtySessionTest, LogsInPollsTheStatusAndLogsOut) {
+TEST_F(SimulateSessionTest, LogsInPollsTheStatusAndLogsOut) {
   struct Step {
     const char* what;
     std::function<void()> act;
@@ -97,7 +97,7 @@ TEST_F(PtySessionTest, LogsInPollsTheStatusAndLogsOut) {
   EXPECT_FALSE(shown("Brak odpowiedzi z KX-5"));
 }
 
-TEST_F(PtySessionTest, APortThatVanishesEndsLikeALostDevice) {
+TEST_F(SimulateSessionTest, APortThatVanishesEndsLikeALostDevice) {
   ASSERT_TRUE(logIn());
   program.simulator()->unplug();
   ASSERT_TRUE(runUntil([&] { return shown("Port COM niedostępny"); }, 5s));
