@@ -1,9 +1,9 @@
 // The event log as CSV: rows from the records, RFC 4180 quoting, and "Eksport CSV".
 #include <gtest/gtest.h>
 
+#include "LoggedInLog.h"
 #include "eventlog/LogCsv.h"
 #include "pdf/PdfTestTools.h"
-#include "support/MainBench.h"
 
 namespace kx5 {
 namespace {
@@ -12,7 +12,8 @@ using namespace std::chrono_literals;
 using pdf::test::ReadFile;
 using pdf::test::TempDir;
 using pdf::test::WriteFile;
-using test::MainBench;
+using test::LoggedInLog;
+constexpr auto Record = test::LogRecord;
 using Row = std::vector<std::string>;
 
 // A strict RFC 4180 reader: every row ends in CR LF; a quoted field runs to its
@@ -148,34 +149,13 @@ TEST(LogCsvTest, FieldsWithCommasQuotesAndBreaksReadBackExactly) {
   EXPECT_EQ(ParseCsv(table + "\r\n"), std::vector<Row>{expected});
 }
 
-// A record of the given type at 2024-03-05 14:07:<second>, reading 293 (+21,5).
-Bytes Record(int type, int second) {
-  return {0x18, static_cast<std::uint8_t>(type << 4 | 3), 5,    14,
-          7,    static_cast<std::uint8_t>(second),        0x25, 0x01};
-}
-
-struct LogCsvExportTest : ::testing::Test {
-  LogCsvExportTest() {
-    b.start();
-    b.host.clock = {2024, 3, 5, 14, 30, 0, 0};
-    EXPECT_TRUE(b.login());
-  }
-  TMain& main() { return *b.main; }
-  void download() {
-    main().log.ButtonPobierz.Click();
-    ASSERT_TRUE(b.loop.runUntil(
-        [&] {
-          return !main().log.lines.empty() && main().log.lines.lines().back().text == " Koniec historii";
-        },
-        10s));
-  }
+struct LogCsvExportTest : ::testing::Test, LoggedInLog {
   void exportTo(const std::string& answer) {
     b.host.messages.clear();
     b.host.dialogs.clear();
     b.host.fileAnswers = {answer};
     main().log.ButtonEksportCsv.Click();
   }
-  MainBench b;
   TempDir dir;
 };
 

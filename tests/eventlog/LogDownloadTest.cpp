@@ -1,40 +1,26 @@
 #include <gtest/gtest.h>
 
+#include "LoggedInLog.h"
 #include "link/Commands.h"
 #include "link/Frame.h"
-#include "support/MainBench.h"
 
 namespace kx5 {
 namespace {
 
 using namespace std::chrono_literals;
+using test::LoggedInLog;
 using test::MainBench;
-
-// A record of the given type at 2024-03-05 14:07:<second>, reading 293 (+21,5).
-Bytes Record(int type, int second) {
-  return {0x18, static_cast<std::uint8_t>(type << 4 | 3), 5,    14,
-          7,    static_cast<std::uint8_t>(second),        0x25, 0x01};
-}
+constexpr auto Record = test::LogRecord;
 
 std::string RecordLine(int second, const std::string& event) {
   return " 2024-03-05  14:07:" + std::string(second < 10 ? "0" : "") + std::to_string(second) + event;
 }
 
-struct LogDownloadTest : ::testing::Test {
-  LogDownloadTest() {
-    b.start();
-    b.host.clock = {2024, 3, 5, 14, 30, 0, 0};
-    EXPECT_TRUE(b.login());
-  }
-  TMain& main() { return *b.main; }
+struct LogDownloadTest : ::testing::Test, LoggedInLog {
   std::vector<std::string> texts() const {
     std::vector<std::string> out;
     for (const auto& line : b.main->log.lines.lines()) out.push_back(line.text);
     return out;
-  }
-  bool ended() const {
-    const auto& lines = b.main->log.lines.lines();
-    return !lines.empty() && lines.back().text == " Koniec historii";
   }
   std::size_t polls() const { return b.port.sentFramesWithCode(cmd::kStatus).size(); }
   // Every control the download disables, and the idle set enables.
@@ -63,7 +49,6 @@ struct LogDownloadTest : ::testing::Test {
     EXPECT_FALSE(main().Edit_haslo.enabled());
     EXPECT_FALSE(main().Button_polacz.enabled());
   }
-  MainBench b;
 };
 
 TEST_F(LogDownloadTest, FullDownloadShowsHeaderRecordsAndEndThenPollsAgain) {

@@ -3,9 +3,9 @@
 
 #include <regex>
 
+#include "LoggedInLog.h"
 #include "link/Commands.h"
 #include "pdf/PdfTestTools.h"
-#include "support/MainBench.h"
 
 namespace kx5 {
 namespace {
@@ -18,13 +18,8 @@ using pdf::test::RunTool;
 using pdf::test::SquashSpaces;
 using pdf::test::TempDir;
 using pdf::test::WriteFile;
-using test::MainBench;
-
-// A record of the given type at 2024-03-05 14:07:<second>, reading 293 (+21,5).
-Bytes Record(int type, int second) {
-  return {0x18, static_cast<std::uint8_t>(type << 4 | 3), 5,    14,
-          7,    static_cast<std::uint8_t>(second),        0x25, 0x01};
-}
+using test::LoggedInLog;
+constexpr auto Record = test::LogRecord;
 
 // Height of the first word `word` as pdftotext places it: a heading line is set larger than the body.
 double WordHeight(const std::filesystem::path& file, const std::string& word) {
@@ -36,22 +31,7 @@ double WordHeight(const std::filesystem::path& file, const std::string& word) {
   return std::stod(m[2]) - std::stod(m[1]);
 }
 
-struct LogPdfTest : ::testing::Test {
-  LogPdfTest() {
-    b.start();
-    b.host.clock = {2024, 3, 5, 14, 30, 0, 0};
-    EXPECT_TRUE(b.login());
-  }
-  TMain& main() { return *b.main; }
-  // Downloads the simulated device's log to its end.
-  void download() {
-    main().log.ButtonPobierz.Click();
-    ASSERT_TRUE(b.loop.runUntil(
-        [&] {
-          return !main().log.lines.empty() && main().log.lines.lines().back().text == " Koniec historii";
-        },
-        10s));
-  }
+struct LogPdfTest : ::testing::Test, LoggedInLog {
   std::string viewText() const {
     std::string text;
     for (const auto& line : b.main->log.lines.lines()) text += line.text + "\n";
@@ -63,7 +43,6 @@ struct LogPdfTest : ::testing::Test {
     b.host.fileAnswers = {answer};
     main().log.ButtonEksportPdf.Click();
   }
-  MainBench b;
   TempDir dir;
 };
 
