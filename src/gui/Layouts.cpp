@@ -20,6 +20,7 @@
 #include "app/TMain.h"
 #include "gui/FormView.h"
 #include "gui/LogChartView.h"
+#include "status/StatusFormat.h"
 
 namespace kx5 {
 
@@ -130,8 +131,14 @@ class Builder {
         w->setFixedWidth(FieldWidth(*w, 10, false));
     }
     if (auto widest = kWidestText.find(key); widest != kWidestText.end()) {
-      w->setMinimumWidth(w->fontMetrics().horizontalAdvance(widest->second) +
-                         2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4);
+      int text = w->fontMetrics().horizontalAdvance(widest->second);
+      // The modem's state: measured over every text its codes bring, since the widest in letters
+      // is not the widest on the screen.
+      if (key == "StatusBar")
+        for (int code = 0; code < 256; ++code)
+          text = std::max(
+              text, w->fontMetrics().horizontalAdvance(Q(ModemStateText(static_cast<std::uint8_t>(code)))));
+      w->setMinimumWidth(text + 2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4);
       w->setSizePolicy(QSizePolicy::Ignored, w->sizePolicy().verticalPolicy());
       if (auto* label = qobject_cast<QLabel*>(w); label && c.kind() == ControlKind::Label)
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
