@@ -27,6 +27,8 @@ struct ConfigParameter {
 };
 
 inline constexpr std::size_t kParameterCount = 41;
+// The parameters with rules of their own, by read code.
+inline constexpr std::uint8_t kSmsCentreCode = 6, kMatrixCode = 48, kOptionsCode = 50, kTempSettingsCode = 70;
 inline constexpr std::uint16_t kReadWait = kLongTimeout;
 inline constexpr std::size_t kMatrixSize = 16;
 inline constexpr std::size_t kOptionsSize = 13;

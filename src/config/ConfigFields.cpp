@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "config/ConfigCatalogue.h"
 #include "config/TempFormat.h"
 #include "platform/Cp1250.h"
 
@@ -25,7 +26,9 @@ struct Table {
 
   FieldMeta& add(std::string key, std::string label, K kind, G group, DevicePlace device, FilePlace file,
                  std::string control, int index = 0) {
-    FieldMeta m{std::move(key), std::move(label), kind, group, 0, device, file, std::move(control)};
+    const Color confirmed = kind == K::Text ? FindParameter(device.readCode)->confirmed : clWindow;
+    FieldMeta m{std::move(key), std::move(label),   kind,     group, 0, device,
+                file,           std::move(control), confirmed};
     m.index = index;
     rows.push_back(std::move(m));
     return rows.back();
@@ -63,8 +66,10 @@ struct Table {
          [](Configuration& c, int) -> Bytes& { return c.statusQuery; });
     number("OptionsRecord.SmsLimit", "Limit SMS", K::Number, G::Phones, {kOptions, 1}, {30}, "Edit_LimitSMS",
            [](Configuration& c, int) -> std::uint8_t& { return c.smsLimit; });
+    rows.back().confirmed = clConfirmedNumber;
     number("OptionsRecord.VoiceLimit", "Limit Voice", K::Number, G::Phones, {kOptions, 2}, {31},
            "Edit_LimitVoice", [](Configuration& c, int) -> std::uint8_t& { return c.voiceLimit; });
+    rows.back().confirmed = clConfirmedNumber;
 
     // "Wejścia": IN1 to IN5, then "Bateria" and "Zasilanie".
     for (int i = 0; i < Configuration::kInputs; ++i) {

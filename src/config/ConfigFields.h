@@ -12,6 +12,7 @@
 
 #include "config/Configuration.h"
 #include "platform/Bytes.h"
+#include "platform/Color.h"
 
 namespace kx5 {
 
@@ -59,6 +60,10 @@ struct FieldMeta {
   DevicePlace device;
   FilePlace file;
   std::string control;  // the control that shows it
+  Color confirmed;      // its control's colour while the value is as in the device
+
+  // Its control's colour before any read: a check box's is the button face.
+  Color startColor() const { return kind == FieldKind::Flag ? clBtnFace : confirmed; }
 
   FieldValue get(const Configuration& config) const;
   void set(Configuration& config, const FieldValue& value) const;

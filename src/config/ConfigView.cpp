@@ -18,31 +18,14 @@ constexpr std::string_view kDigits = "\r\b0123456789";
 constexpr std::string_view kPhoneChars = "\r\b+0123456789";
 constexpr std::string_view kMatrixRowParts[] = {"IN1", "IN2", "IN3", "IN4", "IN5", "T1", "T2", "T3"};
 constexpr char kPageLetters[] = {'T', 'S'};
-constexpr std::string_view kMatrixRowLabels[] = {"IN1", "IN2", "IN3", "IN4", "IN5", "T1", "BT", "ZS"};
 constexpr int kZsRow = 7;
 constexpr int kPinLength = 4;
 constexpr int kLimitDigits = 2;   // the daily limits take two digits from the keyboard
 constexpr int kNumberDigits = 3;  // times and hours: up to the byte's 255
 constexpr long long kByteMax = 255;
-const std::vector<std::string> kTempControlItemTexts = {"Brak", "T MIN", "T MAX", "T ALR"};
-constexpr std::uint8_t kNoItem = 0xFF;
-constexpr std::uint8_t kPotwFlag = 0x01, kAutoTestFlag = 0x02;
 
 void KeepOnly(char32_t& key, std::string_view allowed) {
   if (key > 0x7F || allowed.find(static_cast<char>(key)) == std::string_view::npos) key = 0;
-}
-
-std::string TextOfReply(const Bytes& data) {
-  Bytes text;
-  for (std::uint8_t b : data) {
-    if (b == 0) break;
-    text.push_back(b);
-  }
-  return DecodeCp1250(text);
-}
-
-std::uint8_t ItemIndexByte(const Control& combo) {
-  return static_cast<std::uint8_t>(combo.itemIndex() & 0xFF);
 }
 
 // The rows of alike controls, made in place from their table of names.
@@ -218,7 +201,7 @@ void ConfigView::createControls() {
     out.monostable.setText("M/B");
     out.monostable.setHint("Monostabilny - zaznaczony");
     out.time.setMaxLength(kNumberDigits);
-    out.tempControl.setItems(kTempControlItemTexts);
+    out.tempControl.setItems({std::begin(kTempControlItems), std::end(kTempControlItems)});
     out.labelOn.setText("Zał.");
     out.labelOff.setText("Wył.");
     out.labelTime.setText("T [s]");
@@ -360,186 +343,6 @@ void ConfigView::SetStartValues() {
   for (OutputGroup& out : outputs) {
     out.time.setColor(clWindow);
     out.tempControl.setColor(clWindow);
-  }
-}
-
-// ---- Codecs ----------------------------------------------------------------
-
-std::uint8_t ConfigView::EncodeOutputModes() const {
-  std::uint8_t modes = 0;
-  for (const Control* box : outputModeBoxes)
-    modes = static_cast<std::uint8_t>((modes << 1) | (box->checked() ? 1 : 0));
-  return modes;
-}
-
-void ConfigView::DecodeOutputModes(std::uint8_t modes) {
-  for (std::size_t i = 0; i < outputModeBoxes.size(); ++i)
-    outputModeBoxes[i]->setChecked(modes & (0x80 >> i));
-}
-
-Bytes ConfigView::EncodeNotifyMatrix() const {
-  Bytes value;
-  for (int row = 0; row < kMatrixRows; ++row)
-    for (Page page : {kSms, kVoice}) {
-      std::uint8_t b = 0;
-      for (int phone = 1; phone <= kPhones; ++phone)
-        b = static_cast<std::uint8_t>((b << 1) | (MatrixBox(row, page, phone).checked() ? 1 : 0));
-      value.push_back(b);
-    }
-  return value;
-}
-
-void ConfigView::DecodeNotifyMatrix(const Bytes& value) {
-  if (value.size() < kMatrixSize) return;
-  for (int row = 0; row < kMatrixRows; ++row)
-    for (Page page : {kSms, kVoice}) {
-      const std::uint8_t b = value[static_cast<std::size_t>(row * 2 + page)];
-      for (int phone = 1; phone <= kPhones; ++phone)
-        MatrixBox(row, page, phone).setChecked(b & (0x80 >> (phone - 1)));
-    }
-}
-
-void ConfigView::ClearNotifyMatrixMarks() {
-  for (auto& box : matrix_) box->setColor(clWindow);
-}
-
-// ---- Read replies, write values, confirmations ------------------------------
-
-void ConfigView::ApplyParameterReply(std::uint8_t code, const Bytes& data) {
-  const ConfigParameter* entry = FindParameter(code);
-  if (!entry) return;
-  switch (entry->kind) {
-    case ValueKind::Text: {
-      Control& c = control(entry->control);
-      c.setText(TextOfReply(data));
-      if (entry->readCode == kConfigCatalogue[1].readCode) {
-        // Only the number followed by exactly one zero byte names an operator.
-        Combo_operator.setItemIndex(kOtherOperator);
-        for (int i = 0; i < kOtherOperator; ++i) {
-          Bytes expected = toBytes(OperatorSmsCentres[static_cast<std::size_t>(i)].number);
-          expected.push_back(0);
-          if (data == expected) Combo_operator.setItemIndex(i);
-        }
-      }
-      c.setColor(entry->confirmed);
-      return;
-    }
-    case ValueKind::NotifyMatrix:
-      if (data.size() < kMatrixSize) return ShowNotFromDevice(*entry);
-      DecodeNotifyMatrix(data);
-      ClearNotifyMatrixMarks();
-      return;
-    case ValueKind::OptionsRecord: {
-      const auto r = OptionsRecord::Decode(data);
-      if (!r) return ShowNotFromDevice(*entry);
-      DecodeOutputModes(r->outputModes);
-      Edit_LimitSMS.setText(std::to_string(r->smsLimit));
-      Edit_LimitSMS.setColor(clConfirmedNumber);
-      Edit_LimitVoice.setText(std::to_string(r->voiceLimit));
-      Edit_LimitVoice.setColor(clConfirmedNumber);
-      for (std::size_t i = 0; i < 4; ++i) outputs[i].time.setText(std::to_string(r->outTime[i]));
-      BoxPotw.setChecked(r->optionFlags & kPotwFlag);
-      BoxAutoTest.setChecked(r->optionFlags & kAutoTestFlag);
-      IleTest.setText(std::to_string(r->autoTestHours));
-      for (std::size_t i = 0; i < 4; ++i) outputs[i].tempControl.setItemIndex(r->outTempControl[i]);
-      SetConfirmed(*entry);
-      return;
-    }
-    case ValueKind::TempSettings: {
-      const auto t = TempSettings::Decode(data);
-      if (!t) return ShowNotFromDevice(*entry);
-      TempMin = t->tempMin;
-      TempMax = t->tempMax;
-      TempCorrection = t->tempCorrection;
-      TempLimitsKnown = true;
-      ShowTempMin();
-      ShowTempMax();
-      ShowTempCorrection();
-      TempZapisz.setText(std::to_string(t->recordPeriod));
-      SetConfirmed(*entry);
-      return;
-    }
-  }
-}
-
-void ConfigView::ShowNotFromDevice(const ConfigParameter& entry) {
-  const auto paint = [](Control& c, Color start) {
-    if (c.color() != clRed) c.setColor(start);
-  };
-  switch (entry.kind) {
-    case ValueKind::Text:
-      paint(control(entry.control), entry.confirmed);  // an edit starts in its confirmed colour
-      return;
-    case ValueKind::NotifyMatrix:
-      for (auto& box : matrix_) paint(*box, clBtnFace);
-      return;
-    case ValueKind::OptionsRecord:
-      for (Control* c : outputModeBoxes) paint(*c, clBtnFace);
-      paint(BoxPotw, clBtnFace);
-      paint(BoxAutoTest, clBtnFace);
-      paint(Edit_LimitSMS, clConfirmedNumber);
-      paint(Edit_LimitVoice, clConfirmedNumber);
-      paint(IleTest, clWindow);
-      for (std::size_t i = 0; i < 4; ++i) {
-        paint(outputs[i].time, clWindow);
-        paint(outputs[i].tempControl, clWindow);
-      }
-      return;
-    case ValueKind::TempSettings:
-      for (Control* c : {&Edit_T1Max, &Edit_T1Min, &Edit_T1Korekta, &TempZapisz}) paint(*c, clWindow);
-      return;
-  }
-}
-
-Bytes ConfigView::ParameterValue(const ConfigParameter& entry) const {
-  switch (entry.kind) {
-    case ValueKind::Text: {
-      const Control& c = control(entry.control);
-      auto bytes = EncodeCp1250(c.text());
-      if (!bytes) throw std::invalid_argument("Pole " + c.name() + " zawiera znak spoza Windows-1250");
-      return *bytes;
-    }
-    case ValueKind::NotifyMatrix:
-      return EncodeNotifyMatrix();
-    case ValueKind::OptionsRecord: {
-      OptionsRecord r;
-      r.outputModes = EncodeOutputModes();
-      r.smsLimit = NumberFieldByte(Edit_LimitSMS.text());
-      r.voiceLimit = NumberFieldByte(Edit_LimitVoice.text());
-      for (std::size_t i = 0; i < 4; ++i) r.outTime[i] = NumberFieldByte(outputs[i].time.text());
-      r.optionFlags = static_cast<std::uint8_t>((BoxPotw.checked() ? kPotwFlag : 0) |
-                                                (BoxAutoTest.checked() ? kAutoTestFlag : 0));
-      r.autoTestHours = NumberFieldByte(IleTest.text());
-      for (std::size_t i = 0; i < 4; ++i) r.outTempControl[i] = ItemIndexByte(outputs[i].tempControl);
-      return r.Encode();
-    }
-    case ValueKind::TempSettings:
-      return TempSettings{TempMin, TempMax, TempCorrection, NumberFieldByte(TempZapisz.text())}.Encode();
-  }
-  return {};
-}
-
-void ConfigView::SetConfirmed(const ConfigParameter& entry) {
-  switch (entry.kind) {
-    case ValueKind::Text:
-      control(entry.control).setColor(entry.confirmed);
-      return;
-    case ValueKind::NotifyMatrix:
-      ClearNotifyMatrixMarks();
-      return;
-    case ValueKind::OptionsRecord:
-      for (Control* c : outputModeBoxes) c->setColor(clWindow);
-      for (Control* c : {&BoxPotw, &BoxAutoTest, &IleTest}) c->setColor(clWindow);
-      for (std::size_t i = 0; i < 4; ++i) {
-        outputs[i].time.setColor(clWindow);
-        outputs[i].tempControl.setColor(clWindow);
-      }
-      Edit_LimitSMS.setColor(clConfirmedNumber);
-      Edit_LimitVoice.setColor(clConfirmedNumber);
-      return;
-    case ValueKind::TempSettings:
-      for (Control* c : {&Edit_T1Max, &Edit_T1Min, &Edit_T1Korekta, &TempZapisz}) c->setColor(clWindow);
-      return;
   }
 }
 

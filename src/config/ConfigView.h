@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "config/ConfigCatalogue.h"
+#include "config/ConfigFields.h"
+#include "config/Configuration.h"
 #include "controls/Control.h"
 #include "platform/Bytes.h"
 #include "platform/Settings.h"
@@ -101,6 +103,17 @@ class ConfigView {
   // The control of a catalogue entry or of a file field, by its name.
   Control& control(std::string_view name) const;
 
+  // The configuration value into the controls, as a file puts it there: values
+  // only, never colours; the controls' rules run as for any change.
+  void Show(const Configuration& config);
+  // What the controls hold now. Throws std::invalid_argument when a number field
+  // holds no whole number or a text a character outside Windows-1250.
+  Configuration Take() const;
+  // One field each way; Take of one parameter's fields only (the rest start values).
+  void ShowField(const FieldMeta& field, const Configuration& config);
+  void TakeField(const FieldMeta& field, Configuration& config) const;
+  Configuration TakeParameter(const ConfigParameter& entry) const;
+
   // Codecs between the controls and the device's records.
   std::uint8_t EncodeOutputModes() const;
   void DecodeOutputModes(std::uint8_t modes);
@@ -174,6 +187,7 @@ class ConfigView {
   void createControls();
   void attachRules();
   void NumberExit(Control& field, const char* fallback, bool atLeastOne);
+  std::uint8_t& tempByte(const FieldMeta& field);
   std::function<void()> guarded(std::function<void()> handler) const;
 
   Form& form_;
