@@ -252,7 +252,9 @@ std::optional<std::string> KeepBackup(Host& host, bool simulated, const Bytes& f
   std::filesystem::create_directories(folder, ec);
   if (ec) return fail(ec.message());
   const LocalDateTime t = host.localTime();
-  const std::string stem = kBackupPrefix + std::to_string(t.year) + "-" + TwoDigits(t.month) + "-" +
+  char year[16];
+  std::snprintf(year, sizeof year, "%04d", t.year);  // four digits, as ListBackups reads them
+  const std::string stem = kBackupPrefix + std::string(year) + "-" + TwoDigits(t.month) + "-" +
                            TwoDigits(t.day) + "_" + TwoDigits(t.hour) + "-" + TwoDigits(t.minute) + "-" +
                            TwoDigits(t.second);
   std::filesystem::path path = std::filesystem::path(folder) / (stem + kBackupExt);

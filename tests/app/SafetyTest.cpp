@@ -308,5 +308,24 @@ TEST_F(SafetyTest, AFirmwareUpdateOffersToKeepTheConfigurationFirst) {
   EXPECT_EQ(b.host.texts().back(), "Nie zachowano konfiguracji: aktualizacja nie zostanie rozpoczęta");
 }
 
+TEST_F(SafetyTest, AnUpdateDoesNotStartWhenTheBackupsFolderCannotHoldTheCopy) {
+  int windows = 0;
+  b.host.onModal = [&](Form& form) {
+    if (dynamic_cast<TFboot*>(&form)) ++windows;
+  };
+  std::ofstream(fs::path(b.host.data) / "backups") << "a file where the folder goes";
+  b.host.answers = {MsgAnswer::Yes};
+  main().ButtonFirmware.Click();
+  EXPECT_EQ(windows, 0);
+  EXPECT_TRUE(b.port.sentFramesWithCode(cmd::kRestart).empty());
+  const auto said = b.host.texts();
+  ASSERT_EQ(said.size(), 3u);
+  EXPECT_EQ(
+      said[1].rfind("Nie zapisano kopii zapasowej konfiguracji w folderze " + b.host.data + "/backups: ", 0),
+      0u)
+      << said[1];
+  EXPECT_EQ(said[2], "Nie zachowano konfiguracji: aktualizacja nie zostanie rozpoczęta");
+}
+
 }  // namespace
 }  // namespace kx5
