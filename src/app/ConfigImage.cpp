@@ -11,6 +11,7 @@
 #include "controls/Control.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1250.h"
+#include "platform/FileAccess.h"
 #include "platform/Host.h"
 #include "platform/Settings.h"
 
@@ -218,15 +219,15 @@ std::optional<std::vector<Bytes>> LoadConfigFileValues(Host& host, const std::st
 std::string BackupFolder(Host& host, bool simulated) {
   const std::string data = host.dataFolder();
   if (data.empty()) return {};
-  return (std::filesystem::path(data) / (simulated ? kSimulatedBackupsSubfolder : kBackupsSubfolder))
-      .string();
+  return PathToUtf8(PathFromUtf8(data) / (simulated ? kSimulatedBackupsSubfolder : kBackupsSubfolder));
 }
 
 std::vector<std::string> ListBackups(const std::string& folder) {
   std::vector<std::pair<std::array<int, 7>, std::string>> found;
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
+  for (std::filesystem::directory_iterator it(PathFromUtf8(folder), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::string name = PathToUtf8(it->path().filename());
     std::error_code kind;
     if (const auto time = BackupTime(name); time && it->is_regular_file(kind))
       found.emplace_back(*time, name);
@@ -249,7 +250,8 @@ std::optional<std::string> KeepBackup(Host& host, bool simulated, const Bytes& f
     return std::nullopt;
   };
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  const std::filesystem::path place = PathFromUtf8(folder);
+  std::filesystem::create_directories(place, ec);
   if (ec) return fail(ec.message());
   const LocalDateTime t = host.localTime();
   char year[16];
@@ -257,21 +259,21 @@ std::optional<std::string> KeepBackup(Host& host, bool simulated, const Bytes& f
   const std::string stem = kBackupPrefix + std::string(year) + "-" + TwoDigits(t.month) + "-" +
                            TwoDigits(t.day) + "_" + TwoDigits(t.hour) + "-" + TwoDigits(t.minute) + "-" +
                            TwoDigits(t.second);
-  std::filesystem::path path = std::filesystem::path(folder) / (stem + kBackupExt);
+  std::filesystem::path path = place / (stem + kBackupExt);
   for (int n = 2; std::filesystem::exists(path, ec); ++n)
-    path = std::filesystem::path(folder) / (stem + "_" + TwoDigits(n) + kBackupExt);
+    path = place / (stem + "_" + TwoDigits(n) + kBackupExt);
   const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
   std::string why;
-  if (!WriteFileAtomically(path.string(), bytes, &why)) return fail(why);
+  if (!WriteFileAtomically(PathToUtf8(path), bytes, &why)) return fail(why);
   // The oldest go first, by the time in their names; the new one stays even
   // when names from a clock set ahead sort after it.
-  const std::string written = path.filename().string();
+  const std::string written = PathToUtf8(path.filename());
   std::vector<std::string> others = ListBackups(folder);
   std::erase(others, written);
   for (std::size_t i = 0; i + kBackupsKept < others.size() + 1; ++i)
-    std::filesystem::remove(std::filesystem::path(folder) / others[i], ec);
+    std::filesystem::remove(place / PathFromUtf8(others[i]), ec);
   if (!std::filesystem::is_regular_file(path, ec)) return fail(written + " zniknął zaraz po zapisaniu");
-  return path.string();
+  return PathToUtf8(path);
 }
 
 }  // namespace kx5

@@ -10,6 +10,7 @@
 #include "app/TMain.h"
 #include "configfile/ConfigFile.h"
 #include "link/Commands.h"
+#include "platform/FileAccess.h"
 
 namespace kx5 {
 
@@ -167,7 +168,7 @@ void TMain::Kopie1Click() {
   // The folder of the device connected last: a simulated one keeps its backups apart.
   const std::string folder = BackupFolder(host, simulatedDevice_);
   std::error_code ignored;
-  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+  if (!folder.empty()) std::filesystem::create_directories(PathFromUtf8(folder), ignored);
   if (folder.empty() || !host.openFolder(folder)) {
     outcomes.Record(Outcome::Failed);
     host.messageBox(MsgIcon::Error, kNoBackupFolder + folder, MsgButtons::Ok);

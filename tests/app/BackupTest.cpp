@@ -8,6 +8,7 @@
 #include "app/ConfigImage.h"
 #include "link/Commands.h"
 #include "platform/Cp1250.h"
+#include "platform/FileAccess.h"
 #include "sim/SimulatedPort.h"
 #include "support/MainBench.h"
 
@@ -111,6 +112,19 @@ TEST(BackupTest, TwoBackupsOfOneSecondSortByTheirNumberNotTheirSpelling) {
   }
   EXPECT_EQ(paths[1], "kx5_2026-12-15_09-30-05_02.ncf");
   EXPECT_EQ(ListBackups((fs::path(b.host.data) / "backups").string()), paths);
+}
+
+// The data folder comes as UTF-8 (a user named with Polish letters); on Windows it
+// must not be read in the system's code page.
+TEST(BackupTest, ADataFolderWithPolishLettersHoldsItsBackups) {
+  test::MainBench b;
+  b.host.data += "/Użytkownik Łódź";
+  std::string error;
+  const auto path = KeepBackup(b.host, false, Bytes{1}, error);
+  ASSERT_TRUE(path) << error;
+  EXPECT_EQ(PathFromUtf8(*path).parent_path(), PathFromUtf8(b.host.data) / "backups") << *path;
+  EXPECT_TRUE(fs::is_regular_file(PathFromUtf8(*path)));
+  EXPECT_EQ(ListBackups(BackupFolder(b.host, false)).size(), 1u);
 }
 
 struct OfferBench {
@@ -220,7 +234,7 @@ TEST(OfferBackupTest, NothingIsWrittenWhenTheCopyCannotBeKept) {
         0u)
         << last;
     if (c.outcome == Outcome::WriteFailed) {
-      EXPECT_NE(last.find(t.b.host.data + "/backups: "), std::string::npos) << last;
+      EXPECT_NE(last.find(BackupFolder(t.b.host, false) + ": "), std::string::npos) << last;
     }
     EXPECT_FALSE(t.b.main->FormProgres.visible());
     if (c.outcome != Outcome::NoAnswer) {

@@ -274,7 +274,7 @@ TEST_F(SafetyTest, AFolderThatCannotHoldTheBackupIsReportedByNameButTheReadStand
   EXPECT_TRUE(main().TransferReport().backup.empty());
   ASSERT_EQ(b.host.messages.size(), 1u);
   const std::string named =
-      "Nie zapisano kopii zapasowej konfiguracji w folderze " + b.host.data + "/backups: ";
+      "Nie zapisano kopii zapasowej konfiguracji w folderze " + BackupFolder(b.host, false) + ": ";
   EXPECT_EQ(b.host.messages[0].text.rfind(named, 0), 0u) << b.host.messages[0].text;
   EXPECT_GT(b.host.messages[0].text.size(), named.size()) << "the system's reason follows";
   EXPECT_EQ(main().PasekStanu.text(), b.host.messages[0].text);
@@ -321,7 +321,8 @@ TEST_F(SafetyTest, AnUpdateDoesNotStartWhenTheBackupsFolderCannotHoldTheCopy) {
   const auto said = b.host.texts();
   ASSERT_EQ(said.size(), 3u);
   EXPECT_EQ(
-      said[1].rfind("Nie zapisano kopii zapasowej konfiguracji w folderze " + b.host.data + "/backups: ", 0),
+      said[1].rfind(
+          "Nie zapisano kopii zapasowej konfiguracji w folderze " + BackupFolder(b.host, false) + ": ", 0),
       0u)
       << said[1];
   EXPECT_EQ(said[2], "Nie zachowano konfiguracji: aktualizacja nie zostanie rozpoczęta");
