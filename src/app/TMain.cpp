@@ -338,6 +338,7 @@ void TMain::Button_polaczClick() {
       if (!engine.WaitForReply(kShortTimeout, cmd::kLogin)) return;
       const Bytes& reply = engine.ReplyData();
       if (!reply.empty() && reply[0] == 'T') {
+        configKnown_ = false;  // a new connection: what the device holds is not known yet
         ShowLoggedIn();
         outcomes.Record(Outcome::Done);
       } else {
@@ -352,6 +353,7 @@ void TMain::Button_polaczClick() {
 }
 
 void TMain::ShowConnected() {
+  simulatedDevice_ = ComPort.simulated();
   Edit_status.setText("POŁĄCZONY");
   Edit_status.setColor(clLime);
   ComCombo.setEnabled(false);

@@ -25,11 +25,13 @@ constexpr CommandInfo kCommands[] = {
      "Log in, read all 41 parameters and save them as a configuration file (its password\n"
      "field holds the password used), log out. A parameter the device did not send in\n"
      "full is named on standard error, and no file is written (an existing one stays)."},
-    {"write-config", 1, "write-config [--no-verify] FILE.ncf",
+    {"write-config", 1, "write-config [--no-verify] [--backup COPY.ncf] FILE.ncf",
      "Open the configuration file, log in (with --password if given, else the password\n"
      "stored in the file), write all 41 parameters, read them back and compare, log out.\n"
-     "Fails (exit 1) naming each field the device holds otherwise. --no-verify skips\n"
-     "the read-back."},
+     "Fails (exit 1) naming each field the device holds otherwise, or the parameter the\n"
+     "read-back (\"odczyt kontrolny\") got no whole answer to. --no-verify skips the\n"
+     "read-back. --backup first reads the device's configuration and saves it to COPY.ncf\n"
+     "and to the backups folder; nothing is written when either fails."},
     {"show-config", 1, "show-config FILE.ncf", "Print the fields of a configuration file. No device."},
     {"diff", 1, "diff FILE.ncf [OTHER.ncf]",
      "Log in, read the configuration and print each field that differs from the file,\n"
@@ -53,8 +55,8 @@ constexpr CommandInfo kCommands[] = {
     {"passwd", 1, "passwd NEW", "Log in, change the access password to NEW (4 digits), log out."},
     {"firmware", 1, "firmware [--backup FILE.ncf] FILE.nfr",
      "No login: restart the device into its bootloader and send the file block by block.\n"
-     "--backup first logs in, reads the configuration and saves it to FILE.ncf (and to\n"
-     "the backups folder); the update does not start when that fails."},
+     "--backup first logs in, reads the configuration and saves it to FILE.ncf and to\n"
+     "the backups folder; the update does not start when either fails."},
 };
 
 const CommandInfo* findCommand(const std::string& name) {
@@ -92,6 +94,15 @@ bool checkOutputName(const std::string& name, std::string& error) {
   return false;
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code ec[4];
+  const auto pa = std::filesystem::weakly_canonical(std::filesystem::absolute(PathFromUtf8(a), ec[0]), ec[1]);
+  const auto pb = std::filesystem::weakly_canonical(std::filesystem::absolute(PathFromUtf8(b), ec[2]), ec[3]);
+  for (const auto& e : ec)
+    if (e) return a == b;
+  return pa == pb;
+}
+
 }  // namespace
 
 std::string Usage() {
@@ -114,7 +125,8 @@ std::string Usage() {
       "adapter plugged in after the script started), then runs the command.\n"
       "kx5ctl COMMAND --help describes one command.\n\n"
       "Every configuration read is also kept in the backups folder of the program's data\n"
-      "folder (the newest 200).\n\n"
+      "folder (the newest 200 by the time in their names), a simulated device's apart in\n"
+      "backups-sim; a backup that cannot be kept names the folder and fails the command.\n\n"
       "Exit codes: 0 done; 1 the device did not answer an exchange (the logout included),\n"
       "sent less than it should, a write did not verify, or a file could not be written;\n"
       "2 usage; 3 bad file; 4 the port cannot be opened; 5 password refused;\n"
@@ -223,11 +235,16 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
     error = "--no-verify belongs to the command write-config";
     return std::nullopt;
   }
-  if (o.backup && o.command != "firmware") {
-    error = "--backup belongs to the command firmware";
+  if (o.backup && o.command != "firmware" && o.command != "write-config") {
+    error = "--backup belongs to the commands write-config and firmware";
     return std::nullopt;
   }
   if (o.backup && !checkOutputName(*o.backup, error)) return std::nullopt;
+  // The copy would replace the file before it is read for the write.
+  if (o.backup && o.command == "write-config" && sameFile(*o.backup, o.args[0])) {
+    error = "--backup needs a file other than the one written";
+    return std::nullopt;
+  }
   if (o.yes && o.command != "clear-log") {
     error = "--yes belongs to the command clear-log";
     return std::nullopt;

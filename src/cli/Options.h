@@ -29,7 +29,7 @@ struct Options {
   std::optional<std::string> out, pdf, csv;
   bool yes = false;
   bool verify = true;                 // write-config reads back and compares; --no-verify
-  std::optional<std::string> backup;  // firmware: the configuration saved first
+  std::optional<std::string> backup;  // write-config, firmware: the device's configuration saved first
   std::chrono::seconds idleTimeout{15};
   // --wait-port: how long the port given by --port may take to appear.
   std::optional<std::chrono::seconds> waitPort;

@@ -43,6 +43,10 @@ class SerialPort {
   virtual bool setDtr(bool on) = 0;
   virtual bool setRts(bool on) = 0;
 
+  // True while the open line leads to a simulated device rather than a real one:
+  // what is kept of that device (its backups) stays apart from a real device's.
+  virtual bool simulated() const { return false; }
+
   // Called on the loop's thread with the bytes that arrived since the previous call.
   std::function<void(const Bytes&)> onReceive;
   // Called on the loop's thread when an open port fails (a USB adapter pulled out).

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/ConfigImage.h"
 #include "link/Commands.h"
 #include "link/Frame.h"
 #include "support/MainBench.h"
@@ -197,9 +196,8 @@ TEST_P(HeldBackBehindAFailure, IsDroppedWhenTheExchangeFailsFinally) {
   b.device.faults.silent = true;
   b.loop.post(1000ms, [&] { button.Click(); });  // inside the next poll's wait
   b.loop.runFor(60s);
-  std::vector<std::string> shown{"Brak odpowiedzi z KX-5"};
-  // Logged in, the update first offers to keep the configuration (the fake host answers "Nie").
-  if (std::string(GetParam().name) == "Firmware") shown.insert(shown.begin(), kOfferBackup);
+  // The copy offered before an update or a write belongs to its command: dropped with it, never asked.
+  const std::vector<std::string> shown{"Brak odpowiedzi z KX-5"};
   EXPECT_EQ(b.host.texts(), shown);
   ASSERT_EQ(b.host.messages.size(), shown.size());
   const Millis failedAt = b.host.messages.back().at;

@@ -40,6 +40,15 @@ TEST(ParseArguments, LogOptions) {
   EXPECT_EQ(o->idleTimeout, std::chrono::seconds(5));
 }
 
+TEST(ParseArguments, BackupBelongsToWriteConfigAndFirmware) {
+  for (const char* command : {"write-config", "firmware"}) {
+    std::string error;
+    const auto o = parse({command, "--backup", "kopia.ncf", "plik"}, error);
+    ASSERT_TRUE(o) << command << ": " << error;
+    EXPECT_EQ(o->backup, "kopia.ncf");
+  }
+}
+
 TEST(ParseArguments, UsageErrors) {
   const std::vector<std::vector<std::string>> bad = {
       {},
@@ -58,6 +67,9 @@ TEST(ParseArguments, UsageErrors) {
       {"--wait-port", "10", "status"},  // no port to wait for
       {"--port", "COM1", "--wait-port", "0", "status"},
       {"--port", "COM1", "--wait-port", "soon", "status"},
+      {"read-config", "--backup", "b.ncf", "a.ncf"},
+      {"write-config", "--backup", "a.ncf", "a.ncf"},  // the copy would replace the file to write
+      {"write-config", "--backup", "./a.ncf", "a.ncf"},
   };
   for (const auto& args : bad) {
     std::string error;

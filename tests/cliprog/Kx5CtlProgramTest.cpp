@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ChildRun.h"
+#include "configfile/ConfigFile.h"
 #include "pdf/PdfTestTools.h"
 #include "platform/Cp1250.h"
 #include "simapp/SimClient.h"
@@ -94,12 +95,16 @@ class Kx5CtlProgram : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  // The program's data folder as kx5ctl finds it under XDG_DATA_HOME.
+  std::filesystem::path data() const { return dir_ / "data" / "KX-5" / "KX-5 Konfig"; }
 
-  // kx5ctl with its settings kept in this test's folder, away from the user's.
+  // kx5ctl with its settings and data (the backups) kept in this test's folder, away from the user's.
   ChildResult Ctl(const std::vector<std::string>& args, std::chrono::seconds limit = kCtlLimit,
                   long long fileSizeLimit = -1) {
     auto result = RunChild(KX5CTL_PROGRAM, args, limit,
-                           {"XDG_CONFIG_HOME=" + dir_.string(), "HOME=" + dir_.string()}, fileSizeLimit);
+                           {"XDG_CONFIG_HOME=" + dir_.string(), "XDG_DATA_HOME=" + (dir_ / "data").string(),
+                            "HOME=" + dir_.string()},
+                           fileSizeLimit);
     EXPECT_FALSE(result.timedOut) << "kx5ctl " << args.back() << " hung";
     return result;
   }
@@ -446,6 +451,119 @@ TEST_F(Kx5CtlProgram, WaitPortGoesOnWhenThePortAppears) {
   EXPECT_EQ(never.exitCode, 4) << never.err;
   EXPECT_NE(never.err.find("Czekam na port"), std::string::npos) << never.err;
   EXPECT_NE(never.err.find("Port COM niedostępny"), std::string::npos) << never.err;
+}
+
+// `count` backup files named from `year`-01-01 00:00:00 on, a second apart; their names.
+std::set<std::string> FillBackups(const std::filesystem::path& folder, int count, int year) {
+  std::filesystem::create_directories(folder);
+  std::set<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "kx5_%04d-01-01_%02d-%02d-%02d.ncf", year, i / 3600, i / 60 % 60,
+                  i % 60);
+    WriteFile(folder / name, "old");
+    names.insert(name);
+  }
+  return names;
+}
+
+std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    names.insert(it->path().filename().string());
+  return names;
+}
+
+// A full folder of a real device's backups, and --simulate runs beside it: the
+// simulated device keeps its own folder, and every real backup stays.
+TEST_F(Kx5CtlProgram, SimulateKeepsItsBackupsApartFromARealDevices) {
+  const auto real = FillBackups(data() / "backups", 200, 2020);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--simulate", "read-config", path("sim.ncf")},
+        std::vector<std::string>{"--simulate", "diff", path("sim.ncf")}}) {
+    const auto result = Ctl(args);
+    EXPECT_EQ(result.exitCode, 0) << args[1] << ": " << result.err;
+  }
+  EXPECT_EQ(FilesIn(data() / "backups"), real);
+  EXPECT_EQ(FilesIn(data() / "backups-sim").size(), 2u);
+}
+
+// A clock once set ahead left 200 names that sort after today's: the new backup stays.
+TEST_F(Kx5CtlProgram, ANewBackupOutlivesNamesFromAClockSetAhead) {
+  const auto future = FillBackups(data() / "backups", 200, 2099);
+  Simulator sim({});
+  const auto result = Ctl({"--port", sim.port(), "read-config", path("a.ncf")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto now = FilesIn(data() / "backups");
+  ASSERT_EQ(now.size(), 200u);
+  std::vector<std::string> added;
+  for (const auto& name : now)
+    if (!future.count(name)) added.push_back(name);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(ReadFile(data() / "backups" / added[0]), ReadFile(path("a.ncf")));
+  EXPECT_FALSE(now.count(*future.begin())) << "the oldest by its name's time went";
+}
+
+// The backups folder cannot be made (a file holds its name): every command that
+// keeps a backup says so, naming the folder, and fails; a firmware update does
+// not start, and a write does not either.
+TEST_F(Kx5CtlProgram, ABackupsFolderThatCannotBeMadeIsNamedByEveryCommand) {
+  std::filesystem::create_directories(data());
+  WriteFile(data() / "backups", "a file where the folder goes");
+  {
+    Simulator source({});
+    ASSERT_EQ(Ctl({"--port", source.port(), "read-config", path("a.ncf")}).exitCode, 1);
+  }
+  ASSERT_TRUE(std::filesystem::exists(path("a.ncf")));
+  Bytes firmware = toBytes("nfr");
+  for (int i = 0; i < 200; ++i) firmware.push_back(static_cast<std::uint8_t>(i));
+  firmware.push_back(XorCheck(firmware));
+  WriteFile(path("fw.nfr"), std::string(firmware.begin(), firmware.end()));
+  const std::vector<std::vector<std::string>> cases = {
+      {"read-config", path("b.ncf")},
+      {"diff", path("a.ncf")},
+      {"report", path("raport.pdf")},
+      {"firmware", "--backup", path("k.ncf"), path("fw.nfr")},
+      {"write-config", "--backup", path("k.ncf"), path("a.ncf")},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0]);
+    Simulator sim({});
+    std::vector<std::string> all{"--port", sim.port()};
+    all.insert(all.end(), args.begin(), args.end());
+    const auto result = Ctl(all);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find("Nie zapisano kopii zapasowej konfiguracji w folderze " +
+                              (data() / "backups").string() + ": "),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("NIE WYŁĄCZAJ KX-5"), std::string::npos) << "the update started";
+    EXPECT_EQ(result.err.find("Zapis sprawdzony"), std::string::npos);
+  }
+  EXPECT_TRUE(std::filesystem::exists(path("raport.pdf"))) << "the report needs no backup";
+}
+
+// write-config --backup over the line: the device's configuration saved to the
+// file and the backups folder, then the file written and verified.
+TEST_F(Kx5CtlProgram, WriteConfigKeepsTheDevicesConfigurationFirst) {
+  WriteFile(path("source.state"), "param 8 2B3438363030313131323232\n");
+  {
+    Simulator source({"--state", path("source.state")});
+    ASSERT_EQ(Ctl({"--port", source.port(), "read-config", path("a.ncf")}).exitCode, 0);
+  }
+  WriteFile(path("target.state"), "param 8 2B3438393939\n");
+  Simulator target({"--state", path("target.state"), "--save-state", path("target.saved")});
+  const auto result =
+      Ctl({"--port", target.port(), "write-config", "--backup", path("kopia.ncf"), path("a.ncf")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  ASSERT_EQ(target.stop(), 0);
+  EXPECT_EQ(StateItems(ReadFile(path("target.saved")), "param 8"),
+            std::set<std::string>{"param 8 2B 34 38 36 30 30 31 31 31 32 32 32"});
+  EXPECT_NE(ReadFile(path("kopia.ncf")).find("+48999"), std::string::npos);
+  const auto kept = FilesIn(data() / "backups");
+  ASSERT_EQ(kept.size(), 2u);  // the source's read, and the target's before the write
+  EXPECT_EQ(ReadFile(data() / "backups" / *kept.rbegin()), ReadFile(path("kopia.ncf")));
 }
 
 }  // namespace
