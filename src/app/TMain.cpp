@@ -405,6 +405,8 @@ void TMain::ShowLoggedIn() {
 }
 
 void TMain::ShowLoggedOut() {
+  // A download cut off by a logout or a lost link: what came stays, marked as partial.
+  ShowPartialLogNote();
   LogStopFlag = true;
   statusPollEnabled_ = false;
   Edit_logon.setText("WYLOGOWANY");

@@ -226,6 +226,8 @@ class TMain : public Form, public LinkOwner {
   void LogEndReceived(const Bytes& data);
   void LogStoppedReceived(const Bytes& data);
   void ApplyLogIdleControls();
+  // A download that did not bring the whole log ends the view with a red note saying how much came.
+  void ShowPartialLogNote();
   // Closing a maintenance window allows the poll again; logged out, "POBIERZ" stays off.
   void StatusDisplayOnAfterWindow();
   // The log's PDF and CSV exports: the save dialog of the log's files, the write, and its message.

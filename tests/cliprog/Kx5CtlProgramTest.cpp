@@ -249,11 +249,10 @@ TEST_F(Kx5CtlProgram, LogAsCsvOverTheLine) {
   Simulator sim({"--state", path("device.state")});
   const auto result = Ctl({"--port", sim.port(), "log", "--csv", path("log")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(
-      ReadFile(path("log")),
-      "time,event,text,temperature\r\n"
-      "2018-11-15T09:05:07,4,\"2018-11-15  09:05:07       Zapis cykliczny temperatury   +21,5\",21.5\r\n"
-      "2024-01-31T00:00:00,13,\"2024-01-31  00:00:00  Alarm!, Niska temperatura  -0,5\",-0.5\r\n");
+  EXPECT_EQ(ReadFile(path("log")),
+            "\xEF\xBB\xBFtime;event;text;temperature\r\n"
+            "2018-11-15 09:05:07;4;2018-11-15  09:05:07       Zapis cykliczny temperatury   +21,5;21,5\r\n"
+            "2024-01-31 00:00:00;13;2024-01-31  00:00:00  Alarm!, Niska temperatura  -0,5;-0,5\r\n");
 }
 
 TEST_F(Kx5CtlProgram, WhatTheDeviceLeftUnsaidEndsInExitOne) {
