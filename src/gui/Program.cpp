@@ -73,6 +73,10 @@ std::optional<std::vector<PortInfo>> ProgramPorts::Enumerate() {
   return ports;
 }
 
+bool ProgramPorts::Present(const std::string& name) {
+  return name == sim::SimulatedPort::kPortName ? simulated : system_.Present(name);
+}
+
 Program::Program(const ProgramOptions& options, Host* host) {
   settings_ = options.settingsFile.isEmpty() ? std::make_unique<QtSettings>()
                                              : std::make_unique<QtSettings>(options.settingsFile);
@@ -80,6 +84,7 @@ Program::Program(const ProgramOptions& options, Host* host) {
   if (options.simulate) {
     simulator_ = std::make_unique<sim::SimulatedPort>(loop_, &port_);
     ports_.extra.insert(ports_.extra.begin(), {sim::SimulatedPort::kPortName, kSimulatorDeviceName});
+    ports_.simulated = true;
   }
   SerialPort& port = simulator_ ? static_cast<SerialPort&>(*simulator_) : port_;
   main_ = std::make_unique<TMain>(Services{loop_, port, host ? *host : qtHost_, *settings_, ports_});

@@ -42,7 +42,10 @@ void SetProgramIdentity();
 class ProgramPorts : public PortEnumerator {
  public:
   std::optional<std::vector<PortInfo>> Enumerate() override;
+  // The simulator is always there; any other port as the system finds it.
+  bool Present(const std::string& name) override;
   std::vector<PortInfo> extra;
+  bool simulated = false;  // "SIM" is the simulator, in the program
 
  private:
   QtPortEnumerator system_;

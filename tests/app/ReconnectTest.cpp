@@ -172,5 +172,28 @@ TEST_F(ReconnectTest, NothingIsWatchedForAPortLostBeforeTheLoginOrAfterConnectin
   EXPECT_EQ(t.watch().Label_stan_portu.text(), "");
 }
 
+// A port named on the command line is listed whether or not it is there: gone, it is not back
+// until it is there again.
+TEST_F(ReconnectTest, AListedPortThatIsNotThereIsNotBack) {
+  const PortInfo named{"/dev/pts/7", "/dev/pts/7"};
+  b.ports.list = std::vector<PortInfo>{named};
+  b.port.names = {named.name};
+  b.start();
+  ASSERT_TRUE(b.login());
+  b.ports.absent = {named.name};
+  b.port.names.clear();
+  b.port.close();
+  b.port.onFailure("Urządzenie odłączone");
+  b.loop.runFor(5s);
+  EXPECT_FALSE(watch().Button_ponownie.visible());
+  EXPECT_EQ(watch().Label_stan_portu.text(), "Czekam na powrót adaptera: /dev/pts/7 (55 s)");
+
+  b.ports.absent.clear();
+  b.port.names = {named.name};
+  b.loop.runFor(1s);
+  EXPECT_TRUE(watch().Button_ponownie.visible());
+  EXPECT_EQ(watch().Label_stan_portu.text(), "Adapter wrócił: /dev/pts/7");
+}
+
 }  // namespace
 }  // namespace kx5

@@ -19,6 +19,7 @@
 #include "RecordingHost.h"
 #include "app/TMain.h"
 #include "gui/FormWindows.h"
+#include "gui/Program.h"
 #include "link/Commands.h"
 #include "link/Frame.h"
 #include "platform/Settings.h"
@@ -138,6 +139,32 @@ TEST_F(ReplugTest, TheWindowOffersTheReturnedAdapterAndLogsInAgain) {
   EXPECT_FALSE(again->isVisible());
   EXPECT_TRUE(statusText().isEmpty());
   window.reset();
+  main.reset();
+}
+
+// A path given with --port stays in the port list while its device is gone: it is offered
+// again only once it is there again.
+TEST_F(ReplugTest, APathGivenByHandIsOfferedOnlyWhenItIsThereAgain) {
+  ASSERT_TRUE(folder.isValid());
+  ProgramPorts named;
+  named.extra = {{path, path}};
+  Plug();
+  main = std::make_unique<TMain>(Services{loop, port, host, settings, named});
+  main->Edit_haslo.setText("4321");
+  main->Button_polacz.Click();
+  ASSERT_TRUE(runUntil([&] { return main->LoggedIn(); }, 5s));
+
+  Unplug();
+  ASSERT_TRUE(runUntil([&] { return !main->LoggedIn(); }, 5s));
+  runUntil([] { return false; }, 3500ms);  // three readings of the list, each naming the path
+  EXPECT_FALSE(main->reconnect.Button_ponownie.visible());
+  EXPECT_EQ(main->reconnect.Label_stan_portu.text().rfind("Czekam na powrót adaptera: " + path, 0), 0u)
+      << main->reconnect.Label_stan_portu.text();
+
+  Plug();
+  ASSERT_TRUE(runUntil([&] { return main->reconnect.Button_ponownie.visible(); }, 3s));
+  main->reconnect.Button_ponownie.Click();
+  ASSERT_TRUE(runUntil([&] { return main->LoggedIn(); }, 5s));
   main.reset();
 }
 
