@@ -52,7 +52,9 @@ TEST_F(ReconnectTest, TheSameAdapterBackUnderAnotherNameIsOfferedAndOneClickLogs
   // The lost device's path as before: logged out with the message, and waiting.
   EXPECT_FALSE(main().LoggedIn());
   ASSERT_FALSE(b.host.messages.empty());
-  EXPECT_EQ(b.host.messages.back().text, "Port COM niedostępny");
+  EXPECT_EQ(
+      b.host.messages.back().text.rfind("Port COM niedostępny\nUtracono połączenie z portem ttyUSB0.", 0), 0u)
+      << b.host.messages.back().text;
   EXPECT_EQ(main().Edit_status.text(), "ROZŁĄCZONY");
   EXPECT_EQ(watch().Label_stan_portu.text(),
             "Czekam na powrót adaptera: FT232R USB UART, FTDI, nr A10K3XYZ (/dev/ttyUSB0) (60 s)");

@@ -384,10 +384,11 @@ TEST_F(Kx5CtlProgram, FailuresEndWithTheirExitCodes) {
     int exitCode;
     const char* message;
   };
+  // A port with nothing behind it, or none at all: what to check, naming the port.
   const Case cases[] = {
-      {{"--silent"}, 1, "Brak odpowiedzi z KX-5"},
+      {{"--silent"}, 1, "Brak odpowiedzi z KX-5\nPort PORT jest otwarty, ale nic na nim nie odpowiada."},
       {{"--refuse-password"}, 5, "Błędne hasło"},
-      {{}, 4, "Port COM niedostępny"},
+      {{}, 4, "Port COM niedostępny\nNie można otworzyć portu PORT.\n\nSprawdź:"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -399,7 +400,9 @@ TEST_F(Kx5CtlProgram, FailuresEndWithTheirExitCodes) {
     }
     const auto result = Ctl({"--port", port, "status"});
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    std::string message = c.message;
+    if (const auto at = message.find("PORT"); at != std::string::npos) message.replace(at, 4, port);
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
   }
 }

@@ -106,10 +106,12 @@ TEST_F(ReplugTest, TheWindowOffersTheReturnedAdapterAndLogsInAgain) {
   ASSERT_TRUE(runUntil([&] { return main->LoggedIn(); }, 5s));
 
   Unplug();
-  const auto shown = [&](const char* text) {
-    return std::find(host.messages.begin(), host.messages.end(), text) != host.messages.end();
+  const auto shown = [&](const std::string& start) {
+    return std::any_of(host.messages.begin(), host.messages.end(),
+                       [&](const std::string& m) { return m.rfind(start, 0) == 0; });
   };
-  ASSERT_TRUE(runUntil([&] { return shown("Port COM niedostępny"); }, 5s));
+  ASSERT_TRUE(
+      runUntil([&] { return shown("Port COM niedostępny\nUtracono połączenie z portem " + path); }, 5s));
   EXPECT_FALSE(main->LoggedIn());
   EXPECT_EQ(qobject_cast<QLineEdit*>(widget(main->Edit_logon))->text(), "WYLOGOWANY");
   EXPECT_TRUE(statusText().startsWith("Czekam na powrót adaptera: FT232R USB UART, FTDI, nr A10K3XYZ"))
