@@ -144,7 +144,8 @@ void TMain::ButtonKasujClick() {
   // Run as a command: no status poll may start while the erase waits for its reply.
   engine.RunCommand("log erase", [this] {
     host.beep();
-    if (host.messageBox(MsgIcon::Warning, "Czy skasować rejestr zdarzeń ?", MsgButtons::YesNo) !=
+    // It cannot be undone: Enter answers "Nie".
+    if (host.messageBox(MsgIcon::Warning, "Czy skasować rejestr zdarzeń ?", MsgButtons::YesNoDefaultNo) !=
         MsgAnswer::Yes)
       return;
     engine.SendFrame(cmd::kLogErase, toBytes("x"));

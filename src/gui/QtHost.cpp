@@ -44,14 +44,18 @@ void QtHost::beep() { QApplication::beep(); }
 MsgAnswer QtHost::messageBox(MsgIcon icon, const std::string& text, MsgButtons buttons) {
   static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Critical, QMessageBox::Information,
                                                  QMessageBox::Warning, QMessageBox::Question};
+  const bool question = AsksYesOrNo(buttons);
   QMessageBox box(kIcons[static_cast<int>(icon)], kMainCaption, QString::fromStdString(text),
-                  buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                  parent_);
-  box.button(buttons == MsgButtons::YesNo ? QMessageBox::Yes : QMessageBox::Ok)
-      ->setText(buttons == MsgButtons::YesNo ? "Tak" : "OK");
-  if (buttons == MsgButtons::YesNo) box.button(QMessageBox::No)->setText("Nie");
+                  question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent_);
+  box.button(question ? QMessageBox::Yes : QMessageBox::Ok)->setText(question ? "&Tak" : "OK");
+  if (question) {
+    box.button(QMessageBox::No)->setText("&Nie");
+    // Enter takes the default: never the answer that cannot be undone. Escape is always "Nie".
+    box.setDefaultButton(buttons == MsgButtons::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+  }
   const int answer = box.exec();
-  if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+  if (!question) return MsgAnswer::Ok;
   return answer == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
 }
 

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "app/SmallWindows.h"
@@ -86,6 +88,32 @@ TEST(QtHostTest, AModalWindowRunsUntilItsFormCloses) {
   host.showModal(info);
   EXPECT_TRUE(sawItOpen);
   EXPECT_FALSE(info.visible());
+}
+
+// Enter takes a question's default: "Tak" for a harmless one, "Nie" for what cannot be undone.
+TEST(QtHostTest, EnterNeverAnswersYesToWhatCannotBeUndone) {
+  const struct {
+    MsgButtons buttons;
+    int key;
+    MsgAnswer answer;
+  } cases[] = {
+      {MsgButtons::YesNo, Qt::Key_Return, MsgAnswer::Yes},
+      {MsgButtons::YesNoDefaultNo, Qt::Key_Return, MsgAnswer::No},
+      {MsgButtons::YesNoDefaultNo, Qt::Key_Escape, MsgAnswer::No},
+  };
+  QtHost host;
+  for (const auto& c : cases) {
+    QStringList shown;
+    QTimer::singleShot(50, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      for (QAbstractButton* b : box->buttons()) shown << b->text();
+      QTest::keyClick(box, static_cast<Qt::Key>(c.key));
+    });
+    EXPECT_EQ(host.messageBox(MsgIcon::Warning, "Czy skasować rejestr zdarzeń ?", c.buttons), c.answer);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"&Nie", "&Tak"}));
+  }
 }
 
 }  // namespace
