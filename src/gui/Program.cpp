@@ -2,6 +2,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -23,6 +26,23 @@ void SetProgramIdentity() {
   QCoreApplication::setOrganizationName("KX-5");
   QCoreApplication::setApplicationName("KX-5 Konfig");
   QCoreApplication::setApplicationVersion(KX5_VERSION);
+}
+
+bool InstallPolishTranslations(QCoreApplication& app) {
+  const QLocale polish(QLocale::Polish, QLocale::Poland);
+  QLocale::setDefault(polish);
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  bool base = false;
+  for (const char* catalogue : {"qtbase", "qtserialport"}) {
+    auto* translator = new QTranslator(&app);
+    if (translator->load(polish, QString::fromLatin1(catalogue), "_", folder)) {
+      QCoreApplication::installTranslator(translator);
+      base = base || QLatin1String(catalogue) == QLatin1String("qtbase");
+    } else {
+      delete translator;
+    }
+  }
+  return base;
 }
 
 std::optional<ProgramOptions> ParseCommandLine(const QStringList& arguments, int& exitCode) {

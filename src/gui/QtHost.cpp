@@ -7,14 +7,17 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTreeView>
 #include <QUrl>
 #include <stdexcept>
 
@@ -33,6 +36,10 @@ QString QtFileFilter(const std::string& vclFilter) {
     filters << parts[i] + " (" + patterns + ")";
   }
   return filters.join(";;");
+}
+
+QSize FileDialogSize(const QSize& screen) {
+  return {std::min(900, screen.width() * 4 / 5), std::min(560, screen.height() * 3 / 4)};
 }
 
 QtHost::QtHost() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
@@ -78,6 +85,16 @@ bool QtHost::executeFileDialog(FileDialog& dialog) {
   box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   box.setDefaultSuffix(QString::fromStdString(dialog.defaultExt));
   if (!dialog.fileName.empty()) box.selectFile(QString::fromStdString(dialog.fileName));
+  QScreen* screen = parent_ ? parent_->screen() : QGuiApplication::primaryScreen();
+  if (screen) box.resize(FileDialogSize(screen->availableGeometry().size()));
+  // Toolkit's own dialog: the name takes the room the size, type and date leave, which show whole.
+  if (auto* list = box.findChild<QTreeView*>()) {
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
   dialog.fileName = box.selectedFiles().front().toStdString();
   return true;

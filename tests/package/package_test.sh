@@ -38,6 +38,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libqt6core6 libqt6serialport6 libqt6widgets6; do
   grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
+# Qt's Polish texts for the window's standard dialogs.
+grep -q "\bqt6-translations-l10n\b" <<<"$depends" || fail "Depends lacks qt6-translations-l10n: $depends"
 
 # The installed programs, not the build's.
 export QT_QPA_PLATFORM=offscreen
