@@ -454,6 +454,8 @@ void TMain::StatusDisplayOff() {
 
 void TMain::Disconnect() {
   LogStopFlag = true;
+  // What the status bar said of the device (a read, a verify, its backup) is not of the next one.
+  PasekStanu.setText({});
   Edit_status.setText("ROZŁĄCZONY");
   Edit_status.setColor(clRed);
   ComCombo.setEnabled(true);
