@@ -5,7 +5,8 @@
 // widget does, with the chosen item as their value.
 namespace kx5 {
 
-// Once for the program, before any window is read by a screen reader.
+// Once for the program, before its first widget is made (CreateWidget sees to it): Qt keeps the
+// interface it made for a widget first.
 void InstallAccessibleNames();
 
 }  // namespace kx5

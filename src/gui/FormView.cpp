@@ -255,6 +255,8 @@ QString AccessibleName(const Control& c, QWidget* w) {
 }  // namespace
 
 QWidget* CreateWidget(const Control& c, QWidget* parent) {
+  // Before any widget is made: a widget's interface for screen readers is made once, when first asked for.
+  InstallAccessibleNames();
   QWidget* w = nullptr;
   switch (c.kind()) {
     case ControlKind::MenuItem:
@@ -363,7 +365,6 @@ QWidget* CreateWidget(const Control& c, QWidget* parent) {
 }
 
 FormView::FormView(Form& form, QObject* root) : QObject(root), form_(form) {
-  InstallAccessibleNames();
   for (Control* c : form.controls()) {
     QObject* object = root->findChild<QObject*>(Q(c->name()));
     if (!object) continue;
