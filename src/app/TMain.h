@@ -35,8 +35,9 @@ struct ServiceReport;
 
 inline constexpr char kMainCaption[] = "KX-5 Konfig v 1.01 ";
 
-// "Port COM niedostępny", followed by what to do when the user lacks the rights to the port.
-std::string PortUnavailableText(PortFault fault);
+// "Port COM niedostępny", what happened to which port, what to check (or how to get the
+// rights to the port), and the system's own words last.
+std::string PortFaultText(const std::string& port, const SerialPortError& error);
 
 struct Services {
   EventLoop& loop;
@@ -197,6 +198,7 @@ class TMain : public Form, public LinkOwner {
   void ShowLoggedIn();
   void ShowLoggedOut() override;
   void ExchangeFailed(std::uint8_t awaited) override;
+  std::string NoReplyAdvice(std::uint8_t awaited) const override;
   void StatusDisplayOn();
   void StatusDisplayOff();
   void Disconnect() override;
@@ -242,6 +244,8 @@ class TMain : public Form, public LinkOwner {
   void LogEndReceived(const Bytes& data);
   void LogStoppedReceived(const Bytes& data);
   void ApplyLogIdleControls();
+  // A download that did not bring the whole log ends the view with a red note saying how much came.
+  void ShowPartialLogNote();
   // Closing a maintenance window allows the poll again; logged out, "POBIERZ" stays off.
   void StatusDisplayOnAfterWindow();
   // The log's PDF and CSV exports: the save dialog of the log's files, the write, and its message.

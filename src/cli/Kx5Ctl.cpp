@@ -380,10 +380,7 @@ int runLog(const Options& o, CliContext& c) {
   }
   // What arrived is kept even when records are missing; the exit code says so.
   const bool whole = m.log.recordsReceived >= m.log.recordsAnnounced;
-  if (!whole) {
-    Say(c, "Rejestr niepełny: odebrano " + std::to_string(m.log.recordsReceived) + " z " +
-               std::to_string(m.log.recordsAnnounced) + " zdarzeń zapowiedzianych przez KX-5");
-  }
+  if (!whole) Say(c, m.log.PartialNote() + " zapowiedzianych przez KX-5");
   if (!o.out && !o.pdf && !o.csv) {
     for (const auto& line : m.log.lines.lines()) c.out << line.text << '\n';
   }

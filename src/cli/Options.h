@@ -23,6 +23,7 @@ struct Options {
   bool json = false;
   bool simulate = false;
   bool help = false;
+  bool version = false;  // --version: the program's name and version, nothing else
   std::string command;
   std::vector<std::string> args;  // the command's own arguments, options removed
   // Command options.
@@ -42,6 +43,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
                                       std::string& error);
 
 std::string Usage();
+// "kx5ctl 1.01"
+std::string VersionText();
 // Help of one command; empty for an unknown command.
 std::string CommandHelp(const std::string& command);
 

@@ -12,6 +12,7 @@ namespace kx5 {
 enum class PortFault {
   Other,
   NoPermission,  // the system refuses this user the device (on Linux: not in the dialout group)
+  Vanished,      // the open port went away (a USB adapter pulled out)
 };
 
 // Raised by open() with the platform's own message.

@@ -483,12 +483,11 @@ TEST_F(Kx5CtlTest, LogCsvWritesTheRowsUnderTheNameGivenAndAFailedWriteFailsTheCo
   for (int type : {4, 3, 11, 9}) b.device.logRecords.push_back(LogRecord(type));
   ASSERT_EQ(run({"log", "--csv", dir.file("tabela")}), kDone) << err.str();
   EXPECT_FALSE(std::filesystem::exists(dir.file("tabela.csv")));
-  EXPECT_EQ(
-      readAll(dir.file("tabela")),
-      "time,event,text,temperature\r\n"
-      "2024-01-02T03:04:05,4,\"2024-01-02  03:04:05       Zapis cykliczny temperatury   +21,5\",21.5\r\n"
-      "2024-01-02T03:04:05,11,\"2024-01-02  03:04:05  Alarm!, Wysoka temperatura  +21,5\",21.5\r\n"
-      "2024-01-02T03:04:05,9,2024-01-02  03:04:05  Bateria rozładowana,\r\n");
+  EXPECT_EQ(readAll(dir.file("tabela")),
+            "\xEF\xBB\xBFtime;event;text;temperature\r\n"
+            "2024-01-02 03:04:05;4;2024-01-02  03:04:05       Zapis cykliczny temperatury   +21,5;21,5\r\n"
+            "2024-01-02 03:04:05;11;2024-01-02  03:04:05  Alarm!, Wysoka temperatura  +21,5;21,5\r\n"
+            "2024-01-02 03:04:05;9;2024-01-02  03:04:05  Bateria rozładowana;\r\n");
   EXPECT_TRUE(out.str().empty()) << "the lines go to the file, not to the terminal";
 
   CtlRig missing;

@@ -276,11 +276,10 @@ TEST_F(Kx5CtlProgram, LogAsCsvOverTheLine) {
   Simulator sim({"--state", path("device.state")});
   const auto result = Ctl({"--port", sim.port(), "log", "--csv", path("log")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(
-      ReadFile(path("log")),
-      "time,event,text,temperature\r\n"
-      "2018-11-15T09:05:07,4,\"2018-11-15  09:05:07       Zapis cykliczny temperatury   +21,5\",21.5\r\n"
-      "2024-01-31T00:00:00,13,\"2024-01-31  00:00:00  Alarm!, Niska temperatura  -0,5\",-0.5\r\n");
+  EXPECT_EQ(ReadFile(path("log")),
+            "\xEF\xBB\xBFtime;event;text;temperature\r\n"
+            "2018-11-15 09:05:07;4;2018-11-15  09:05:07       Zapis cykliczny temperatury   +21,5;21,5\r\n"
+            "2024-01-31 00:00:00;13;2024-01-31  00:00:00  Alarm!, Niska temperatura  -0,5;-0,5\r\n");
 }
 
 TEST_F(Kx5CtlProgram, WhatTheDeviceLeftUnsaidEndsInExitOne) {
@@ -412,10 +411,11 @@ TEST_F(Kx5CtlProgram, FailuresEndWithTheirExitCodes) {
     int exitCode;
     const char* message;
   };
+  // A port with nothing behind it, or none at all: what to check, naming the port.
   const Case cases[] = {
-      {{"--silent"}, 1, "Brak odpowiedzi z KX-5"},
+      {{"--silent"}, 1, "Brak odpowiedzi z KX-5\nPort PORT jest otwarty, ale nic na nim nie odpowiada."},
       {{"--refuse-password"}, 5, "Błędne hasło"},
-      {{}, 4, "Port COM niedostępny"},
+      {{}, 4, "Port COM niedostępny\nNie można otworzyć portu PORT.\n\nSprawdź:"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -427,7 +427,9 @@ TEST_F(Kx5CtlProgram, FailuresEndWithTheirExitCodes) {
     }
     const auto result = Ctl({"--port", port, "status"});
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    std::string message = c.message;
+    if (const auto at = message.find("PORT"); at != std::string::npos) message.replace(at, 4, port);
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
   }
 }

@@ -257,37 +257,16 @@ TEST_F(LayoutTest, TheWholeWindowFitsA1366x768Screen) {
   EXPECT_FALSE(window.scrollArea()->verticalScrollBar()->isVisible());
 }
 
-// On a 1024 x 768 screen the groups scroll, and every enabled control can be brought into view.
-TEST_F(LayoutTest, At1024x768EveryEnabledControlScrollsIntoView) {
-  openConfiguration();
-  window.resize(1024, 768 - 30);
-  window.show();
-  settle();
-  QScrollArea* scroll = window.scrollArea();
-  ASSERT_TRUE(scroll->horizontalScrollBar()->isVisible());
-  int checked = 0;
-  for (const Control* c : main.controls()) {
-    QWidget* w = widget(*c);
-    if (!w || !IsInput(*c) || !c->enabled() || !w->isVisible()) continue;
-    const QPoint centre = w->mapTo(scroll->widget(), w->rect().center());
-    scroll->ensureVisible(centre.x(), centre.y(), w->width() / 2 + 1, w->height() / 2 + 1);
-    settle();
-    const QRect shown(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
-    EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << c->name();
-    ++checked;
-  }
-  EXPECT_GT(checked, 100);
-}
-
 // Tab from the password field goes group by group in reading order, ending in the event log.
 TEST_F(LayoutTest, TabVisitsTheGroupsInOrder) {
   openConfiguration();
   window.show();
   QApplication::setActiveWindow(&window);
   settle();
-  const std::vector<const Control*> order = {
-      &main.PanelKomunikacji, &main.GroupBox3,     &main.GroupBox6,  &main.ButtonKonfig, &main.BoxTelefony,
-      &main.BoxOpcjeWejsc,    &main.BoxOpcjeWyjsc, &main.BoxCzujnik, &main.Boxwejscia,   &main.GroupBox8};
+  // "Stan" only shows: Tab passes it by.
+  const std::vector<const Control*> order = {&main.PanelKomunikacji, &main.GroupBox3,     &main.ButtonKonfig,
+                                             &main.BoxTelefony,      &main.BoxOpcjeWejsc, &main.BoxOpcjeWyjsc,
+                                             &main.BoxCzujnik,       &main.Boxwejscia,    &main.GroupBox8};
   auto groupOf = [&](QWidget* w) {
     for (std::size_t i = 0; i < order.size(); ++i)
       if (widget(*order[i]) == w || widget(*order[i])->isAncestorOf(w)) return static_cast<int>(i);

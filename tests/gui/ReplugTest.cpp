@@ -19,6 +19,7 @@
 #include "RecordingHost.h"
 #include "app/TMain.h"
 #include "gui/FormWindows.h"
+#include "gui/Program.h"
 #include "link/Commands.h"
 #include "link/Frame.h"
 #include "platform/Settings.h"
@@ -105,10 +106,12 @@ TEST_F(ReplugTest, TheWindowOffersTheReturnedAdapterAndLogsInAgain) {
   ASSERT_TRUE(runUntil([&] { return main->LoggedIn(); }, 5s));
 
   Unplug();
-  const auto shown = [&](const char* text) {
-    return std::find(host.messages.begin(), host.messages.end(), text) != host.messages.end();
+  const auto shown = [&](const std::string& start) {
+    return std::any_of(host.messages.begin(), host.messages.end(),
+                       [&](const std::string& m) { return m.rfind(start, 0) == 0; });
   };
-  ASSERT_TRUE(runUntil([&] { return shown("Port COM niedostępny"); }, 5s));
+  ASSERT_TRUE(
+      runUntil([&] { return shown("Port COM niedostępny\nUtracono połączenie z portem " + path); }, 5s));
   EXPECT_FALSE(main->LoggedIn());
   EXPECT_EQ(qobject_cast<QLineEdit*>(widget(main->Edit_logon))->text(), "WYLOGOWANY");
   EXPECT_TRUE(statusText().startsWith("Czekam na powrót adaptera: FT232R USB UART, FTDI, nr A10K3XYZ"))
@@ -138,6 +141,32 @@ TEST_F(ReplugTest, TheWindowOffersTheReturnedAdapterAndLogsInAgain) {
   EXPECT_FALSE(again->isVisible());
   EXPECT_TRUE(statusText().isEmpty());
   window.reset();
+  main.reset();
+}
+
+// A path given with --port stays in the port list while its device is gone: it is offered
+// again only once it is there again.
+TEST_F(ReplugTest, APathGivenByHandIsOfferedOnlyWhenItIsThereAgain) {
+  ASSERT_TRUE(folder.isValid());
+  ProgramPorts named;
+  named.extra = {{path, path}};
+  Plug();
+  main = std::make_unique<TMain>(Services{loop, port, host, settings, named});
+  main->Edit_haslo.setText("4321");
+  main->Button_polacz.Click();
+  ASSERT_TRUE(runUntil([&] { return main->LoggedIn(); }, 5s));
+
+  Unplug();
+  ASSERT_TRUE(runUntil([&] { return !main->LoggedIn(); }, 5s));
+  runUntil([] { return false; }, 3500ms);  // three readings of the list, each naming the path
+  EXPECT_FALSE(main->reconnect.Button_ponownie.visible());
+  EXPECT_EQ(main->reconnect.Label_stan_portu.text().rfind("Czekam na powrót adaptera: " + path, 0), 0u)
+      << main->reconnect.Label_stan_portu.text();
+
+  Plug();
+  ASSERT_TRUE(runUntil([&] { return main->reconnect.Button_ponownie.visible(); }, 3s));
+  main->reconnect.Button_ponownie.Click();
+  ASSERT_TRUE(runUntil([&] { return main->LoggedIn(); }, 5s));
   main.reset();
 }
 
