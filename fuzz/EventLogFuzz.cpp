@@ -38,7 +38,8 @@ void CheckRecord(const Bytes& record) {
     return;
   }
   const int type = record[1] >> 4;
-  Check(line.has_value() == (type >= 4 && type <= 13), "type " + std::to_string(type) + " and its line disagree");
+  Check(line.has_value() == (type >= 4 && type <= 13),
+        "type " + std::to_string(type) + " and its line disagree");
   if (!line) {
     Check(!temperature, "a record without a line gave a temperature");
     return;
@@ -46,7 +47,8 @@ void CheckRecord(const Bytes& record) {
   const std::string& text = line->text;
   Check(IsUtf8(text), "a line that is not UTF-8: " + text);
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, used = 0;
-  Check(std::sscanf(text.c_str(), " %d-%d-%d  %d:%d:%d%n", &year, &month, &day, &hour, &minute, &second, &used) == 6,
+  Check(std::sscanf(text.c_str(), " %d-%d-%d  %d:%d:%d%n", &year, &month, &day, &hour, &minute, &second,
+                    &used) == 6,
         "the line's date and time do not read: " + text);
   Check(year == 2000 + record[0] && month == (record[1] & 0x0F) && day == record[2] && hour == record[3] &&
             minute == record[4] && second == record[5],
@@ -81,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const LogHeader h = FormatLogHeader(header, now);
   const int announced = header.size() >= 2 ? header[0] + 256 * header[1] : 0;
   Check(h.recordCount == std::min(announced, kMaxLogBytes) / static_cast<int>(kEventRecordSize),
-        "the header counts " + std::to_string(h.recordCount) + " records for " + std::to_string(announced) + " bytes");
+        "the header counts " + std::to_string(h.recordCount) + " records for " + std::to_string(announced) +
+            " bytes");
   Check(h.lines.size() == 5 && h.lines[2].text == " " + std::to_string(h.recordCount) + " zdarzeń w pamięci",
         "the header's count line");
 

@@ -21,12 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Bytes image = before;
   const bool accepted = LoadAndCheckFirmware(path, host, image);
 
-  const bool tagged = size >= kTagSize && std::string_view(reinterpret_cast<const char*>(data), kTagSize) == kFirmwareTag;
+  const bool tagged =
+      size >= kTagSize && std::string_view(reinterpret_cast<const char*>(data), kTagSize) == kFirmwareTag;
   const bool checks = size >= 2 && XorCheck(data, size - 1) == data[size - 1];
   const bool fits = size >= kMinFirmwareFile && size <= kMaxFirmwareFile;
-  Check(accepted == (tagged && checks && fits), "accepted " + std::to_string(accepted) + " a file of " +
-                                                    std::to_string(size) + " bytes, tag " + std::to_string(tagged) +
-                                                    ", check " + std::to_string(checks));
+  Check(accepted == (tagged && checks && fits),
+        "accepted " + std::to_string(accepted) + " a file of " + std::to_string(size) + " bytes, tag " +
+            std::to_string(tagged) + ", check " + std::to_string(checks));
   if (accepted) {
     Check(image.size() == size && std::equal(data, data + size, image.begin()), "the image is not the file");
     Check(host.messages.empty(), "an accepted file with a message");

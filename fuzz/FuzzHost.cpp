@@ -11,8 +11,7 @@
 namespace kx5::fuzz {
 
 std::string ScratchFile(const char* name) {
-  return (std::filesystem::temp_directory_path() /
-          ("kx5-fuzz-" + std::to_string(::getpid()) + "-" + name))
+  return (std::filesystem::temp_directory_path() / ("kx5-fuzz-" + std::to_string(::getpid()) + "-" + name))
       .string();
 }
 

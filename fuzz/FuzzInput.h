@@ -4,8 +4,8 @@
 // however short, is a valid one.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/Bytes.h"

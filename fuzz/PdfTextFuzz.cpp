@@ -1,8 +1,8 @@
 // The PDF writer's text path against any Windows-1250 text of any length:
 // headings and bodies, alignments, sizes and margins as the input says. Every
 // document it builds ends as a PDF file should, its cross-reference table
-// points at its objects, and every text string it shows is closed where its
-// operator begins. With KX5_FUZZ_PDF_SAMPLES set to a folder, a sample of the
+// points at its objects, and every text string in its pages closes and is
+// shown by a Tj. With KX5_FUZZ_PDF_SAMPLES set to a folder, a sample of the
 // documents (runs 1, 2, 4, 8, ... and every 2000th, at most 40) is written
 // there for `qpdf --check` (scripts/fuzz runs it).
 #include <cstddef>
@@ -20,34 +20,64 @@
 namespace kx5::fuzz {
 namespace {
 
-constexpr std::string_view kTextEnd = ") Tj";
-
 std::string TakeText(FuzzInput& in) {
   const Bytes b = in.bytes(in.upTo(300));
   return std::string(b.begin(), b.end());
 }
 
+// Reads each page's content stream as tokens: every literal string closes
+// (escapes and nested parentheses counted) and is the operand of a Tj.
 void CheckStrings(const std::string& doc) {
-  std::size_t at = 0;
-  while ((at = doc.find(kTextEnd, at)) != std::string::npos) {
-    const std::size_t lineStart = doc.rfind("\r\n", at) + 2;
-    const std::size_t open = doc.find('(', lineStart);
-    Check(open < at, "a text operator without its string");
-    // The string runs from its "(" to the ")" that closes it, escapes and nesting counted.
-    int depth = 0;
-    std::size_t i = open;
-    for (; i < doc.size(); ++i) {
+  // Each stream found by its object's /Length, so that no text inside it can pass for its end.
+  constexpr std::string_view kLength = "<< /Length ", kStream = " >>\r\nstream\r\n",
+                             kEnd = "\r\nendstream\r\n";
+  for (std::size_t at = 0; (at = doc.find(kLength, at)) != std::string::npos;) {
+    char* after = nullptr;
+    const std::size_t length = std::strtoul(doc.c_str() + at + kLength.size(), &after, 10);
+    const std::size_t begin = static_cast<std::size_t>(after - doc.c_str()) + kStream.size();
+    Check(doc.compare(begin - kStream.size(), kStream.size(), kStream) == 0,
+          "a stream's /Length not before it");
+    const std::size_t end = begin + length;
+    // The line end before "endstream" is not the stream's; an empty stream may go without it.
+    const bool ends = end <= doc.size() && (doc.compare(end, kEnd.size(), kEnd) == 0 ||
+                                            (length == 0 && doc.compare(end, 9, "endstream") == 0));
+    Check(ends, "a stream's /Length is wrong: " + std::to_string(length) + ", its stream [" +
+                    toHex(Bytes(
+                        doc.begin() + static_cast<std::ptrdiff_t>(begin),
+                        doc.begin() + static_cast<std::ptrdiff_t>(std::min(doc.size(), end + kEnd.size())))) +
+                    "]");
+    bool stringBefore = false;
+    for (std::size_t i = begin; i < end;) {
       const char c = doc[i];
-      Check(c != '\r' && c != '\n', "a line break inside a text string");
-      if (c == '\\') {
+      if (c == ' ' || c == '\r' || c == '\n') {
         ++i;
         continue;
       }
-      if (c == '(') ++depth;
-      if (c == ')' && --depth == 0) break;
+      if (c == '(') {
+        Check(!stringBefore, "two strings in a row");
+        int depth = 0;
+        for (; i < end; ++i) {
+          if (doc[i] == '\\') {
+            ++i;
+          } else if (doc[i] == '(') {
+            ++depth;
+          } else if (doc[i] == ')' && --depth == 0) {
+            break;
+          }
+        }
+        Check(i < end, "a text string that does not close in its stream");
+        ++i;
+        stringBefore = true;
+        continue;
+      }
+      const std::size_t tokenEnd = doc.find_first_of(" \r\n(", i);
+      const std::string_view token(doc.data() + i, std::min(tokenEnd, end) - i);
+      Check(stringBefore == (token == "Tj"), "a string and its Tj apart, at \"" + std::string(token) + "\"");
+      stringBefore = false;
+      i += token.size();
     }
-    Check(i == at, "a text string that does not close where its operator begins: " + doc.substr(lineStart, at + 4 - lineStart));
-    at += kTextEnd.size();
+    Check(!stringBefore, "a string at the end of a stream");
+    at = end;
   }
 }
 
@@ -64,7 +94,8 @@ void CheckXref(const std::string& doc) {
   for (std::size_t k = 1; k < count; ++k) {
     const std::size_t offset = std::strtoul(doc.c_str() + entries + 20 * k, nullptr, 10);
     const std::string head = std::to_string(first + k) + " 0 obj";
-    Check(doc.compare(offset, head.size(), head) == 0, "xref entry of object " + std::to_string(first + k) + " is off");
+    Check(doc.compare(offset, head.size(), head) == 0,
+          "xref entry of object " + std::to_string(first + k) + " is off");
   }
 }
 

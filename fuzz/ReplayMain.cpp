@@ -1,8 +1,8 @@
 // Runs a fuzz target once on every file of its corpus, without the fuzzer: the
 // corpus and its regression cases then run in every build, with any compiler.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

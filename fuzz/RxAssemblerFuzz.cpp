@@ -99,8 +99,9 @@ void RawStream(FuzzInput& in) {
     while (at + wire.size() <= stream.size() &&
            !std::equal(wire.begin(), wire.end(), stream.begin() + static_cast<std::ptrdiff_t>(at)))
       ++at;
-    Check(at + wire.size() <= stream.size(), "delivered a frame that is not in the stream after the one before: " +
-                                                 Describe(f) + "; stream " + toHex(stream));
+    Check(at + wire.size() <= stream.size(),
+          "delivered a frame that is not in the stream after the one before: " + Describe(f) + "; stream " +
+              toHex(stream));
     from = at + wire.size();
   }
 }

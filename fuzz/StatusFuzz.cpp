@@ -38,12 +38,12 @@ struct Field {
   std::size_t bytes;
 };
 const Field kFields[] = {
-    {&StatusView::PanelIN1, 1},  {&StatusView::PanelIN2, 1},   {&StatusView::PanelIN3, 1},
-    {&StatusView::PanelIN4, 1},  {&StatusView::PanelIN5, 1},   {&StatusView::PanelPK, 1},
-    {&StatusView::PanelOut2, 1}, {&StatusView::PanelOut3, 1},  {&StatusView::LabelZd, 2},
-    {&StatusView::PanelFab, 2},  {&StatusView::PanelOut4, 2},  {&StatusView::StatusBar, 3},
-    {&StatusView::BarRSSI, 4},   {&StatusView::LabelSMS, 5},   {&StatusView::LabelVoice, 6},
-    {&StatusView::Uzs, 8},       {&StatusView::Ubat, 10},      {&StatusView::Temp1, 12},
+    {&StatusView::PanelIN1, 1},  {&StatusView::PanelIN2, 1},  {&StatusView::PanelIN3, 1},
+    {&StatusView::PanelIN4, 1},  {&StatusView::PanelIN5, 1},  {&StatusView::PanelPK, 1},
+    {&StatusView::PanelOut2, 1}, {&StatusView::PanelOut3, 1}, {&StatusView::LabelZd, 2},
+    {&StatusView::PanelFab, 2},  {&StatusView::PanelOut4, 2}, {&StatusView::StatusBar, 3},
+    {&StatusView::BarRSSI, 4},   {&StatusView::LabelSMS, 5},  {&StatusView::LabelVoice, 6},
+    {&StatusView::Uzs, 8},       {&StatusView::Ubat, 10},     {&StatusView::Temp1, 12},
 };
 
 std::vector<Shown> Snapshot(StatusView& v) {
@@ -78,8 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bytes reply = in.bytes(in.upTo(20));
     const auto before = Snapshot(d.view);
     d.view.StatusReceived(reply);
-    whole.view.StatusReceived(Bytes(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(
-                                                                      std::min(reply.size(), StatusView::kRecordSize))));
+    whole.view.StatusReceived(
+        Bytes(reply.begin(),
+              reply.begin() + static_cast<std::ptrdiff_t>(std::min(reply.size(), StatusView::kRecordSize))));
     const auto after = Snapshot(d.view);
     Check(after == Snapshot(whole.view), "bytes after the record changed the display");
     for (std::size_t i = 0; i < std::size(kFields); ++i)
@@ -90,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(bar >= 0 && bar <= 20, "the signal gauge at " + std::to_string(bar));
     if (reply.size() >= 4) {
       const int r = reply[3] == 99 ? 0 : reply[3] > 22 ? 20 : reply[3];
-      Check(bar == std::min(r, 20), "the signal gauge at " + std::to_string(bar) + " for " + std::to_string(reply[3]));
+      Check(bar == std::min(r, 20),
+            "the signal gauge at " + std::to_string(bar) + " for " + std::to_string(reply[3]));
     }
     if (reply.size() >= 8) {
       const long reading = reply[6] | reply[7] << 8;
@@ -104,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "temperature \"" + d.view.Temp1.text() + "\" for the reading " + std::to_string(reading));
     }
     if (reply.size() >= 2)
-      Check(d.view.LabelZd.text() == "Zd: " + std::to_string(reply[1] & 0x3F), "events waiting: " + d.view.LabelZd.text());
+      Check(d.view.LabelZd.text() == "Zd: " + std::to_string(reply[1] & 0x3F),
+            "events waiting: " + d.view.LabelZd.text());
   }
   return 0;
 }
