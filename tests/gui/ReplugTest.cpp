@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "RecordingHost.h"
+#include "WallClock.h"
 #include "app/TMain.h"
 #include "gui/FormWindows.h"
 #include "link/Commands.h"
@@ -102,13 +103,13 @@ TEST_F(ReplugTest, TheWindowOffersTheReturnedAdapterAndLogsInAgain) {
   main->Edit_haslo.setText("4321");
   ASSERT_EQ(main->ComCombo.text(), path);
   qobject_cast<QPushButton*>(widget(main->Button_polacz))->click();
-  ASSERT_TRUE(runUntil([&] { return main->LoggedIn(); }, 5s));
+  ASSERT_TRUE(runUntil([&] { return main->LoggedIn(); }, test::kHappensWithin));
 
   Unplug();
   const auto shown = [&](const char* text) {
     return std::find(host.messages.begin(), host.messages.end(), text) != host.messages.end();
   };
-  ASSERT_TRUE(runUntil([&] { return shown("Port COM niedostępny"); }, 5s));
+  ASSERT_TRUE(runUntil([&] { return shown("Port COM niedostępny"); }, test::kHappensWithin));
   EXPECT_FALSE(main->LoggedIn());
   EXPECT_EQ(qobject_cast<QLineEdit*>(widget(main->Edit_logon))->text(), "WYLOGOWANY");
   EXPECT_TRUE(statusText().startsWith("Czekam na powrót adaptera: FT232R USB UART, FTDI, nr A10K3XYZ"))
@@ -117,7 +118,7 @@ TEST_F(ReplugTest, TheWindowOffersTheReturnedAdapterAndLogsInAgain) {
   EXPECT_FALSE(again->isVisible());
 
   Plug();
-  ASSERT_TRUE(runUntil([&] { return again->isVisible(); }, 3s));
+  ASSERT_TRUE(runUntil([&] { return again->isVisible(); }, test::kHappensWithin));
   EXPECT_EQ(statusText().toStdString(), "Adapter wrócił: FT232R USB UART, FTDI, nr A10K3XYZ (" + path + ")");
   EXPECT_EQ(qobject_cast<QPushButton*>(again)->text(), "Połącz po&nownie");
   EXPECT_EQ(again->accessibleName(), "Połącz ponownie");
@@ -130,7 +131,7 @@ TEST_F(ReplugTest, TheWindowOffersTheReturnedAdapterAndLogsInAgain) {
   QTest::keyClick(widget(main->Button_polacz), Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), again);
   QTest::keyClick(again, Qt::Key_Space);
-  ASSERT_TRUE(runUntil([&] { return main->LoggedIn(); }, 5s));
+  ASSERT_TRUE(runUntil([&] { return main->LoggedIn(); }, test::kHappensWithin));
   EXPECT_EQ(qobject_cast<QLineEdit*>(widget(main->Edit_logon))->text(), "ZALOGOWANY");
   const auto& received = device->device().received();
   EXPECT_TRUE(std::any_of(received.begin(), received.end(),
