@@ -241,8 +241,9 @@ TEST_F(Kx5CtlProgram, LogDownloadedIntoEachKindOfFile) {
       EXPECT_NE(found, std::string::npos) << c.option << ": " << words << " in:\n" << read;
       if (found != std::string::npos) at = found + words.size();
     }
-    if (c.how == Says::InOrderToTheEnd)
+    if (c.how == Says::InOrderToTheEnd) {
       EXPECT_EQ(at, read.size()) << c.option << ": more after the end:\n" << read;
+    }
   }
 }
 
