@@ -72,9 +72,11 @@ TMain::TMain(const Services& s)
   // The creation handler.
   AppClosing = false;
   // Exceptions that escape a handler reach HandleException: every handler the
-  // window attaches, the timer and the receive event are wrapped by Guarded.
+  // window attaches, the timer, the receive event and the parse after a quiet line
+  // are wrapped by Guarded.
   auto receive = ComPort.onReceive;
   ComPort.onReceive = [this, receive](const Bytes& bytes) { Guarded([&] { receive(bytes); })(); };
+  link.assembler().runQuietParse = [this](const std::function<void()>& parse) { Guarded(parse)(); };
   ComPort.onFailure = [this](const std::string& message) { ComPortFailure(message); };
   PortNames.clear();
   PortDevices.clear();

@@ -8,7 +8,7 @@ DeviceLink::DeviceLink(EventLoop& loop, SerialPort& port, Host& host, LinkOwner&
     : port_(port),
       engine_(loop, port, host, owner),
       dispatcher_(loop),
-      assembler_([this](std::uint8_t type, const Bytes& data) {
+      assembler_(loop, [this](std::uint8_t type, const Bytes& data) {
         engine_.RecordReply(type, data);
         waitsAtDispatch_.push_back(engine_.WaitCount());
         try {

@@ -19,6 +19,19 @@ Bytes BuildFrameWithStart(std::uint8_t start, std::uint8_t code, const Bytes& da
   return frame;
 }
 
+bool WholeFrameAt(const Bytes& bytes, std::size_t at, std::uint8_t start, std::size_t maxData) {
+  if (at + 3 > bytes.size() || bytes[at] != start) return false;
+  const std::size_t n = bytes[at + 2];
+  return n <= maxData && at + 3 + n < bytes.size() &&
+         FrameChecksum(bytes.data() + at, 3 + n) == bytes[at + 3 + n];
+}
+
+bool WholeFrameAfter(const Bytes& bytes, std::size_t at, std::uint8_t start, std::size_t maxData) {
+  for (std::size_t p = at + 1; p < bytes.size(); ++p)
+    if (WholeFrameAt(bytes, p, start, maxData)) return true;
+  return false;
+}
+
 Bytes BuildFrame(std::uint8_t code, const Bytes& data) {
   return BuildFrameWithStart(kCommandStart, code, data);
 }

@@ -20,4 +20,10 @@ Bytes BuildFrame(std::uint8_t code, const Bytes& data);
 // A frame with another start byte; the simulated device answers with "n".
 Bytes BuildFrameWithStart(std::uint8_t start, std::uint8_t code, const Bytes& data);
 
+// Does a whole frame that checks out begin at `at` in `bytes` (start byte
+// `start`, data no longer than `maxData`)?
+bool WholeFrameAt(const Bytes& bytes, std::size_t at, std::uint8_t start, std::size_t maxData);
+// Does one begin anywhere after `at`?
+bool WholeFrameAfter(const Bytes& bytes, std::size_t at, std::uint8_t start, std::size_t maxData);
+
 }  // namespace kx5

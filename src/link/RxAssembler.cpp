@@ -10,8 +10,15 @@ namespace {
 constexpr std::size_t kHeader = 3;  // start byte, type, length
 }  // namespace
 
+RxAssembler::RxAssembler(EventLoop& loop, Deliver deliver)
+    : deliver_(std::move(deliver)), lineQuiet_(loop, [this] { lineWentQuiet(); }) {}
+
 void RxAssembler::ComPortRxChar(const Bytes& bytes) {
   lastRxChar_ = bytes.size() == 1 ? bytes[0] : kNoSingleByte;
+  if (!bytes.empty()) {
+    quiet_ = false;
+    lineQuiet_.bytesArrived();
+  }
   rxBuffer_.insert(rxBuffer_.end(), bytes.begin(), bytes.end());
   ParseRxBuffer();
 }
@@ -23,18 +30,9 @@ void RxAssembler::compact() {
   head_ = 0;
 }
 
-std::size_t RxAssembler::laterGoodFrame() const {
-  const std::size_t size = rxBuffer_.size();
-  for (std::size_t p = head_ + 1; p + kHeader < size; ++p) {
-    if (rxBuffer_[p] != kReplyStart) continue;
-    const std::size_t n = rxBuffer_[p + 2];
-    const std::size_t e = p + kHeader + n;
-    if (n > kMaxReplyData || e >= size) continue;
-    // A frame inside another's data would rarely be followed by a start byte as well.
-    const bool endsWell = e + 1 == size || rxBuffer_[e + 1] == kReplyStart;
-    if (endsWell && FrameChecksum(rxBuffer_.data() + p, kHeader + n) == rxBuffer_[e]) return p - head_;
-  }
-  return 0;
+void RxAssembler::lineWentQuiet() {
+  quiet_ = true;
+  runQuietParse([this] { ParseRxBuffer(); });
 }
 
 void RxAssembler::ParseRxBuffer() {
@@ -48,20 +46,20 @@ void RxAssembler::ParseRxBuffer() {
     if (head_ == rxBuffer_.size()) {
       rxBuffer_.clear();
       head_ = 0;
+      lineQuiet_.cancel();
       return;
     }
     const std::size_t s = head_;
-    if (rxBuffer_.size() < s + kHeader) break;  // type and length not both here yet
-    const std::size_t n = rxBuffer_[s + 2];
+    const std::size_t n = rxBuffer_.size() >= s + kHeader ? rxBuffer_[s + 2] : 0;
     if (n > kMaxReplyData) {
       ++head_;  // a false start: hunt again from the byte after it
       continue;
     }
     const std::size_t e = s + kHeader + n;  // index of the checksum byte
     if (rxBuffer_.size() <= e) {
-      // Waiting for more would stall on a stray "n" when a good frame already follows it.
-      if (const std::size_t later = laterGoodFrame()) {
-        head_ += later;
+      // The line fell silent before this frame was whole, and a whole one lies behind it.
+      if (quiet_ && WholeFrameAfter(rxBuffer_, s, kReplyStart, kMaxReplyData)) {
+        ++head_;
         continue;
       }
       break;
@@ -85,6 +83,9 @@ void RxAssembler::ParseRxBuffer() {
     if (dispatchDepth_ > 0 && !(mayDeliverNested && mayDeliverNested())) return;
   }
   compact();
+  // An incomplete frame waits for its bytes, or for a quiet line; once the line is
+  // quiet, only for its next bytes.
+  if (!quiet_) lineQuiet_.watch();
 }
 
 }  // namespace kx5

@@ -3,12 +3,16 @@
 // in them.
 //
 // Every byte that arrives is parsed, however many come in one event (a reader
-// that stalled for a second gets hundreds at once); memory stays bounded because
-// bytes are dropped as soon as they cannot start a valid frame: everything before
-// the first "n", and a start byte whose frame is bad. A frame that is still
-// incomplete is given up at once when a later "n" in the buffer begins a whole
-// frame that checks out and ends the buffer or is followed by another "n", so a
-// stray "n" cannot hold back the rest of a stream.
+// that stalled for a second gets hundreds at once). A frame is delivered the
+// moment its last byte arrives. The frame at the head of the buffer is given up
+// only when its length byte is over 100, when its checksum fails once all its
+// bytes are here, or when the line has gone quiet (`LineQuiet`) with it still
+// incomplete and a whole frame that checks out behind it; the hunt then goes on
+// from the byte after its start byte. So a reply still arriving is never traded
+// for a run of its own data bytes that looks like a frame, and a stray "n" holds
+// back the frames behind it only until its false frame's length has arrived or
+// the line has gone quiet. A false start with nothing whole behind it waits: the
+// next bytes either complete it, and its checksum fails, or bring a whole frame.
 //
 // Re-entrancy: a receive event that arrives while a frame is being dispatched
 // only appends its bytes; they are parsed as soon as that dispatch returns, so
@@ -20,7 +24,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "link/LineQuiet.h"
 #include "platform/Bytes.h"
+#include "platform/EventLoop.h"
 
 namespace kx5 {
 
@@ -29,7 +35,7 @@ class RxAssembler {
   using Deliver = std::function<void(std::uint8_t type, const Bytes& data)>;
   static constexpr std::uint8_t kNoSingleByte = '.';
 
-  explicit RxAssembler(Deliver deliver) : deliver_(std::move(deliver)) {}
+  RxAssembler(EventLoop& loop, Deliver deliver);
 
   // The port's receive event with the bytes read from it.
   void ComPortRxChar(const Bytes& bytes);
@@ -37,6 +43,11 @@ class RxAssembler {
 
   // Asked while a dispatch runs: may a frame be delivered inside it now?
   std::function<bool()> mayDeliverNested;
+  // Runs the parse that follows a quiet line (it may deliver frames) outside any
+  // receive event; the owner wraps it as it wraps the receive event.
+  std::function<void(const std::function<void()>&)> runQuietParse = [](const std::function<void()>& parse) {
+    parse();
+  };
 
   // The byte of the latest receive event when it carried exactly one byte, else ".".
   std::uint8_t LastRxChar() const { return lastRxChar_; }
@@ -45,8 +56,7 @@ class RxAssembler {
   bool FrameStarted() const;
 
  private:
-  // Offset from the head of a later start byte whose whole frame checks out; 0 if none.
-  std::size_t laterGoodFrame() const;
+  void lineWentQuiet();
   void compact();
 
   Deliver deliver_;
@@ -54,6 +64,9 @@ class RxAssembler {
   std::size_t head_ = 0;  // bytes before it are consumed
   int dispatchDepth_ = 0;
   std::uint8_t lastRxChar_ = kNoSingleByte;
+  // Set when the line went quiet, cleared by the next byte.
+  bool quiet_ = false;
+  LineQuiet lineQuiet_;
 };
 
 }  // namespace kx5

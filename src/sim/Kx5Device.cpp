@@ -8,7 +8,11 @@
 
 namespace kx5::sim {
 
-Kx5Device::Kx5Device(EventLoop& loop, Transmit transmit) : loop_(loop), transmit_(std::move(transmit)) {
+Kx5Device::Kx5Device(EventLoop& loop, Transmit transmit)
+    : loop_(loop), transmit_(std::move(transmit)), lineQuiet_(loop, [this] {
+        rxQuiet_ = true;
+        receive({});
+      }) {
   installBaseCommands();
   installConfigCommands();
   installLogCommands();
@@ -31,14 +35,32 @@ void Kx5Device::installBaseCommands() {
   });
 }
 
+// Frames are hunted as the PC's receive side hunts them: a command still arriving
+// is never given up for bytes inside it; a false start goes when its checksum
+// fails, or when the line falls silent with a whole command behind it.
 void Kx5Device::receive(const Bytes& bytes) {
+  if (!bytes.empty()) {
+    rxQuiet_ = false;
+    lineQuiet_.bytesArrived();
+  }
   rx_.insert(rx_.end(), bytes.begin(), bytes.end());
   for (;;) {
     const auto start = std::find(rx_.begin(), rx_.end(), kCommandStart);
     rx_.erase(rx_.begin(), start);
-    if (rx_.size() < 3) return;
-    const std::size_t n = rx_[2];
-    if (rx_.size() < n + 4) return;
+    if (rx_.empty()) {
+      lineQuiet_.cancel();
+      return;
+    }
+    const std::size_t n = rx_.size() >= 3 ? rx_[2] : 0;
+    if (rx_.size() < n + 4) {
+      if (!rxQuiet_) {
+        lineQuiet_.watch();
+        return;
+      }
+      if (!WholeFrameAfter(rx_, 0, kCommandStart, 255)) return;  // waits for its next bytes
+      rx_.erase(rx_.begin());
+      continue;
+    }
     if (FrameChecksum(rx_.data(), n + 3) != rx_[n + 3]) {
       rx_.erase(rx_.begin());
       continue;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "link/LineQuiet.h"
 #include "platform/Bytes.h"
 #include "platform/EventLoop.h"
 
@@ -98,6 +99,8 @@ class Kx5Device {
   EventLoop& loop_;
   Transmit transmit_;
   Bytes rx_;
+  bool rxQuiet_ = false;  // the line fell silent with an incomplete frame at the head
+  LineQuiet lineQuiet_;
   std::map<std::uint8_t, Handler> handlers_;
   std::vector<ReceivedCommand> received_;
   bool fallenSilent_ = false;

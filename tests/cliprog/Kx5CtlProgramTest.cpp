@@ -166,6 +166,28 @@ TEST_F(Kx5CtlProgram, ConfigurationCopiedFromOneDeviceToAnother) {
   EXPECT_EQ(StateItems(ReadFile(path("target.saved")), "param"), sent);
 }
 
+// Records whose bytes read as whole frames (a notification matrix 6E 14 00 82 6E 00 ..., options
+// .. 6E 04 01 05 78 6E ..), arriving at 4800 baud: read as sent, and their write verifies.
+TEST_F(Kx5CtlProgram, RecordsHoldingFramesAreReadAndVerifiedOverThePacedLine) {
+  WriteFile(path("source.state"),
+            "param 48 6E 14 00 82 6E 00 11 00 08 80 01 00 00 40 02 00\n"
+            "param 50 00 6E 04 01 05 78 6E 00 18 00 01 02 03\n");
+  Simulator source({"--state", path("source.state"), "--save-state", path("source.saved")}, /*paced=*/true);
+  const auto read = Ctl({"--port", source.port(), "read-config", path("copy.ncf")});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  ASSERT_EQ(source.stop(), 0);
+
+  Simulator target({"--save-state", path("target.saved")}, /*paced=*/true);
+  const auto write = Ctl({"--port", target.port(), "write-config", path("copy.ncf")});
+  ASSERT_EQ(write.exitCode, 0) << write.err;
+  ASSERT_EQ(target.stop(), 0);
+
+  const auto sent = StateItems(ReadFile(path("source.saved")), "param");
+  ASSERT_EQ(sent.count("param 48 6E 14 00 82 6E 00 11 00 08 80 01 00 00 40 02 00"), 1u);
+  ASSERT_EQ(sent.count("param 50 00 6E 04 01 05 78 6E 00 18 00 01 02 03"), 1u);
+  EXPECT_EQ(StateItems(ReadFile(path("target.saved")), "param"), sent);
+}
+
 // The verify's read-back and the comparison with the device, over the pseudo-terminal at 4800 baud.
 TEST_F(Kx5CtlProgram, AWriteTheDeviceStoredWronglyFailsItsVerifyAndDiffShowsIt) {
   WriteFile(path("source.state"), "param 8 2B3438363030313131323232\n");

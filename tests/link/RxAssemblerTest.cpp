@@ -7,6 +7,7 @@
 
 #include "link/Frame.h"
 #include "link/RxAssembler.h"
+#include "support/VirtualLoop.h"
 
 namespace kx5 {
 namespace {
@@ -38,15 +39,31 @@ Bytes withChecksumWithoutStart() {
   return f;
 }
 
+// The receive events one after another, each read once its bytes have crossed the
+// line (10 bits a byte at 4800 baud), then the line quiet.
+Delivered Feed(const std::vector<Bytes>& events) {
+  test::VirtualLoop loop;
+  Delivered delivered;
+  RxAssembler assembler(loop,
+                        [&](std::uint8_t type, const Bytes& data) { delivered.emplace_back(type, data); });
+  for (const auto& event : events) {
+    loop.sleep(Millis(event.size() * 25 / 12));  // the reader was not reading meanwhile
+    loop.processPendingEvents();
+    assembler.ComPortRxChar(event);
+    EXPECT_LT(assembler.RxBuffer().size(), 104u) << "only an incomplete frame may stay";
+  }
+  loop.runFor(LineQuiet::kQuietTime);
+  EXPECT_FALSE(WholeFrameAfter(assembler.RxBuffer(), 0, kReplyStart, kMaxReplyData))
+      << "a quiet line leaves no whole frame waiting behind a false start";
+  return delivered;
+}
+
 void PrintTo(const AssemblerCase& c, std::ostream* os) { *os << c.name; }
 
 class AssemblerCases : public ::testing::TestWithParam<AssemblerCase> {};
 
 TEST_P(AssemblerCases, DeliversExactlyTheGoodFramesInOrder) {
-  Delivered delivered;
-  RxAssembler assembler([&](std::uint8_t type, const Bytes& data) { delivered.emplace_back(type, data); });
-  for (const auto& event : GetParam().events) assembler.ComPortRxChar(event);
-  EXPECT_EQ(delivered, GetParam().expected);
+  EXPECT_EQ(Feed(GetParam().events), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,14 +125,6 @@ Delivered Expected(const std::vector<Bytes>& frames) {
   Delivered out;
   for (const auto& f : frames) out.emplace_back(f[1], Bytes(f.begin() + 3, f.end() - 1));
   return out;
-}
-
-Delivered Feed(const std::vector<Bytes>& events) {
-  Delivered delivered;
-  RxAssembler assembler([&](std::uint8_t type, const Bytes& data) { delivered.emplace_back(type, data); });
-  for (const auto& event : events) assembler.ComPortRxChar(event);
-  EXPECT_LT(assembler.RxBuffer().size(), 104u) << "only an incomplete frame may stay";
-  return delivered;
 }
 
 // A reader that stalled hands over everything the line carried meanwhile in one
@@ -184,14 +193,16 @@ TEST(RxAssembler, AStrayStartByteAnywhereLosesAtMostTheFrameItLandsIn) {
 }
 
 TEST(RxAssembler, LengthOver100EmptiesTheBufferAtOnce) {
-  RxAssembler assembler([](std::uint8_t, const Bytes&) {});
+  test::VirtualLoop loop;
+  RxAssembler assembler(loop, [](std::uint8_t, const Bytes&) {});
   assembler.ComPortRxChar({'n', 4, 101});
   EXPECT_TRUE(assembler.RxBuffer().empty());
   EXPECT_FALSE(assembler.FrameStarted());
 }
 
 TEST(RxAssembler, LastRxCharMarksOnlyALoneByte) {
-  RxAssembler assembler([](std::uint8_t, const Bytes&) {});
+  test::VirtualLoop loop;
+  RxAssembler assembler(loop, [](std::uint8_t, const Bytes&) {});
   assembler.ComPortRxChar(toBytes("!"));
   EXPECT_EQ(assembler.LastRxChar(), '!');
   EXPECT_TRUE(assembler.RxBuffer().empty());
@@ -206,7 +217,8 @@ TEST(RxAssembler, FramesArrivingDuringADispatchAreDeliveredAfterItInOrder) {
   Delivered delivered;
   RxAssembler* self = nullptr;
   int depth = 0, maxDepth = 0;
-  RxAssembler assembler([&](std::uint8_t type, const Bytes& data) {
+  test::VirtualLoop loop;
+  RxAssembler assembler(loop, [&](std::uint8_t type, const Bytes& data) {
     maxDepth = std::max(maxDepth, ++depth);
     delivered.emplace_back(type, data);
     if (delivered.size() == 1) {
