@@ -8,7 +8,12 @@
 // Built streams: real frames (any type, any data up to the longest reply) with
 // optional stray bytes between them, cut into chunks; some chunks arrive while
 // a frame is being delivered, as a receive event can. Every frame is delivered
-// exactly once, in order, and nothing else is. The stray bytes never begin a
+// exactly once, in order, and nothing else is.
+//
+// Time runs on a virtual loop: between two chunks less than half the quiet
+// time passes (the line never falls quiet inside a stream), and after the last
+// the loop runs for several quiet times, so a frame held back behind a stray
+// byte is delivered then at the latest. The stray bytes never begin a
 // frame that checks out together with the bytes after them: with an 8-bit
 // additive checksum a stray "n" and the real bytes that follow it can by chance
 // form such a frame, and no assembler can tell that from one the device sent,
@@ -21,7 +26,9 @@
 
 #include "FuzzInput.h"
 #include "link/Frame.h"
+#include "link/LineQuiet.h"
 #include "link/RxAssembler.h"
+#include "support/VirtualLoop.h"
 
 namespace kx5::fuzz {
 namespace {
@@ -68,12 +75,17 @@ std::vector<Bytes> Chunks(const Bytes& stream, FuzzInput& in) {
 // Feeds the chunks; a chunk marked nested arrives inside the delivery before it.
 std::vector<Frame> Feed(const std::vector<Bytes>& chunks, FuzzInput& in) {
   std::vector<bool> nested;
-  for (std::size_t i = 0; i < chunks.size(); ++i) nested.push_back(in.byte() % 4 == 0);
+  std::vector<Millis> gaps;  // the time before each chunk
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    nested.push_back(in.byte() % 4 == 0);
+    gaps.push_back(Millis(in.upTo(static_cast<std::size_t>(LineQuiet::kQuietTime.count() / 2))));
+  }
   const bool mayNest = in.flag();
   std::vector<Frame> delivered;
   std::size_t next = 0;
+  test::VirtualLoop loop;
   RxAssembler* self = nullptr;
-  RxAssembler rx([&](std::uint8_t type, const Bytes& data) {
+  RxAssembler rx(loop, [&](std::uint8_t type, const Bytes& data) {
     Check(data.size() <= kMaxReplyData, "a delivered frame longer than any reply");
     delivered.push_back({type, data});
     if (next < chunks.size() && nested[next]) self->ComPortRxChar(chunks[next++]);
@@ -81,10 +93,12 @@ std::vector<Frame> Feed(const std::vector<Bytes>& chunks, FuzzInput& in) {
   self = &rx;
   rx.mayDeliverNested = [&] { return mayNest; };
   while (next < chunks.size()) {
+    loop.runFor(gaps[next]);
     rx.ComPortRxChar(chunks[next++]);
     Check(rx.RxBuffer().size() <= kMaxKept,
           "the buffer keeps " + std::to_string(rx.RxBuffer().size()) + " bytes after a receive event");
   }
+  loop.runFor(LineQuiet::kQuietTime * 4);
   return delivered;
 }
 
