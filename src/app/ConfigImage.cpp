@@ -85,7 +85,7 @@ std::optional<std::array<int, 7>> BackupTime(const std::string& name) {
 }
 
 std::string TwoDigits(int n) {
-  char text[8];
+  char text[12];  // room for any int, as the compiler sees it
   std::snprintf(text, sizeof text, "%02d", n);
   return text;
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -213,38 +214,64 @@ TEST_F(Kx5CtlProgram, AWriteTheDeviceStoredWronglyFailsItsVerifyAndDiffShowsIt) 
   EXPECT_EQ(faulty.stop(), 0);
 }
 
-TEST_F(Kx5CtlProgram, LogDownloadedToATextFile) {
-  // A temperature record, a mains loss and a record of a type without a line.
-  WriteFile(path("device.state"),
-            "log 12 4B 0F 09 05 07 25 01\n"
-            "log 19 72 01 17 3B 00 00 00\n"
-            "log 18 31 1F 00 00 00 00 00\n");
-  Simulator sim({"--state", path("device.state")});
-  const auto result = Ctl({"--port", sim.port(), "log", "--out", path("log.txt")});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out, "");  // the lines went to the file only
-
-  const std::string text = DecodeCp1250(toBytes(ReadFile(path("log.txt"))));
-  auto lines = Split(text, "\r\n");
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  ASSERT_EQ(lines.size(), 8u) << text;
-  EXPECT_EQ(lines[2], " 3 zdarzeń w pamięci");
-  EXPECT_EQ(lines[5], " 2018-11-15  09:05:07       Zapis cykliczny temperatury   +21,5");
-  EXPECT_EQ(lines[6], " 2025-02-01  23:59:00  Brak 230V ");
-  EXPECT_EQ(lines[7], " Koniec historii");
-}
-
-TEST_F(Kx5CtlProgram, LogAsPdfReadsBackInPolish) {
-  WriteFile(path("device.state"),
-            "log 12 51 0F 09 05 07 25 01\n"
-            "log 19 81 01 17 3B 00 00 00\n"
-            "log 19 91 01 17 3B 00 00 00\n");
-  Simulator sim({"--state", path("device.state")});
-  const auto result = Ctl({"--port", sim.port(), "log", "--pdf", path("log")});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  const std::string text = pdf::test::PdfToText(path("log"));
-  for (const char* words : {"3 zdarzeń w pamięci", "Start urządzenia", "Powrót 230V", "Bateria rozładowana"})
-    EXPECT_NE(text.find(words), std::string::npos) << words << " in:\n" << text;
+// The log read over the line into each kind of file: the records of the device's state file, the
+// option, how the file reads back as text and what it says.
+TEST_F(Kx5CtlProgram, LogDownloadedIntoEachKindOfFile) {
+  enum class Says { InOrder, InOrderToTheEnd, All };
+  struct Case {
+    const char* option;
+    std::string records;
+    std::function<std::string(const std::string&)> read;
+    std::vector<std::string> says;
+    Says how;
+  };
+  const auto text = [](const std::string& file) { return DecodeCp1250(toBytes(ReadFile(file))); };
+  const auto pdfText = [](const std::string& file) { return pdf::test::PdfToText(file); };
+  const auto bytes = [](const std::string& file) { return ReadFile(file); };
+  const Case cases[] = {
+      // A temperature record, a mains loss and a record of a type without a line.
+      {"--out",
+       "log 12 4B 0F 09 05 07 25 01\nlog 19 72 01 17 3B 00 00 00\nlog 18 31 1F 00 00 00 00 00\n",
+       text,
+       {" 3 zdarzeń w pamięci\r\n",
+        "\r\n 2018-11-15  09:05:07       Zapis cykliczny temperatury   +21,5\r\n"
+        " 2025-02-01  23:59:00  Brak 230V \r\n Koniec historii\r\n"},
+       Says::InOrderToTheEnd},
+      {"--pdf",
+       "log 12 51 0F 09 05 07 25 01\nlog 19 81 01 17 3B 00 00 00\nlog 19 91 01 17 3B 00 00 00\n",
+       pdfText,
+       {"3 zdarzeń w pamięci", "Start urządzenia", "Powrót 230V", "Bateria rozładowana"},
+       Says::InOrder},
+      {"--csv",
+       "log 12 4B 0F 09 05 07 25 01\nlog 18 31 1F 00 00 00 00 00\nlog 18 D1 1F 00 00 00 CB 00\n",
+       bytes,
+       {"\xEF\xBB\xBFtime;event;text;temperature\r\n"
+        "2018-11-15 09:05:07;4;2018-11-15  09:05:07       Zapis cykliczny temperatury   +21,5;21,5\r\n"
+        "2024-01-31 00:00:00;13;2024-01-31  00:00:00  Alarm!, Niska temperatura  -0,5;-0,5\r\n"},
+       Says::All},
+  };
+  for (const Case& c : cases) {
+    WriteFile(path("device.state"), c.records);
+    Simulator sim({"--state", path("device.state")});
+    const std::string file = path(std::string("log") + c.option);
+    const auto result = Ctl({"--port", sim.port(), "log", c.option, file});
+    ASSERT_EQ(result.exitCode, 0) << c.option << ": " << result.err;
+    EXPECT_EQ(result.out, "") << c.option;  // the lines went to the file only
+    const std::string read = c.read(file);
+    if (c.how == Says::All) {
+      EXPECT_EQ(read, c.says.front()) << c.option;
+      continue;
+    }
+    std::size_t at = 0;
+    for (const std::string& words : c.says) {
+      const std::size_t found = read.find(words, at);
+      EXPECT_NE(found, std::string::npos) << c.option << ": " << words << " in:\n" << read;
+      if (found != std::string::npos) at = found + words.size();
+    }
+    if (c.how == Says::InOrderToTheEnd) {
+      EXPECT_EQ(at, read.size()) << c.option << ": more after the end:\n" << read;
+    }
+  }
 }
 
 TEST_F(Kx5CtlProgram, ServiceReportOverTheLine) {
@@ -266,20 +293,6 @@ TEST_F(Kx5CtlProgram, ServiceReportOverTheLine) {
         "Wykres temperatury", "2018-11-15 09:05:07 Zapis cykliczny temperatury +21,5",
         "2025-02-01 23:59:00 Brak 230V"})
     EXPECT_NE(text.find(words), std::string::npos) << words << " in:\n" << text;
-}
-
-TEST_F(Kx5CtlProgram, LogAsCsvOverTheLine) {
-  WriteFile(path("device.state"),
-            "log 12 4B 0F 09 05 07 25 01\n"
-            "log 18 31 1F 00 00 00 00 00\n"
-            "log 18 D1 1F 00 00 00 CB 00\n");
-  Simulator sim({"--state", path("device.state")});
-  const auto result = Ctl({"--port", sim.port(), "log", "--csv", path("log")});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(ReadFile(path("log")),
-            "\xEF\xBB\xBFtime;event;text;temperature\r\n"
-            "2018-11-15 09:05:07;4;2018-11-15  09:05:07       Zapis cykliczny temperatury   +21,5;21,5\r\n"
-            "2024-01-31 00:00:00;13;2024-01-31  00:00:00  Alarm!, Niska temperatura  -0,5;-0,5\r\n");
 }
 
 TEST_F(Kx5CtlProgram, WhatTheDeviceLeftUnsaidEndsInExitOne) {

@@ -21,7 +21,7 @@
 #include <QWheelEvent>
 #include <memory>
 
-#include "RecordingHost.h"
+#include "WindowFixture.h"
 #include "app/TFboot.h"
 #include "app/TFhaslo_nowe.h"
 #include "config/ConfigCatalogue.h"
@@ -31,23 +31,7 @@
 namespace kx5 {
 namespace {
 
-struct LayoutTest : ::testing::Test {
-  test::RecordingHost host;
-  Program program{ProgramOptions{}, &host};
-  TMain& main = program.main();
-  MainWindow& window = program.window();
-
-  QWidget* widget(const Control& c) { return qobject_cast<QWidget*>(window.view().objectFor(c)); }
-  template <typename W>
-  W* widget(const Control& c) {
-    return qobject_cast<W*>(widget(c));
-  }
-  void settle() {
-    for (int i = 0; i < 3; ++i) {
-      QApplication::sendPostedEvents();
-      QApplication::processEvents();
-    }
-  }
+struct LayoutTest : test::WindowFixture {
   void openConfiguration() {
     if (!main.BoxTelefony.visible()) main.ButtonKonfigClick();
     settle();

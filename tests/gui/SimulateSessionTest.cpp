@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "RecordingHost.h"
+#include "WallClock.h"
 #include "gui/Program.h"
 
 namespace kx5 {
@@ -46,7 +47,7 @@ struct SimulateSessionTest : ::testing::Test {
   }
   bool logIn() {
     widget<QPushButton>(main.Button_polacz)->click();
-    return runUntil([&] { return main.LoggedIn(); }, 5s);
+    return runUntil([&] { return main.LoggedIn(); }, test::kHappensWithin);
   }
 };
 
@@ -92,7 +93,7 @@ TEST_F(SimulateSessionTest, LogsInPollsTheStatusAndLogsOut) {
   };
   for (const Step& step : steps) {
     step.act();
-    ASSERT_TRUE(runUntil(step.done, 5s)) << step.what;
+    ASSERT_TRUE(runUntil(step.done, test::kHappensWithin)) << step.what;
   }
   EXPECT_FALSE(main.LoggedIn());
   EXPECT_FALSE(main.PortOpen());
@@ -102,7 +103,9 @@ TEST_F(SimulateSessionTest, LogsInPollsTheStatusAndLogsOut) {
 TEST_F(SimulateSessionTest, APortThatVanishesEndsLikeALostDevice) {
   ASSERT_TRUE(logIn());
   program.simulator()->unplug();
-  ASSERT_TRUE(runUntil([&] { return shown("Port COM niedostępny\nUtracono połączenie z portem SIM."); }, 5s));
+  ASSERT_TRUE(
+      runUntil([&] { return shown("Port COM niedostępny
+Utracono połączenie z portem SIM."); }, test::kHappensWithin));
   EXPECT_FALSE(main.LoggedIn());
   EXPECT_FALSE(main.PortOpen());
   EXPECT_EQ(widget<QLineEdit>(main.Edit_status)->text(), "ROZŁĄCZONY");

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <set>
 
 #include "RecordingHost.h"
+#include "WallClock.h"
 #include "app/TFboot.h"
 #include "app/TFhaslo_nowe.h"
 #include "gui/LogChartView.h"
@@ -281,7 +283,9 @@ TEST(WindowMarksTest, AReadFromTheDeviceClearsTheMarkOfAClickedMatrixBox) {
   program.window().show();
   main.ButtonKonfigClick();
   const auto runUntil = [&](const std::function<bool()>& done) {
-    for (int i = 0; i < 300 && !done(); ++i) QTest::qWait(50);
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < test::kHappensWithin.count()) QTest::qWait(50);
     return done();
   };
   main.Button_polacz.Click();
