@@ -111,8 +111,7 @@ TEST_F(ReplugTest, TheWindowOffersTheReturnedAdapterAndLogsInAgain) {
     return std::any_of(host.messages.begin(), host.messages.end(),
                        [&](const std::string& m) { return m.rfind(start, 0) == 0; });
   };
-  ASSERT_TRUE(runUntil([&] { return shown("Port COM niedostępny
-Utracono połączenie z portem " + path); },
+  ASSERT_TRUE(runUntil([&] { return shown("Port COM niedostępny\nUtracono połączenie z portem " + path); },
                        test::kHappensWithin));
   EXPECT_FALSE(main->LoggedIn());
   EXPECT_EQ(qobject_cast<QLineEdit*>(widget(main->Edit_logon))->text(), "WYLOGOWANY");

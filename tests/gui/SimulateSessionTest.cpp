@@ -103,9 +103,8 @@ TEST_F(SimulateSessionTest, LogsInPollsTheStatusAndLogsOut) {
 TEST_F(SimulateSessionTest, APortThatVanishesEndsLikeALostDevice) {
   ASSERT_TRUE(logIn());
   program.simulator()->unplug();
-  ASSERT_TRUE(
-      runUntil([&] { return shown("Port COM niedostępny
-Utracono połączenie z portem SIM."); }, test::kHappensWithin));
+  ASSERT_TRUE(runUntil([&] { return shown("Port COM niedostępny\nUtracono połączenie z portem SIM."); },
+                       test::kHappensWithin));
   EXPECT_FALSE(main.LoggedIn());
   EXPECT_FALSE(main.PortOpen());
   EXPECT_EQ(widget<QLineEdit>(main.Edit_status)->text(), "ROZŁĄCZONY");
