@@ -47,7 +47,7 @@ struct PrintingHost : kx5::Host {
   void beep() override {}
   MsgAnswer messageBox(MsgIcon, const std::string& text, MsgButtons buttons) override {
     std::fprintf(stderr, "message: %s\n", text.c_str());
-    return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+    return AsksYesOrNo(buttons) ? MsgAnswer::No : MsgAnswer::Ok;
   }
   LocalDateTime localTime() override { return {}; }
   void showModal(Form&) override {}

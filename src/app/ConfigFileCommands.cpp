@@ -12,6 +12,7 @@ namespace kx5 {
 namespace {
 constexpr char kCannotSave[] = "Nie można zapisać pliku ";
 constexpr char kFirstConfigFileName[] = "konfiguracja.ncf";
+constexpr char kConfigSaved[] = "Zapisano: ";
 }  // namespace
 
 void TMain::SaveConfigFile() {
@@ -35,6 +36,8 @@ void TMain::SaveConfigFile() {
     return;
   }
   outcomes.Record(Outcome::Done);
+  // The exports say they saved in a box; a configuration saved often says it quietly.
+  PasekStanu.setText(kConfigSaved + SaveDialog.fileName);
 }
 
 void TMain::WriteFileImage(const std::string& fileName, std::size_t count) {

@@ -1,6 +1,7 @@
 #include "app/ConfigImage.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "controls/Control.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1250.h"
+#include "platform/FileAccess.h"
 #include "platform/Host.h"
 #include "platform/Settings.h"
 
@@ -18,8 +20,10 @@ namespace kx5 {
 namespace {
 
 constexpr char kBackupsSubfolder[] = "backups";
+constexpr char kSimulatedBackupsSubfolder[] = "backups-sim";
 constexpr char kBackupPrefix[] = "kx5_";
 constexpr char kBackupExt[] = ".ncf";
+constexpr char kBackupNotKept[] = "Nie zapisano kopii zapasowej konfiguracji";
 
 std::uint8_t FlagsByte(const ConfigView& view, const std::array<std::string_view, 8>& boxes) {
   std::uint8_t b = 0;
@@ -48,12 +52,40 @@ struct DetachedConfiguration {
   DetachedConfiguration() { view.SetStartValues(); }
 };
 
-bool IsBackupName(const std::string& name) {
-  return name.starts_with(kBackupPrefix) && name.ends_with(kBackupExt);
+// When a backup was made, from its name: the date and time, then the suffix
+// that keeps two backups of one second apart (1 for none). Nothing for a name
+// KeepBackup does not give.
+std::optional<std::array<int, 7>> BackupTime(const std::string& name) {
+  const std::size_t prefix = std::char_traits<char>::length(kBackupPrefix);
+  const std::size_t ext = std::char_traits<char>::length(kBackupExt);
+  if (!name.starts_with(kBackupPrefix) || !name.ends_with(kBackupExt) || name.size() < prefix + ext)
+    return std::nullopt;
+  const std::string stem = name.substr(prefix, name.size() - prefix - ext);
+  // "YYYY-MM-DD_HH-MM-SS", then "_NN" or nothing; only digits where the numbers stand.
+  constexpr char kShape[] = "dddd-dd-dd_dd-dd-dd";
+  constexpr std::size_t kShapeSize = sizeof kShape - 1;
+  if (stem.size() < kShapeSize) return std::nullopt;
+  for (std::size_t i = 0; i < kShapeSize; ++i) {
+    const bool digit = stem[i] >= '0' && stem[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : stem[i] != kShape[i]) return std::nullopt;
+  }
+  int suffix = 1;
+  if (stem.size() > kShapeSize) {
+    const std::string tail = stem.substr(kShapeSize);
+    if (tail.size() < 2 || tail.size() > 6 || tail[0] != '_' ||
+        !std::all_of(tail.begin() + 1, tail.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return std::nullopt;
+    suffix = std::stoi(tail.substr(1));
+  }
+  auto at = [&](std::size_t from, std::size_t count) { return std::stoi(stem.substr(from, count)); };
+  const std::array<int, 7> t{at(0, 4), at(5, 2), at(8, 2), at(11, 2), at(14, 2), at(17, 2), suffix};
+  if (t[1] < 1 || t[1] > 12 || t[2] < 1 || t[2] > 31 || t[3] > 23 || t[4] > 59 || t[5] > 60)
+    return std::nullopt;
+  return t;
 }
 
 std::string TwoDigits(int n) {
-  char text[8];
+  char text[12];  // room for any int, as the compiler sees it
   std::snprintf(text, sizeof text, "%02d", n);
   return text;
 }
@@ -154,6 +186,18 @@ ParameterImage FileParameters(const std::vector<Bytes>& fileValues) {
   return WindowParameters(detached.view);
 }
 
+std::vector<Bytes> ConfigFileValuesOfReplies(const ParameterImage& replies, const std::string& password) {
+  DetachedConfiguration detached;
+  for (std::size_t i = 0; i < replies.size() && i < kConfigCatalogue.size(); ++i)
+    detached.view.ApplyParameterReply(kConfigCatalogue[i].readCode, replies[i]);
+  detached.password.setText(password);
+  return ConfigFileValues(detached.view);
+}
+
+std::string NamedParameter(const ConfigParameter& entry, std::uint8_t code) {
+  return "parametru " + std::to_string(code) + " (" + std::string(entry.parameter) + ")";
+}
+
 std::optional<std::vector<Bytes>> LoadConfigFileValues(Host& host, const std::string& fileName,
                                                        std::string& error) {
   Bytes image(kFileImageSize);
@@ -172,53 +216,64 @@ std::optional<std::vector<Bytes>> LoadConfigFileValues(Host& host, const std::st
   return values;
 }
 
-std::string BackupFolder(Host& host) {
+std::string BackupFolder(Host& host, bool simulated) {
   const std::string data = host.dataFolder();
   if (data.empty()) return {};
-  return (std::filesystem::path(data) / kBackupsSubfolder).string();
+  return PathToUtf8(PathFromUtf8(data) / (simulated ? kSimulatedBackupsSubfolder : kBackupsSubfolder));
 }
 
 std::vector<std::string> ListBackups(const std::string& folder) {
-  std::vector<std::string> names;
+  std::vector<std::pair<std::array<int, 7>, std::string>> found;
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (IsBackupName(name) && it->is_regular_file(ec)) names.push_back(name);
+  for (std::filesystem::directory_iterator it(PathFromUtf8(folder), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::string name = PathToUtf8(it->path().filename());
+    std::error_code kind;
+    if (const auto time = BackupTime(name); time && it->is_regular_file(kind))
+      found.emplace_back(*time, name);
   }
-  // The names carry the date and time, so their order is that of the backups.
-  std::sort(names.begin(), names.end());
+  // The time in the name, not the order of the names: "_10" comes after "_9".
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  for (auto& [time, name] : found) names.push_back(std::move(name));
   return names;
 }
 
-std::optional<std::string> KeepBackup(Host& host, const Bytes& file, std::string& error) {
-  const std::string folder = BackupFolder(host);
+std::optional<std::string> KeepBackup(Host& host, bool simulated, const Bytes& file, std::string& error) {
+  const std::string folder = BackupFolder(host, simulated);
   if (folder.empty()) {
-    error = "brak folderu danych programu";
+    error = std::string(kBackupNotKept) + ": program nie ma folderu danych";
     return std::nullopt;
   }
+  const auto fail = [&](const std::string& why) {
+    error = std::string(kBackupNotKept) + " w folderze " + folder + ": " + why;
+    return std::nullopt;
+  };
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    error = folder + ": " + ec.message();
-    return std::nullopt;
-  }
+  const std::filesystem::path place = PathFromUtf8(folder);
+  std::filesystem::create_directories(place, ec);
+  if (ec) return fail(ec.message());
   const LocalDateTime t = host.localTime();
-  const std::string stem = kBackupPrefix + std::to_string(t.year) + "-" + TwoDigits(t.month) + "-" +
+  char year[16];
+  std::snprintf(year, sizeof year, "%04d", t.year);  // four digits, as ListBackups reads them
+  const std::string stem = kBackupPrefix + std::string(year) + "-" + TwoDigits(t.month) + "-" +
                            TwoDigits(t.day) + "_" + TwoDigits(t.hour) + "-" + TwoDigits(t.minute) + "-" +
                            TwoDigits(t.second);
-  std::filesystem::path path = std::filesystem::path(folder) / (stem + kBackupExt);
-  // "_02" and on sort after the second's first backup ('_' after '.').
+  std::filesystem::path path = place / (stem + kBackupExt);
   for (int n = 2; std::filesystem::exists(path, ec); ++n)
-    path = std::filesystem::path(folder) / (stem + "_" + TwoDigits(n) + kBackupExt);
+    path = place / (stem + "_" + TwoDigits(n) + kBackupExt);
   const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
-  if (!WriteFileAtomically(path.string(), bytes, &error)) {
-    error = path.string() + ": " + error;
-    return std::nullopt;
-  }
-  const auto names = ListBackups(folder);
-  for (std::size_t i = 0; i + kBackupsKept < names.size(); ++i)
-    std::filesystem::remove(std::filesystem::path(folder) / names[i], ec);
-  return path.string();
+  std::string why;
+  if (!WriteFileAtomically(PathToUtf8(path), bytes, &why)) return fail(why);
+  // The oldest go first, by the time in their names; the new one stays even
+  // when names from a clock set ahead sort after it.
+  const std::string written = PathToUtf8(path.filename());
+  std::vector<std::string> others = ListBackups(folder);
+  std::erase(others, written);
+  for (std::size_t i = 0; i + kBackupsKept < others.size() + 1; ++i)
+    std::filesystem::remove(place / PathFromUtf8(others[i]), ec);
+  if (!std::filesystem::is_regular_file(path, ec)) return fail(written + " zniknął zaraz po zapisaniu");
+  return PathToUtf8(path);
 }
 
 }  // namespace kx5

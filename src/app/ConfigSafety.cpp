@@ -1,6 +1,7 @@
 // Keeping a configuration safe: the read-back that verifies a write, the
 // comparison of the window with a file, and the backup of every configuration
 // read from the device.
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -9,23 +10,39 @@
 #include "app/TMain.h"
 #include "configfile/ConfigFile.h"
 #include "link/Commands.h"
+#include "platform/FileAccess.h"
 
 namespace kx5 {
 
 namespace {
 constexpr char kVerifyingCaption[] = "Sprawdzam zapis: odczyt z nadajnika";
+constexpr char kBackupCaption[] = "Kopia przed zapisem: odczyt z nadajnika";
 constexpr char kVerifiedText[] = "Zapis sprawdzony: KX-5 przechowuje zapisaną konfigurację";
 constexpr char kVerifyDiffers[] = "KX-5 przechowuje po zapisie inne wartości.\nZapisano | w KX-5:\n";
+// The read-back is named in its messages, so that no one takes it for the write.
+constexpr char kReadBackStopped[] = "Odczyt kontrolny po zapisie przerwany: ";
+constexpr char kReadBackUnchecked[] =
+    ".\nKX-5 potwierdził zapis wszystkich 41 parametrów, ale nie sprawdzono, co przechowuje.";
+constexpr char kReadBackShort[] = "Odczyt kontrolny po zapisie: ";
+constexpr char kNotChecked[] = "; tego parametru nie sprawdzono.\n";
+constexpr char kWriteNotStarted[] =
+    "Zapis do KX-5 nie został rozpoczęty: nie zachowano kopii konfiguracji.\n";
+constexpr char kBeforeWrite[] = "Odczyt przed zapisem: ";
 constexpr char kDeviceSide[] = "W KX-5";
 constexpr char kFileSide[] = "W pliku";
 constexpr char kFileDiffers[] = "Wartości w oknie różnią się od pliku (w oknie | w pliku):\n";
 constexpr char kFileSame[] = "Wartości w oknie zgodne z plikiem ";
 constexpr char kBackupSaved[] = "Konfiguracja odczytana, kopia zapasowa: ";
-constexpr char kBackupFailed[] = "Nie zapisano kopii zapasowej konfiguracji: ";
+constexpr char kBackupBeforeWriteSaved[] = "Kopia zapasowa przed zapisem: ";
 constexpr char kNoBackupNoUpdate[] = "Nie zachowano konfiguracji: aktualizacja nie zostanie rozpoczęta";
 constexpr char kNoBackupFolder[] = "Nie można otworzyć folderu kopii zapasowych ";
-constexpr Millis kGapBeforeRequest{10};
-constexpr int kPercent = 100;
+
+std::string Unanswered(const ConfigParameter& p) {
+  return "brak odpowiedzi na odczyt " + NamedParameter(p, p.readCode);
+}
+std::string CameShort(const ConfigParameter& p) {
+  return "niepełna odpowiedź na odczyt " + NamedParameter(p, p.readCode);
+}
 }  // namespace
 
 void TMain::SetupSafety() {
@@ -51,56 +68,67 @@ void TMain::Weryfikacja1Click() {
 
 // Runs inside the write's command, after all 41 steps were confirmed: reads the
 // 41 parameters back without putting them into the controls, which keep what
-// was written, and marks the fields the device holds otherwise.
-bool TMain::VerifyWrite(const std::vector<Bytes>& written) {
+// was written, and marks the fields the device holds otherwise. A read-back
+// that cannot complete says so, naming itself and the parameter, whatever the
+// request engine showed (nothing, for parameter 80).
+Outcome TMain::VerifyWrite(const std::vector<Bytes>& written) {
   FormProgres.Start(kVerifyingCaption);
-  ParameterImage readBack;
-  verifyReading_ = true;
-  for (const auto& entry : kConfigCatalogue) {
-    engine.ResetTickCount();
-    loop.sleep(kGapBeforeRequest);
-    engine.SendFrame(entry.readCode, toBytes("T"));
-    if (!engine.WaitForReply(kReadWait, entry.readCode)) {
-      verifyReading_ = false;
-      LastTransfer.unanswered = &entry;
-      return false;
-    }
-    readBack.push_back(engine.ReplyData());
-    FormProgres.Bar.setPosition(entry.readCode * kPercent / cmd::kLastParameterRead);
-    loop.processPendingEvents();
+  ParameterRead readBack = ReadParameters(false);
+  if (readBack.unanswered) {
+    LastTransfer.step = ConfigTransferReport::Step::ReadBack;
+    LastTransfer.unanswered = readBack.unanswered;
+    const std::string text = kReadBackStopped + Unanswered(*readBack.unanswered) + kReadBackUnchecked;
+    PasekStanu.setText(text);
+    host.messageBox(MsgIcon::Error, text, MsgButtons::Ok);
+    return Outcome::NoAnswer;
   }
-  verifyReading_ = false;
   LastTransfer.verified = true;
-  LastTransfer.differences = CompareParameters(written, readBack);
+  LastTransfer.differences = CompareParameters(written, readBack.values);
+  // A record that came back short is not known, so it is no difference either.
+  std::erase_if(LastTransfer.differences, [&](const FieldDifference& d) {
+    return std::find(readBack.incomplete.begin(), readBack.incomplete.end(), d.entry) !=
+           readBack.incomplete.end();
+  });
   MarkDifferences(config, LastTransfer.differences, kDeviceSide);
-  if (LastTransfer.differences.empty()) {
+  if (readBack.whole() && LastTransfer.differences.empty()) {
     PasekStanu.setText(kVerifiedText);
-    return true;
+    return Outcome::Done;
   }
+  std::string text;
+  if (!readBack.incomplete.empty()) {
+    LastTransfer.step = ConfigTransferReport::Step::ReadBack;
+    LastTransfer.incomplete = readBack.incomplete;
+    for (const ConfigParameter* p : readBack.incomplete) text += kReadBackShort + CameShort(*p) + kNotChecked;
+  }
+  if (!LastTransfer.differences.empty()) text += kVerifyDiffers + DifferenceList(LastTransfer.differences);
   PasekStanu.setText({});
   host.beep();
-  host.messageBox(MsgIcon::Warning, kVerifyDiffers + DifferenceList(LastTransfer.differences),
-                  MsgButtons::Ok);
-  return false;
+  host.messageBox(MsgIcon::Warning, text, MsgButtons::Ok);
+  return readBack.incomplete.empty() ? Outcome::Differs : Outcome::Incomplete;
+}
+
+std::optional<std::string> TMain::KeepDeviceBackup(const std::vector<Bytes>& replies, std::string& error) {
+  try {
+    return KeepBackup(host, simulatedDevice_,
+                      BuildConfigFile(ConfigFileValuesOfReplies(replies, Edit_haslo.text())), error);
+  } catch (const std::exception& e) {
+    error = std::string("Nie zapisano kopii zapasowej konfiguracji: ") +
+            e.what();  // a password outside Windows-1250
+  }
+  return std::nullopt;
 }
 
 void TMain::KeepReadBackup() {
   std::string error;
-  std::optional<std::string> saved;
-  try {
-    saved = KeepBackup(host, BuildConfigFile(ConfigFileValues(config)), error);
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
-  if (saved) {
+  if (const auto saved = KeepDeviceBackup(LastTransfer.values, error)) {
     LastTransfer.backup = *saved;
     PasekStanu.setText(kBackupSaved + *saved);
     return;
   }
-  // The read itself succeeded; the user learns that no copy of it is kept.
+  // The read itself succeeded; the user learns that no copy of it is kept, and where and why.
   outcomes.Record(Outcome::WriteFailed);
-  PasekStanu.setText(kBackupFailed + error);
-  host.messageBox(MsgIcon::Warning, kBackupFailed + error, MsgButtons::Ok);
+  PasekStanu.setText(error);
+  host.messageBox(MsgIcon::Warning, error, MsgButtons::Ok);
 }
 
 void TMain::Porownaj1Click() {
@@ -137,9 +165,10 @@ void TMain::Porownaj1Click() {
 }
 
 void TMain::Kopie1Click() {
-  const std::string folder = BackupFolder(host);
+  // The folder of the device connected last: a simulated one keeps its backups apart.
+  const std::string folder = BackupFolder(host, simulatedDevice_);
   std::error_code ignored;
-  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+  if (!folder.empty()) std::filesystem::create_directories(PathFromUtf8(folder), ignored);
   if (folder.empty() || !host.openFolder(folder)) {
     outcomes.Record(Outcome::Failed);
     host.messageBox(MsgIcon::Error, kNoBackupFolder + folder, MsgButtons::Ok);
@@ -148,12 +177,49 @@ void TMain::Kopie1Click() {
   outcomes.Record(Outcome::Done);
 }
 
+// Runs inside the firmware window's command, so the read runs at once rather than
+// after whatever exchange was pending when the button was pressed.
 bool TMain::BackupBeforeFirmware() {
   if (host.messageBox(MsgIcon::Question, kOfferBackup, MsgButtons::YesNo) != MsgAnswer::Yes) return true;
-  ReadConfiguration();  // keeps the backup when the read is whole
+  ReadIntoWindow();  // keeps the backup when the read is whole
   if (LastTransfer.outcome == Outcome::Done && !LastTransfer.backup.empty()) return true;
   outcomes.Record(Outcome::Failed);
   host.messageBox(MsgIcon::Error, kNoBackupNoUpdate, MsgButtons::Ok);
+  return false;
+}
+
+// Runs inside the write's command. "Tak" reads the device's configuration apart
+// from the window, whose values are what is to be written, and keeps it as a
+// backup; only a kept copy lets the write start.
+bool TMain::BackupBeforeWrite() {
+  if (host.messageBox(MsgIcon::Question, kOfferBackupBeforeWrite, MsgButtons::YesNo) != MsgAnswer::Yes)
+    return true;
+  FormProgres.Start(kBackupCaption);
+  loop.processPendingEvents();
+  PauseHalfSecond();
+  ParameterRead read = ReadParameters(false);
+  FormProgres.Finish();
+  LastTransfer.unanswered = read.unanswered;
+  LastTransfer.incomplete = read.incomplete;
+  std::string why;
+  if (read.unanswered) {
+    LastTransfer.outcome = Outcome::NoAnswer;
+    why = kBeforeWrite + Unanswered(*read.unanswered) + ".";
+  } else if (!read.incomplete.empty()) {
+    LastTransfer.outcome = Outcome::Incomplete;
+    for (const ConfigParameter* p : read.incomplete)
+      why += (why.empty() ? "" : "\n") + (kBeforeWrite + CameShort(*p)) + ".";
+  } else if (const auto saved = KeepDeviceBackup(read.values, why)) {
+    configKnown_ = true;
+    LastTransfer.backup = *saved;
+    PasekStanu.setText(kBackupBeforeWriteSaved + *saved);
+    return true;
+  } else {
+    LastTransfer.outcome = Outcome::WriteFailed;
+  }
+  outcomes.Record(LastTransfer.outcome);
+  PasekStanu.setText({});
+  host.messageBox(MsgIcon::Error, kWriteNotStarted + why, MsgButtons::Ok);
   return false;
 }
 

@@ -12,52 +12,75 @@ constexpr char kReadingCaption[] = "Pobieram konfiguracje sterownika";
 constexpr char kWritingCaption[] = "Wysyłam konfiguracje do nadajnika";
 constexpr Millis kGapBeforeRequest{10};
 constexpr int kPercent = 100;
+
+Outcome OutcomeOf(const TMain::ConfigTransferReport& report) {
+  return report.unanswered           ? Outcome::NoAnswer
+         : report.incomplete.empty() ? Outcome::Done
+                                     : Outcome::Incomplete;
+}
 }  // namespace
 
 void TMain::ApplyParameterReply(std::uint8_t code, const Bytes& data) {
-  if (verifyReading_) return;  // the controls keep what was written; the verify compares
+  if (readingApart_) return;  // the controls keep what they show; the verify or the backup takes the replies
   config.ApplyParameterReply(code, data);
 }
 
-void TMain::ReadConfiguration() {
-  engine.RunCommand(kTransferCommand, [this] {
-    LastTransfer = {};
-    // Held back behind another exchange that ended in the logged-out state: nothing to read from.
-    if (!LoggedIn()) return;
-    Icon_get.setEnabled(false);
-    Icon_put.setEnabled(false);
-    StatusDisplayOff();
-    loop.processPendingEvents();
-    ClearDifferenceMarks(config);  // the controls take the device's values now
-    FormProgres.Start(kReadingCaption);
-    PauseHalfSecond();
-    for (const auto& entry : kConfigCatalogue) {
-      engine.ResetTickCount();
-      loop.sleep(kGapBeforeRequest);
-      engine.SendFrame(entry.readCode, toBytes("T"));
-      if (!engine.WaitForReply(kReadWait, entry.readCode)) {
-        LastTransfer.unanswered = &entry;
-        break;
-      }
-      LastTransfer.values.push_back(engine.ReplyData());
-      // A short record changed nothing in the window: its controls do not hold the device's value.
-      if (engine.ReplyData().size() < RecordSize(entry.kind)) LastTransfer.incomplete.push_back(&entry);
-      FormProgres.Bar.setPosition(entry.readCode * kPercent / cmd::kLastParameterRead);
-      if (entry.readCode == cmd::kLastParameterRead) {
-        StatusDisplayOn();
-        Icon_get.setEnabled(true);
-        Icon_put.setEnabled(true);
-      }
-      loop.processPendingEvents();
+TMain::ParameterRead TMain::ReadParameters(bool intoWindow) {
+  // Reset however the pass ends, an exception from the port included: later replies reach the window.
+  struct Apart {
+    bool& flag;
+    ~Apart() { flag = false; }
+  } apart{readingApart_};
+  readingApart_ = !intoWindow;
+  ParameterRead read;
+  for (const auto& entry : kConfigCatalogue) {
+    engine.ResetTickCount();
+    loop.sleep(kGapBeforeRequest);
+    engine.SendFrame(entry.readCode, toBytes("T"));
+    if (!engine.WaitForReply(kReadWait, entry.readCode)) {
+      read.unanswered = &entry;
+      break;
     }
-    FormProgres.Finish();
-    LastTransfer.outcome = LastTransfer.unanswered           ? Outcome::NoAnswer
-                           : LastTransfer.incomplete.empty() ? Outcome::Done
-                                                             : Outcome::Incomplete;
-    outcomes.Record(LastTransfer.outcome);
-    // Only a whole configuration is kept: nothing is saved that the device did not send.
-    if (LastTransfer.outcome == Outcome::Done) KeepReadBackup();
-  });
+    read.values.push_back(engine.ReplyData());
+    // A short record changed nothing in the window: its controls do not hold the device's value.
+    if (engine.ReplyData().size() < RecordSize(entry.kind)) read.incomplete.push_back(&entry);
+    FormProgres.Bar.setPosition(entry.readCode * kPercent / cmd::kLastParameterRead);
+    if (intoWindow && entry.readCode == cmd::kLastParameterRead) {
+      StatusDisplayOn();
+      Icon_get.setEnabled(true);
+      Icon_put.setEnabled(true);
+    }
+    loop.processPendingEvents();
+  }
+  return read;
+}
+
+void TMain::ReadConfiguration() {
+  engine.RunCommand(kTransferCommand, [this] { ReadIntoWindow(); });
+}
+
+void TMain::ReadIntoWindow() {
+  LastTransfer = {};
+  // Held back behind another exchange that ended in the logged-out state: nothing to read from.
+  if (!LoggedIn()) return;
+  Icon_get.setEnabled(false);
+  Icon_put.setEnabled(false);
+  StatusDisplayOff();
+  loop.processPendingEvents();
+  ClearDifferenceMarks(config);  // the controls take the device's values now
+  FormProgres.Start(kReadingCaption);
+  PauseHalfSecond();
+  ParameterRead read = ReadParameters(true);
+  FormProgres.Finish();
+  LastTransfer.values = std::move(read.values);
+  LastTransfer.unanswered = read.unanswered;
+  LastTransfer.incomplete = std::move(read.incomplete);
+  LastTransfer.outcome = OutcomeOf(LastTransfer);
+  outcomes.Record(LastTransfer.outcome);
+  // Only a whole configuration is kept: nothing is saved that the device did not send.
+  if (LastTransfer.outcome != Outcome::Done) return;
+  configKnown_ = true;
+  KeepReadBackup();
 }
 
 void TMain::WriteConfiguration() {
@@ -67,9 +90,6 @@ void TMain::WriteConfiguration() {
     Icon_get.setEnabled(false);
     Icon_put.setEnabled(false);
     StatusDisplayOff();
-    FormProgres.Start(kWritingCaption);
-    loop.processPendingEvents();
-    PauseHalfSecond();
     auto end = [this] {
       FormProgres.Panel_bar.setVisible(false);
       if (LoggedIn()) {
@@ -79,6 +99,14 @@ void TMain::WriteConfiguration() {
       }
       FormProgres.Finish();
     };
+    if (!configKnown_ && !BackupBeforeWrite()) {
+      end();
+      return;
+    }
+    LastTransfer.step = ConfigTransferReport::Step::Write;
+    FormProgres.Start(kWritingCaption);
+    loop.processPendingEvents();
+    PauseHalfSecond();
     for (const auto& entry : kConfigCatalogue) {
       Bytes value;
       try {
@@ -93,16 +121,15 @@ void TMain::WriteConfiguration() {
         LastTransfer.unanswered = &entry;
         break;
       }
+      configKnown_ = true;  // what the device held before is gone: no copy to offer any more
       FormProgres.Bar.setPosition(FormProgres.Bar.position() + 1);
       config.SetConfirmed(entry);
     }
     ClearDifferenceMarks(config);
-    bool same = true;
-    if (!LastTransfer.unanswered && Weryfikacja1.checked()) same = VerifyWrite(LastTransfer.values);
+    Outcome verified = Outcome::Done;
+    if (!LastTransfer.unanswered && Weryfikacja1.checked()) verified = VerifyWrite(LastTransfer.values);
     end();
-    LastTransfer.outcome = LastTransfer.unanswered ? Outcome::NoAnswer
-                           : same                  ? Outcome::Done
-                                                   : Outcome::Differs;
+    LastTransfer.outcome = LastTransfer.unanswered ? Outcome::NoAnswer : verified;
     outcomes.Record(LastTransfer.outcome);
   });
 }

@@ -19,9 +19,7 @@ void TMain::ButtonPobierzClick() {
     Edit_haslo.setEnabled(true);
     LogStopFlag = false;
     log.lines.Clear();
-    log.recordsAnnounced = -1;
-    log.recordsReceived = 0;
-    log.records.clear();
+    log.ResetDownload();
     StatusDisplayOff();
     log.ButtonSTOP.setEnabled(true);
     log.TempBar.setPosition(0);
@@ -68,6 +66,7 @@ void TMain::LogRecordReceived(const Bytes& data) {
   // A short record has no line, but it is still a record of the stream.
   ++log.recordsReceived;
   log.records.push_back(data);
+  log.noteShown = false;  // a note above this record no longer ends the view
   if (const auto line = FormatEventLine(data)) AppendLogLine(log.lines, line->text, line->color);
   log.lines.CaretToEnd();
   log.TempBar.setPosition(log.TempBar.position() + static_cast<int>(kEventRecordSize));
@@ -77,7 +76,9 @@ void TMain::LogRecordReceived(const Bytes& data) {
 void TMain::LogEndReceived(const Bytes&) {
   // Fewer records than the header announced: some were lost on the way.
   outcomes.Record(log.recordsReceived < log.recordsAnnounced ? Outcome::Incomplete : Outcome::Done);
+  log.downloadEnded = true;
   log.lines.AppendInCurrentColor(kEndLine);
+  ShowPartialLogNote();
   StatusDisplayOn();
   log.TempBar.setPosition(log.TempBar.maximum());
   LogStopFlag = true;
@@ -89,6 +90,14 @@ void TMain::LogStoppedReceived(const Bytes&) {
   log.ButtonSTOP.setEnabled(false);
   log.ButtonPobierz.setEnabled(true);
   StatusDisplayOn();
+  ShowPartialLogNote();
+}
+
+void TMain::ShowPartialLogNote() {
+  if (log.noteShown || !log.Partial()) return;
+  // The view is what the text file, the print and the report hold: the note goes there too.
+  AppendLogLine(log.lines, " " + log.PartialNote(), clRed);
+  log.noteShown = true;
 }
 
 }  // namespace kx5

@@ -34,7 +34,8 @@ struct PdfLines {
 
 // The download's header lines head the document while they still open the view
 // as the download put them there; every other line, edits included, is the body.
-PdfLines SplitForPdf(const std::vector<TextLine>& view, const std::vector<std::string>& header) {
+PdfLines SplitForPdf(const std::vector<TextLine>& view, const std::vector<std::string>& header,
+                     const std::string& partialNote) {
   PdfLines out;
   const bool headed = !header.empty() && view.size() >= header.size() &&
                       std::equal(header.begin(), header.end(), view.begin(),
@@ -42,7 +43,14 @@ PdfLines SplitForPdf(const std::vector<TextLine>& view, const std::vector<std::s
   const std::size_t headingCount = headed ? header.size() : 0;
   for (std::size_t i = 0; i < view.size(); ++i)
     (i < headingCount ? out.heading : out.body).push_back(ToCp1250(view[i].text));
+  // A partial log says so on the first page too, not only after its last record.
+  if (!partialNote.empty()) out.heading.push_back(ToCp1250(" " + partialNote));
   return out;
+}
+
+// The saved message, and under it the note of a partial log: the file says so as well.
+std::string SavedText(const std::string& saved, const std::string& partialNote) {
+  return partialNote.empty() ? saved : saved + "\n\n" + partialNote;
 }
 }  // namespace
 
@@ -53,6 +61,7 @@ void TMain::ButtonZapiszClick() {
   dialog.initialDir = StartFolder(FileKind::EventLog, host, settings);
   dialog.fileName = EventLogFileName(host.localTime(), kLogExt);  // never the configuration's name
   dialog.filter = kLogFilter;
+  ShowPartialLogNote();
   // The name is written as the dialog gives it; the dialog adds its default extension to a bare one.
   if (!host.executeFileDialog(dialog)) {
     outcomes.Record(Outcome::Failed);
@@ -67,7 +76,8 @@ void TMain::ButtonZapiszClick() {
     }
     outcomes.Record(written ? Outcome::Done : Outcome::WriteFailed);
     if (written)
-      host.messageBox(MsgIcon::Information, "Zapisano plik historii", MsgButtons::Ok);
+      host.messageBox(MsgIcon::Information, SavedText("Zapisano plik historii", log.PartialNote()),
+                      MsgButtons::Ok);
     else
       host.messageBox(MsgIcon::Error, kWriteFailed, MsgButtons::Ok);
   }
@@ -82,6 +92,7 @@ void TMain::ExportLogAs(const char* ext, const char* filter, const char* savedTe
   dialog.initialDir = StartFolder(FileKind::EventLog, host, settings);
   dialog.fileName = fileName.empty() ? EventLogFileName(host.localTime(), ext) : fileName;
   dialog.filter = filter;
+  ShowPartialLogNote();
   if (host.executeFileDialog(dialog)) {
     RememberFolder(FileKind::EventLog, dialog.fileName, settings);
     bool written = false;
@@ -94,7 +105,7 @@ void TMain::ExportLogAs(const char* ext, const char* filter, const char* savedTe
     }
     outcomes.Record(written ? Outcome::Done : Outcome::WriteFailed);
     if (written)
-      host.messageBox(MsgIcon::Information, savedText, MsgButtons::Ok);
+      host.messageBox(MsgIcon::Information, SavedText(savedText, log.PartialNote()), MsgButtons::Ok);
     else  // these exports are this program's own: they may say why, unlike the text file's fixed message
       host.messageBox(MsgIcon::Error,
                       why.empty() ? std::string(kWriteFailed) : std::string(kWriteFailed) + ": " + why,
@@ -106,25 +117,26 @@ void TMain::ExportLogAs(const char* ext, const char* filter, const char* savedTe
 
 void TMain::ButtonEksportPdfClick() {
   ExportLogAs(kPdfExt, kPdfFilter, "Zapisano plik PDF", [this](const std::string& file, std::string& why) {
-    const PdfLines lines = SplitForPdf(log.lines.lines(), log.downloadHeader);
+    const PdfLines lines = SplitForPdf(log.lines.lines(), log.downloadHeader, log.PartialNote());
     return pdf::ExportLogPdf(file, lines.heading, lines.body, &why);
   });
 }
 
 void TMain::ButtonEksportCsvClick() {
   ExportLogAs(kCsvExt, kCsvFilter, "Zapisano plik CSV", [this](const std::string& file, std::string& why) {
-    return WriteFileAtomically(file, LogCsv(log.records), &why);
+    return WriteFileAtomically(file, LogCsv(log.records, log.PartialNote()), &why);
   });
 }
 
 void TMain::Button1Click() {
   if (!host.printerSetupDialog()) return;
+  ShowPartialLogNote();
   host.printLines(kPrintJob, log.lines.lines());
 }
 
 void TMain::ButtonCLRClick() {
   log.lines.Clear();
-  log.records.clear();  // an emptied log exports no rows
+  log.ResetDownload();  // an emptied log exports no rows and is no partial log
   log.TempBar.setPosition(0);
 }
 
@@ -132,7 +144,8 @@ void TMain::ButtonKasujClick() {
   // Run as a command: no status poll may start while the erase waits for its reply.
   engine.RunCommand("log erase", [this] {
     host.beep();
-    if (host.messageBox(MsgIcon::Warning, "Czy skasować rejestr zdarzeń ?", MsgButtons::YesNo) !=
+    // It cannot be undone: Enter answers "Nie".
+    if (host.messageBox(MsgIcon::Warning, "Czy skasować rejestr zdarzeń ?", MsgButtons::YesNoDefaultNo) !=
         MsgAnswer::Yes)
       return;
     engine.SendFrame(cmd::kLogErase, toBytes("x"));

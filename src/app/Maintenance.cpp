@@ -51,8 +51,8 @@ void TMain::Button_zmiana_haslaClick() {
 }
 
 void TMain::ButtonFirmwareClick() {
-  if (LoggedIn() && !BackupBeforeFirmware()) return;
   engine.RunCommand("firmware window", [this] {
+    if (LoggedIn() && !BackupBeforeFirmware()) return;
     if (ComCombo.itemIndex() >= 0 && !ComPort.isOpen()) ComPort.open(PortName);
     if (ComPort.isOpen()) ShowConnected();
     StatusDisplayOff();

@@ -9,6 +9,18 @@ inline constexpr char kPortNoPermissionLinux[] =
     "Brak uprawnień do portu. Dodaj użytkownika do grupy dialout:\n"
     "sudo usermod -aG dialout $USER\n"
     "a potem wyloguj się i zaloguj ponownie.";
+// What to check when a port cannot be opened, goes away, or nothing answers on it.
+inline constexpr char kPortChecks[] =
+    "Sprawdź:\n"
+    "– czy kabel i adapter USB są podłączone,\n"
+    "– czy portu nie zajmuje inny program,\n"
+    "– czy wybrano właściwy port (przycisk COM?).";
+inline constexpr char kNoAnswerChecks[] =
+    "Sprawdź:\n"
+    "– czy KX-5 jest zasilany,\n"
+    "– czy kabel jest podłączony do KX-5 i do komputera,\n"
+    "– czy portu nie zajmuje inny program,\n"
+    "– czy wybrano właściwy port (przycisk COM?).";
 inline constexpr char kWrongPassword[] = "Błędne hasło";
 inline constexpr char kWriteFailed[] = "Błąd zapisu";
 

@@ -60,8 +60,11 @@ bool Reconnect::Watching() const { return timer_->isEnabled(); }
 std::optional<PortInfo> Reconnect::Find(const std::vector<PortInfo>& ports) const {
   std::optional<PortInfo> found;
   for (const PortInfo& p : ports) {
-    const bool same =
-        adapter_.serialNumber.empty() ? p.name == adapter_.name : p.serialNumber == adapter_.serialNumber;
+    // Known by its name alone, a port counts only when it is there: a list keeps a port
+    // named on the command line whether or not it is.
+    const bool same = adapter_.serialNumber.empty()
+                          ? p.name == adapter_.name && main_.services.ports.Present(p.name)
+                          : p.serialNumber == adapter_.serialNumber;
     if (!same) continue;
     if (p.name == adapter_.name) return p;
     if (!found) found = p;

@@ -2,8 +2,9 @@
 // Back to a device whose port vanished while logged in (a USB adapter pulled
 // out, a loose USB cable). The window goes to the logged-out state as for any
 // lost port; then it reads the port list once a second for a minute, and when
-// the same adapter is back (the same serial number, or the same name when the
-// adapter tells none) it offers to connect and log in again with one click.
+// the same adapter is back (the same serial number, or the same name, present
+// again, when the adapter tells none) it offers to connect and log in again with
+// one click.
 // The status bar says what it is waiting for.
 //
 // The login uses the password field as it stands: nothing else keeps the password.

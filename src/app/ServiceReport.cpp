@@ -132,6 +132,8 @@ ReportSection ConfigSection(const TMain& m) {
 }  // namespace
 
 void TMain::Raport1Click() {
+  // A partial log is reported, marked on the first page and at the log's end: on site the
+  // status and the configuration are worth keeping even when the log could not be had whole.
   ExportLogAs(
       "pdf", "Dokument PDF|*.pdf", "Zapisano raport serwisowy",
       [this](const std::string& file, std::string& why) {
@@ -168,6 +170,7 @@ ServiceReport BuildServiceReport(const TMain& m, const LocalDateTime& now) {
   r.sections.push_back(ConfigSection(m));
   r.chart = WindowLogChart(m);
   r.log = m.log.lines.lines();
+  r.logNote = m.log.PartialNote();
   return r;
 }
 

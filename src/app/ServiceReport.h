@@ -40,6 +40,9 @@ struct ServiceReport {
   std::vector<ReportSection> sections;
   LogChart chart;
   std::vector<TextLine> log;  // the event log as the view holds it
+  // The note of a log that did not arrive whole ("Rejestr niepełny: ..."); empty when it did.
+  // The first page carries it, so that nobody takes the report for the whole history.
+  std::string logNote;
 };
 
 // What the window shows now. The chart draws the thresholds once they came from

@@ -219,12 +219,12 @@ void TMain::HandleException(const std::exception& error) {
   Button_polacz.setEnabled(true);
   const auto* portError = dynamic_cast<const SerialPortError*>(&error);
   outcomes.Record(portError ? Outcome::PortError : Outcome::Failed);
-  host.messageBox(MsgIcon::Error, error.what(), MsgButtons::Ok);
-  // The port's own trouble gets the plain word for it as well, and what to do
-  // when it is only a matter of the user's rights.
+  // The port's trouble in one message: which port, what to check; the system's words only after that.
   if (portError) {
     host.beep();
-    host.messageBox(MsgIcon::Error, PortUnavailableText(portError->fault()), MsgButtons::Ok);
+    host.messageBox(MsgIcon::Error, PortFaultText(PortName, *portError), MsgButtons::Ok);
+  } else {
+    host.messageBox(MsgIcon::Error, error.what(), MsgButtons::Ok);
   }
   FormCom.setVisible(false);
   if (AppClosing) {
@@ -234,13 +234,17 @@ void TMain::HandleException(const std::exception& error) {
   }
 }
 
-std::string PortUnavailableText(PortFault fault) {
+std::string PortFaultText(const std::string& port, const SerialPortError& error) {
   std::string text = kPortUnavailable;
+  text += error.fault() == PortFault::Vanished ? "\nUtracono połączenie z portem " + port + "."
+                                               : "\nNie można otworzyć portu " + port + ".";
+  text += "\n\n";
 #if defined(__linux__)
-  if (fault == PortFault::NoPermission) text += std::string("\n\n") + kPortNoPermissionLinux;
+  text += error.fault() == PortFault::NoPermission ? kPortNoPermissionLinux : kPortChecks;
 #else
-  (void)fault;
+  text += kPortChecks;
 #endif
+  if (*error.what()) text += std::string("\n\nKomunikat systemu: ") + error.what();
   return text;
 }
 
@@ -251,7 +255,7 @@ void TMain::ComPortFailure(const std::string& message) {
   Disconnect();
   // Watching starts before the message, which may stay up while the adapter is plugged in again.
   if (wasLoggedIn) reconnect.Start();
-  HandleException(SerialPortError(message));
+  HandleException(SerialPortError(message, PortFault::Vanished));
 }
 
 void TMain::FormClose() {
@@ -338,6 +342,7 @@ void TMain::Button_polaczClick() {
       if (!engine.WaitForReply(kShortTimeout, cmd::kLogin)) return;
       const Bytes& reply = engine.ReplyData();
       if (!reply.empty() && reply[0] == 'T') {
+        configKnown_ = false;  // a new connection: what the device holds is not known yet
         ShowLoggedIn();
         outcomes.Record(Outcome::Done);
       } else {
@@ -352,6 +357,7 @@ void TMain::Button_polaczClick() {
 }
 
 void TMain::ShowConnected() {
+  simulatedDevice_ = ComPort.simulated();
   Edit_status.setText("POŁĄCZONY");
   Edit_status.setColor(clLime);
   ComCombo.setEnabled(false);
@@ -407,6 +413,8 @@ void TMain::ShowLoggedIn() {
 }
 
 void TMain::ShowLoggedOut() {
+  // A download cut off by a logout or a lost link: what came stays, marked as partial.
+  ShowPartialLogNote();
   LogStopFlag = true;
   statusPollEnabled_ = false;
   Edit_logon.setText("WYLOGOWANY");
@@ -430,6 +438,13 @@ void TMain::ShowLoggedOut() {
 
 void TMain::ExchangeFailed(std::uint8_t) { outcomes.Record(Outcome::NoAnswer); }
 
+std::string TMain::NoReplyAdvice(std::uint8_t awaited) const {
+  // The login is the first exchange on a newly opened port: no answer there most often means
+  // nothing is listening on it.
+  if (awaited != cmd::kLogin) return {};
+  return "Port " + PortName + " jest otwarty, ale nic na nim nie odpowiada.\n\n" + kNoAnswerChecks;
+}
+
 void TMain::StatusDisplayOn() {
   statusPollEnabled_ = true;
   status.ShowOn();
@@ -443,6 +458,8 @@ void TMain::StatusDisplayOff() {
 
 void TMain::Disconnect() {
   LogStopFlag = true;
+  // What the status bar said of the device (a read, a verify, its backup) is not of the next one.
+  PasekStanu.setText({});
   Edit_status.setText("ROZŁĄCZONY");
   Edit_status.setColor(clRed);
   ComCombo.setEnabled(true);

@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,8 +35,9 @@ struct ServiceReport;
 
 inline constexpr char kMainCaption[] = "KX-5 Konfig v 1.01 ";
 
-// "Port COM niedostępny", followed by what to do when the user lacks the rights to the port.
-std::string PortUnavailableText(PortFault fault);
+// "Port COM niedostępny", what happened to which port, what to check (or how to get the
+// rights to the port), and the system's own words last.
+std::string PortFaultText(const std::string& port, const SerialPortError& error);
 
 struct Services {
   EventLoop& loop;
@@ -119,13 +121,17 @@ class TMain : public Form, public LinkOwner {
   void ClearOutcomes() { outcomes.Clear(); }
   // How the latest configuration read or write ended.
   struct ConfigTransferReport {
-    Outcome outcome = Outcome::None;                 // None until a transfer has run to its end
+    // The step `unanswered` and `incomplete` belong to: a read (the copy a write
+    // keeps first included), the write's own steps, or the write's read-back.
+    enum class Step : std::uint8_t { Read, Write, ReadBack };
+    Outcome outcome = Outcome::None;  // None until a transfer has run to its end
+    Step step = Step::Read;
     const ConfigParameter* unanswered = nullptr;     // the parameter the device left unanswered
     std::vector<const ConfigParameter*> incomplete;  // read replies shorter than their record
     std::vector<Bytes> values;                       // what the device sent, or what was written
     bool verified = false;                           // a write's read-back ran to its end
     std::vector<FieldDifference> differences;        // where the read-back differs from the write
-    std::string backup;                              // the backup file a complete read left
+    std::string backup;                              // the backup file a complete read left, which exists
   };
   const ConfigTransferReport& TransferReport() const { return LastTransfer; }
   // The save dialog shared by the configuration and the log, as the last save left it.
@@ -192,6 +198,7 @@ class TMain : public Form, public LinkOwner {
   void ShowLoggedIn();
   void ShowLoggedOut() override;
   void ExchangeFailed(std::uint8_t awaited) override;
+  std::string NoReplyAdvice(std::uint8_t awaited) const override;
   void StatusDisplayOn();
   void StatusDisplayOff();
   void Disconnect() override;
@@ -213,6 +220,17 @@ class TMain : public Form, public LinkOwner {
   void ReadConfiguration();
   void WriteConfiguration();
   void ApplyParameterReply(std::uint8_t code, const Bytes& data);
+  // One pass over the 41 parameters in code order, up to the first the device leaves unanswered.
+  struct ParameterRead {
+    std::vector<Bytes> values;
+    const ConfigParameter* unanswered = nullptr;
+    std::vector<const ConfigParameter*> incomplete;  // replies shorter than their record
+    bool whole() const { return !unanswered && incomplete.empty(); }
+  };
+  // With `intoWindow` false the replies stay out of the controls (the verify, the copy before a write).
+  ParameterRead ReadParameters(bool intoWindow);
+  // The read of "Odczyt" inside a command already running: into the window, then the backup.
+  void ReadIntoWindow();
   // The ".ncf" file; neither needs the device.
   void SaveConfigFile();
   void OpenConfigFile();
@@ -226,6 +244,8 @@ class TMain : public Form, public LinkOwner {
   void LogEndReceived(const Bytes& data);
   void LogStoppedReceived(const Bytes& data);
   void ApplyLogIdleControls();
+  // A download that did not bring the whole log ends the view with a red note saying how much came.
+  void ShowPartialLogNote();
   // Closing a maintenance window allows the poll again; logged out, "POBIERZ" stays off.
   void StatusDisplayOnAfterWindow();
   // The log's PDF and CSV exports: the save dialog of the log's files, the write, and its message.
@@ -238,9 +258,12 @@ class TMain : public Form, public LinkOwner {
   void SetupConfiguration();      // ConfigSetup.cpp: field colours, temperature defaults, handlers
   void SetupLogAndMaintenance();  // LogSetup.cpp: the log and maintenance handlers
   void SetupSafety();             // ConfigSafety.cpp
-  bool VerifyWrite(const std::vector<Bytes>& written);
+  Outcome VerifyWrite(const std::vector<Bytes>& written);
+  // Keeps what the device sent as a backup; the message that says why not when it could not.
+  std::optional<std::string> KeepDeviceBackup(const std::vector<Bytes>& replies, std::string& error);
   void KeepReadBackup();
   bool BackupBeforeFirmware();  // false: the update must not start
+  bool BackupBeforeWrite();     // false: nothing may be written
 
   DeviceLink link;
   RequestEngine& engine;
@@ -265,7 +288,9 @@ class TMain : public Form, public LinkOwner {
   std::string ConfigFileName;  // the configuration file last opened or saved in this run
   Bytes FileImage;             // 65 536 bytes, shared with the firmware update
   std::vector<FieldDifference> lastComparison_;
-  bool verifyReading_ = false;  // replies of the verify's read-back do not reach the controls
+  bool readingApart_ = false;     // replies of a read apart from the window do not reach the controls
+  bool configKnown_ = false;      // read whole, or written to, since this connection's login
+  bool simulatedDevice_ = false;  // the port opened last leads to the simulated device
   bool loggedIn_ = false;
   bool statusPollEnabled_ = false;
   bool terminated_ = false;

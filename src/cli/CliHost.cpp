@@ -5,8 +5,10 @@
 namespace kx5::cli {
 
 MsgAnswer CliHost::messageBox(MsgIcon icon, const std::string& text, MsgButtons buttons) {
+  if (const auto it = answered.find(text); buttons == MsgButtons::YesNo && it != answered.end())
+    return it->second;
   if (!(quiet && icon == MsgIcon::Information)) err_ << (toTerminal ? toTerminal(text) : text) << '\n';
-  return buttons == MsgButtons::YesNo ? yesNoAnswer : MsgAnswer::Ok;
+  return AsksYesOrNo(buttons) ? yesNoAnswer : MsgAnswer::Ok;
 }
 
 void CliHost::showModal(Form& form) {

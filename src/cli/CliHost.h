@@ -4,6 +4,7 @@
 // modal windows are driven by the command that opened them.
 #include <deque>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ class CliHost : public Host {
   // What the command scripts.
   std::deque<std::string> files;  // answers of the next file dialogs
   MsgAnswer yesNoAnswer = MsgAnswer::No;
+  // Questions the command line has answered already (by an option given or not): not printed.
+  std::map<std::string, MsgAnswer> answered;
   std::function<void(Form&)> onModal;
   bool quiet = false;          // information boxes are not printed
   std::string dataFolderPath;  // the window's data folder: the backups are shared with it

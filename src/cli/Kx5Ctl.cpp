@@ -6,6 +6,7 @@
 #include "app/ConfigImage.h"
 #include "app/TFboot.h"
 #include "app/TFhaslo_nowe.h"
+#include "cli/Json.h"
 #include "cli/Progress.h"
 #include "cli/WaitPort.h"
 #include "configfile/ConfigFile.h"
@@ -19,26 +20,6 @@ namespace {
 
 constexpr char kNoPort[] = "Brak portu szeregowego: podaj --port";
 constexpr char kPasswordField[] = "Edit_haslo";
-
-std::string jsonString(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      static const char hex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
-const char* jsonBool(bool b) { return b ? "true" : "false"; }
 
 // A line of kx5ctl's own on standard error, in the terminal's encoding as the window's messages are.
 void Say(CliContext& c, const std::string& text) {
@@ -65,10 +46,6 @@ int ExitCodeOf(Outcome outcome) {
       break;
   }
   return kFailed;
-}
-
-std::string ParameterName(const ConfigParameter& entry, std::uint8_t code) {
-  return "parametru " + std::to_string(code) + " (" + std::string(entry.parameter) + ")";
 }
 
 // One connection to the device, opened and closed as the window's buttons do.
@@ -199,15 +176,19 @@ int runStatus(const Options& o, CliContext& c) {
 }
 
 // Says which parameters a configuration transfer could not carry, the one the
-// device left unanswered included (the window stays silent about parameter 80).
-void ReportTransfer(CliContext& c, const TMain::ConfigTransferReport& report, bool writing) {
+// device left unanswered included (the window stays silent about parameter 80
+// of a read). The write's read-back speaks for itself in the window's message.
+void ReportTransfer(CliContext& c, const TMain::ConfigTransferReport& report) {
+  using Step = TMain::ConfigTransferReport::Step;
+  if (report.step == Step::ReadBack) return;
+  const bool writing = report.step == Step::Write;
   if (const ConfigParameter* p = report.unanswered) {
     Say(c, std::string("Brak odpowiedzi na ") + (writing ? "zapis " : "odczyt ") +
-               ParameterName(*p, writing ? p->writeCode : p->readCode));
+               NamedParameter(*p, writing ? p->writeCode : p->readCode));
   }
   for (const ConfigParameter* p : report.incomplete)
     Say(c,
-        "Niepełna odpowiedź na odczyt " + ParameterName(*p, p->readCode) + ": wartość nie pochodzi z KX-5");
+        "Niepełna odpowiedź na odczyt " + NamedParameter(*p, p->readCode) + ": wartość nie pochodzi z KX-5");
 }
 
 int runReadConfig(const Options& o, CliContext& c) {
@@ -222,7 +203,7 @@ int runReadConfig(const Options& o, CliContext& c) {
     // A backup that could not be kept fails the command, but the file named is still written.
     read = m.TransferReport().outcome == Outcome::Done;
   }
-  ReportTransfer(c, m.TransferReport(), false);
+  ReportTransfer(c, m.TransferReport());
   bool saved = false;
   if (read) {
     c.host.files = {o.args[0]};
@@ -234,6 +215,31 @@ int runReadConfig(const Options& o, CliContext& c) {
   return s.Finish(read && saved);
 }
 
+// The --backup of write-config and firmware, logged in: reads the configuration
+// (the read keeps it in the backups folder) and saves it under `file` as well.
+// False when either copy was not kept, said on standard error after `refusal`.
+bool ReadAndKeep(Session& s, const std::string& file, CliContext& c, const std::string& refusal) {
+  TMain& m = s.main();
+  {
+    auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
+    s.Act(m.Pobierz1);
+  }
+  ReportTransfer(c, m.TransferReport());
+  if (m.TransferReport().outcome != Outcome::Done) {
+    Say(c, refusal + ": konfiguracja odczytana niepełna, nie zapisano jej w " + file);
+    return false;
+  }
+  // The read is whole: the file named is written even when the backups folder failed.
+  c.host.files = {file};
+  const bool saved = s.Act(m.SpeedButton1);
+  if (!saved) Say(c, refusal + ": nie zapisano konfiguracji w " + file);
+  // The window's message has named the backups folder and the reason.
+  if (m.TransferReport().backup.empty())
+    Say(c, refusal + ": nie zachowano kopii w folderze kopii zapasowych" +
+               (saved ? " (zapisano ją w " + file + ")" : ""));
+  return saved && !m.TransferReport().backup.empty();
+}
+
 int runWriteConfig(const Options& o, CliContext& c) {
   Session s(c, o);
   TMain& m = s.main();
@@ -242,13 +248,30 @@ int runWriteConfig(const Options& o, CliContext& c) {
   // The file brings its password; one given on the command line wins.
   if (o.password) m.Edit_haslo.setText(*o.password);
   if (!s.Login()) return s.Finish(false);
+  // The window's offer of a copy is the command line's --backup, asked for or not.
+  c.host.answered[kOfferBackupBeforeWrite] = MsgAnswer::No;
+  if (o.backup) {
+    if (!ReadAndKeep(s, *o.backup, c, "Nie zapisano konfiguracji do KX-5")) {
+      s.Logout();
+      return s.Finish(false);
+    }
+    // The read put the device's values into the window: the file's come back.
+    c.host.files = {o.args[0]};
+    c.host.quiet = true;  // "Odczytano plik konfiguracji" was said once
+    const bool reopened = s.Act(m.SpeedButton2);
+    c.host.quiet = false;
+    if (!reopened) {
+      s.Logout();
+      return s.Finish(false);
+    }
+  }
   m.Weryfikacja1.setChecked(o.verify);  // the window's setting does not decide for the command line
   bool written = false;
   {
     auto progress = progressFor(c, m.FormProgres.Bar, "Zapis");
     written = s.Act(m.Zapisz1);
   }
-  ReportTransfer(c, m.TransferReport(), true);
+  ReportTransfer(c, m.TransferReport());
   s.Logout();
   return s.Finish(written);
 }
@@ -357,10 +380,7 @@ int runLog(const Options& o, CliContext& c) {
   }
   // What arrived is kept even when records are missing; the exit code says so.
   const bool whole = m.log.recordsReceived >= m.log.recordsAnnounced;
-  if (!whole) {
-    Say(c, "Rejestr niepełny: odebrano " + std::to_string(m.log.recordsReceived) + " z " +
-               std::to_string(m.log.recordsAnnounced) + " zdarzeń zapowiedzianych przez KX-5");
-  }
+  if (!whole) Say(c, m.log.PartialNote() + " zapowiedzianych przez KX-5");
   if (!o.out && !o.pdf && !o.csv) {
     for (const auto& line : m.log.lines.lines()) c.out << line.text << '\n';
   }
@@ -399,7 +419,7 @@ int runReport(const Options& o, CliContext& c) {
     auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
     acted = s.Act(m.Pobierz1);
   }
-  ReportTransfer(c, m.TransferReport(), false);
+  ReportTransfer(c, m.TransferReport());
   // A backup that could not be kept fails the command, but the read is whole and the report is written.
   if (m.TransferReport().outcome != Outcome::Done) return fail("konfiguracja odczytana niepełna");
   if (!DownloadLog(s, o, c)) return fail("rejestr nie został pobrany");
@@ -444,25 +464,21 @@ int runPasswd(const Options& o, CliContext& c) {
   return s.Finish(changed);
 }
 
-// firmware --backup: logs in, reads the configuration, saves it under the given
-// name (the read also keeps it in the backups folder), and logs out again; the
-// update then starts as without it. False when any step failed.
+// firmware --backup: logs in, reads and keeps the configuration, and logs out
+// again; the update then starts as without it. False when any step failed.
 bool BackupBeforeUpdate(Session& s, const std::string& file, CliContext& c) {
-  if (!s.Login()) return false;
-  TMain& m = s.main();
-  bool read = false;
-  {
-    auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
-    read = s.Act(m.Pobierz1);
+  const std::string refusal = "Aktualizacja nie rozpoczęta";
+  if (!s.Login()) {
+    Say(c, refusal + ": brak logowania, konfiguracji nie odczytano");
+    return false;
   }
-  ReportTransfer(c, m.TransferReport(), false);
-  bool saved = false;
-  if (read) {
-    c.host.files = {file};
-    saved = s.Act(m.SpeedButton1);
-  }
+  const bool kept = ReadAndKeep(s, file, c, refusal);
   s.Logout();
-  return read && saved && !m.LoggedIn() && !m.Outcomes().FirstFailure();
+  if (!kept) return false;
+  // The logout left unanswered: the device is in an unknown state.
+  if (s.main().LoggedIn() || s.main().Outcomes().FirstFailure())
+    Say(c, refusal + ": wylogowanie bez odpowiedzi");
+  return !s.main().LoggedIn() && !s.main().Outcomes().FirstFailure();
 }
 
 // The two configurations' differing fields, the first's value before the second's.
@@ -503,28 +519,27 @@ int runDiff(const Options& o, CliContext& c) {
   Session s(c, o);
   if (!s.Login()) return s.Finish(false);
   TMain& m = s.main();
-  bool read = false;
+  bool acted = false;
   {
     auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
-    read = s.Act(m.Pobierz1);
+    acted = s.Act(m.Pobierz1);
   }
-  ReportTransfer(c, m.TransferReport(), false);
+  ReportTransfer(c, m.TransferReport());
   s.Logout();
-  const int code = s.Finish(read);
+  const int code = s.Finish(acted);
   // Only a whole read is compared: a value the device did not send is no difference.
-  if (code != kDone) return code;
+  // It is shown even when its backup could not be kept, which still fails the command.
+  if (m.TransferReport().outcome != Outcome::Done) return code;
   const auto differences = CompareParameters(*first, m.TransferReport().values);
   PrintDifferences(differences, o, c);
+  if (code != kDone) return code;
   return differences.empty() ? kDone : kDiffers;
 }
 
 int runFirmware(const Options& o, CliContext& c) {
   Session s(c, o);
   TMain& m = s.main();
-  if (o.backup && !BackupBeforeUpdate(s, *o.backup, c)) {
-    Say(c, "Aktualizacja nie rozpoczęta: nie zachowano konfiguracji w " + *o.backup);
-    return s.Finish(false);
-  }
+  if (o.backup && !BackupBeforeUpdate(s, *o.backup, c)) return s.Finish(false);
   if (!m.ButtonFirmware.enabled() || m.ComCombo.itemIndex() < 0) {
     Say(c, kNoPort);
     return kPortError;
@@ -549,57 +564,7 @@ Control& restartButton(TMain& m) { return m.ButtonRestart; }
 Control& resetButton(TMain& m) { return m.ButtonResetlimit; }
 Control& eraseButton(TMain& m) { return m.log.ButtonKasuj; }
 
-// The fields of the latest status record; a short record reads as zeros past its end.
-struct StatusBits {
-  const Bytes& d;
-  bool bit(std::size_t byte, int b) const { return byte < d.size() && (d[byte] >> b & 1); }
-  int at(std::size_t byte) const { return byte < d.size() ? d[byte] : 0; }
-};
-
 }  // namespace
-
-std::string StatusJson(const TMain& m) {
-  const StatusBits st{m.LatestStatus()};
-  auto bit = [&](std::size_t byte, int b) { return st.bit(byte, b); };
-  auto at = [&](std::size_t byte) { return st.at(byte); };
-  std::string j = "{\"inputs\":[";
-  for (int i = 0; i < 5; ++i) j += std::string(i ? "," : "") + jsonBool(bit(0, i));
-  j += "],\"outputs\":[";
-  j += std::string(jsonBool(bit(0, 5))) + "," + jsonBool(bit(0, 6)) + "," + jsonBool(bit(0, 7)) + "," +
-       jsonBool(bit(1, 6));
-  j += "],\"f\":" + std::string(jsonBool(bit(1, 7)));
-  j += ",\"events_waiting\":" + std::to_string(at(1) & 0x3F);
-  j += ",\"modem\":" + jsonString(m.status.StatusBar.text());
-  j += ",\"signal\":" + std::to_string(m.status.BarRSSI.position());
-  j += ",\"sms_used\":" + std::to_string(at(4));
-  j += ",\"voice_used\":" + std::to_string(at(5));
-  j += ",\"supply\":" + jsonString(m.status.Uzs.text());
-  j += ",\"battery\":" + jsonString(m.status.Ubat.text());
-  j += ",\"temperature\":" + jsonString(m.status.Temp1.text());
-  j += ",\"temperature_state\":" + std::to_string(at(12) & 3);
-  j += ",\"supply_good\":" + std::string(jsonBool(bit(12, 2)));
-  j += ",\"battery_good\":" + std::string(jsonBool(bit(12, 3)));
-  return j + "}\n";
-}
-
-std::string StatusText(const TMain& m) {
-  const StatusBits st{m.LatestStatus()};
-  auto bit = [&](std::size_t byte, int b) { return st.bit(byte, b); };
-  auto at = [&](std::size_t byte) { return st.at(byte); };
-  std::string t = "Wejścia:";
-  for (int i = 0; i < 5; ++i) t += std::string(" In") + std::to_string(i + 1) + "=" + (bit(0, i) ? "1" : "0");
-  t += "\nWyjścia: Out1=" + std::string(bit(0, 5) ? "1" : "0") + " Out2=" + (bit(0, 6) ? "1" : "0") +
-       " Out3=" + (bit(0, 7) ? "1" : "0") + " Out4=" + (bit(1, 6) ? "1" : "0");
-  t += "\nF: " + std::string(bit(1, 7) ? "1" : "0");
-  t += "\n" + m.status.LabelZd.text();
-  t += "\nModem GSM: " + m.status.StatusBar.text();
-  t += "\nSyg. GSM: " + std::to_string(m.status.BarRSSI.position()) + "/20";
-  t += "\nSMS: " + std::to_string(at(4)) + "\nVoice: " + std::to_string(at(5));
-  t += "\nZasilacz 5V: " + m.status.Uzs.text() + (bit(12, 2) ? " (OK)" : " (błąd)");
-  t += "\nBateria: " + m.status.Ubat.text() + (bit(12, 3) ? " (OK)" : " (błąd)");
-  t += "\nTemp.: " + m.status.Temp1.text() + "\n";
-  return t;
-}
 
 int RunCommand(const Options& o, CliContext& c) {
   const std::string& cmd = o.command;

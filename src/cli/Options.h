@@ -23,13 +23,14 @@ struct Options {
   bool json = false;
   bool simulate = false;
   bool help = false;
+  bool version = false;  // --version: the program's name and version, nothing else
   std::string command;
   std::vector<std::string> args;  // the command's own arguments, options removed
   // Command options.
   std::optional<std::string> out, pdf, csv;
   bool yes = false;
   bool verify = true;                 // write-config reads back and compares; --no-verify
-  std::optional<std::string> backup;  // firmware: the configuration saved first
+  std::optional<std::string> backup;  // write-config, firmware: the device's configuration saved first
   std::chrono::seconds idleTimeout{15};
   // --wait-port: how long the port given by --port may take to appear.
   std::optional<std::chrono::seconds> waitPort;
@@ -42,6 +43,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
                                       std::string& error);
 
 std::string Usage();
+// "kx5ctl 1.01"
+std::string VersionText();
 // Help of one command; empty for an unknown command.
 std::string CommandHelp(const std::string& command);
 

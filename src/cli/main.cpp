@@ -64,6 +64,10 @@ int main(int argc, char** argv) {
     std::cerr << "kx5ctl: " << error << "\n\n" << cli::Usage();
     return cli::kUsage;
   }
+  if (options->version) {
+    std::cout << cli::VersionText();
+    return cli::kDone;
+  }
   if (options->help) {
     std::cout << (options->command.empty() ? cli::Usage() : cli::CommandHelp(options->command));
     return cli::kDone;

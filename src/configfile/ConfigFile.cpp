@@ -129,6 +129,8 @@ std::optional<std::vector<Bytes>> ParseConfigFile(const std::uint8_t* image, std
       values.push_back(Bytes{image[at++]});
     }
   }
+  // Bytes after the last field would be lost on the next save: no file this program writes.
+  if (at != end) return std::nullopt;
   return values;
 }
 

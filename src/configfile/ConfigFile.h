@@ -59,8 +59,8 @@ inline std::uint8_t XorCheck(const Bytes& bytes) { return XorCheck(bytes.data(),
 Bytes BuildConfigFile(const std::vector<Bytes>& values);
 
 // The fields of a file that passed LoadAndCheckFile (`size` counts the check
-// byte). Nothing when a field runs past the check byte or the matrix holds fewer
-// than 16 bytes.
+// byte). Nothing when the fields do not end right before the check byte (one
+// runs past it, or bytes follow the last) or the matrix holds fewer than 16 bytes.
 std::optional<std::vector<Bytes>> ParseConfigFile(const std::uint8_t* image, std::size_t size);
 
 // Reads the named file whole into `image` (at least kFileImageSize bytes) and

@@ -14,13 +14,14 @@ void AppendTwoDigits(std::string& out, int value) {
 }
 
 // The device's own time, without a zone: it keeps local time and says nothing of its offset.
-void AppendIsoTime(std::string& out, const Bytes& r) {
+// A blank between date and time: spreadsheets read that as a date and time.
+void AppendTime(std::string& out, const Bytes& r) {
   out += std::to_string(2000 + r[0]);
   out += '-';
   AppendTwoDigits(out, r[1] & 0x0F);
   out += '-';
   AppendTwoDigits(out, r[2]);
-  out += 'T';
+  out += ' ';
   AppendTwoDigits(out, r[3]);
   out += ':';
   AppendTwoDigits(out, r[4]);
@@ -34,16 +35,16 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// Tenths of a degree as "21.5", "-0.5" or "-2.0": a decimal point whatever the locale.
+// Tenths of a degree as "21,5", "-0,5" or "-2,0": the decimal comma a Polish spreadsheet reads as a number.
 std::string Degrees(int tenths) {
   const int magnitude = tenths < 0 ? -tenths : tenths;
-  return (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
+  return (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "," + std::to_string(magnitude % 10);
 }
 
 }  // namespace
 
 std::string CsvField(const std::string& field) {
-  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+  if (field.find_first_of(";\"\r\n") == std::string::npos) return field;
   std::string out = "\"";
   for (const char c : field) {
     if (c == '"') out += '"';
@@ -52,20 +53,23 @@ std::string CsvField(const std::string& field) {
   return out + '"';
 }
 
-std::string LogCsv(const std::vector<Bytes>& records) {
-  std::string out = "time,event,text,temperature";
+std::string LogCsv(const std::vector<Bytes>& records, const std::string& partialNote) {
+  std::string out = kCsvByteOrderMark;
+  // First, where a reader opening the table sees it.
+  if (!partialNote.empty()) out += CsvField(partialNote) + kRowEnd;
+  out += "time;event;text;temperature";
   out += kRowEnd;
   out.reserve(records.size() * 80 + out.size());
   for (const Bytes& r : records) {
     // Types without a line are no events to the user: the view leaves them out too.
     const auto line = FormatEventLine(r);
     if (!line) continue;
-    AppendIsoTime(out, r);
-    out += ',';
+    AppendTime(out, r);
+    out += kCsvSeparator;
     out += std::to_string(r[1] >> 4);
-    out += ',';
+    out += kCsvSeparator;
     out += CsvField(Trimmed(line->text));
-    out += ',';
+    out += kCsvSeparator;
     if (const auto tenths = EventTemperature(r)) out += Degrees(*tenths);
     out += kRowEnd;
   }

@@ -46,4 +46,22 @@ LogPanel::LogPanel(Form& form, Control& group)
   Wykres.setColor(clWindow);
 }
 
+bool LogPanel::Partial() const {
+  return recordsAnnounced >= 0 && (!downloadEnded || recordsReceived < recordsAnnounced);
+}
+
+std::string LogPanel::PartialNote() const {
+  if (!Partial()) return {};
+  return "Rejestr niepełny: odebrano " + std::to_string(recordsReceived) + " z " +
+         std::to_string(recordsAnnounced) + " zdarzeń";
+}
+
+void LogPanel::ResetDownload() {
+  recordsAnnounced = -1;
+  recordsReceived = 0;
+  downloadEnded = false;
+  noteShown = false;
+  records.clear();
+}
+
 }  // namespace kx5

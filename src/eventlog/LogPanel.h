@@ -26,6 +26,16 @@ struct LogPanel {
   // The latest download's records: announced by its header (-1 before one came) and received.
   int recordsAnnounced = -1;
   int recordsReceived = 0;
+  bool downloadEnded = false;  // its end reply came
+  bool noteShown = false;      // the view ends with the note of a partial log
+
+  // A download began (its header came) but the log did not arrive whole: it was
+  // cut off (STOP, a lost link) or ended with fewer records than announced.
+  bool Partial() const;
+  // "Rejestr niepełny: odebrano 128 z 728 zdarzeń"; empty when the log is whole or none came.
+  std::string PartialNote() const;
+  // Forgets the latest download (a new one starts, or the view is cleared).
+  void ResetDownload();
 };
 
 }  // namespace kx5

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/Accessibility.h"
 #include "gui/LogWidget.h"
 
 namespace kx5 {
@@ -44,6 +45,14 @@ void SetRole(QWidget* w, QPalette::ColorRole role, const QColor& color) {
   p.setColor(QPalette::Active, role, color);
   p.setColor(QPalette::Inactive, role, color);
   w->setPalette(p);
+}
+
+// Paints `role` in the control's own colour, or gives it back the style's when the control
+// has none: a colour set once stays in the palette until it is replaced.
+void PaintOrRestore(QWidget* w, QPalette::ColorRole role, bool painted, const QColor& color) {
+  w->setAutoFillBackground(painted);
+  const QPalette style = QApplication::palette(w);
+  SetRole(w, role, painted ? color : style.color(QPalette::Active, role));
 }
 
 // The caption with the layout's keyboard letter marked, when the caption has it.
@@ -121,8 +130,7 @@ void Mirror(const Control& c, QObject* object) {
       auto* label = qobject_cast<QLabel*>(w);
       if (label && label->text() != Q(c.text())) label->setText(Q(c.text()));
       const bool painted = c.kind() == ControlKind::Panel || c.color().kind == Color::Kind::Rgb;
-      w->setAutoFillBackground(painted);
-      if (painted) SetRole(w, QPalette::Window, QtColor(c.color(), QPalette::Window));
+      PaintOrRestore(w, QPalette::Window, painted, QtColor(c.color(), QPalette::Window));
       break;
     }
     case ControlKind::GroupBox:
@@ -133,7 +141,7 @@ void Mirror(const Control& c, QObject* object) {
               qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
         const int at = tabs->indexOf(w);
         if (at >= 0) {
-          tabs->setTabText(at, Q(c.text()));
+          tabs->setTabText(at, WithMnemonic(w, c.text()));
           tabs->setTabVisible(at, c.visible());
         }
       }
@@ -151,6 +159,10 @@ void Mirror(const Control& c, QObject* object) {
       if (edit->text() != Q(c.text())) edit->setText(Q(c.text()));
       edit->setCursorPosition(static_cast<int>(c.caret()));
       edit->setReadOnly(c.readOnly());
+      // A field only to read (the connection's state, the temperature) is no stop for Tab; one
+      // stepped by its spin button's arrow keys is.
+      edit->setFocusPolicy(c.readOnly() && edit->property(kSpinProperty).isNull() ? Qt::ClickFocus
+                                                                                  : Qt::StrongFocus);
       edit->setEchoMode(c.masked() ? QLineEdit::Password : QLineEdit::Normal);
       SetRole(edit, QPalette::Base, QtColor(c.color(), QPalette::Base));
       break;
@@ -169,10 +181,10 @@ void Mirror(const Control& c, QObject* object) {
       auto* box = static_cast<QCheckBox*>(w);
       box->setText(WithMnemonic(box, c.text()));
       box->setChecked(c.checked());
-      // The box's colour is its background: the red "changed, not written" mark.
-      const bool painted = c.color().kind == Color::Kind::Rgb;
-      box->setAutoFillBackground(painted);
-      if (painted) SetRole(box, QPalette::Window, QtColor(c.color(), QPalette::Window));
+      // The box's colour is its background: the red "changed, not written" mark, gone
+      // (fill and colour) once the value is confirmed.
+      PaintOrRestore(box, QPalette::Window, c.color().kind == Color::Kind::Rgb,
+                     QtColor(c.color(), QPalette::Window));
       break;
     }
     case ControlKind::ComboBox: {
@@ -243,6 +255,8 @@ QString AccessibleName(const Control& c, QWidget* w) {
 }  // namespace
 
 QWidget* CreateWidget(const Control& c, QWidget* parent) {
+  // Before any widget is made: a widget's interface for screen readers is made once, when first asked for.
+  InstallAccessibleNames();
   QWidget* w = nullptr;
   switch (c.kind()) {
     case ControlKind::MenuItem:

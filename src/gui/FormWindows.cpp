@@ -43,19 +43,21 @@ class MouseDownForwarder : public QObject {
 MainWindow::MainWindow(TMain& main) : main_(main) {
   setWindowTitle(QString::fromStdString(main.caption()));
   setObjectName(QString::fromStdString(main.name()));
-  scroll_ = new QScrollArea(this);
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  // Not a tab stop of its own: Tab from the log goes round to the first control.
-  scroll_->setFocusPolicy(Qt::NoFocus);
-  setCentralWidget(scroll_);
-  BuildMainLayout(main, scroll_, menuBar(), statusBar());
+  auto* body = new QWidget(this);
+  setCentralWidget(body);
+  const MainLayout layout = BuildMainLayout(main, body, menuBar(), statusBar());
+  left_ = layout.leftColumn;
+  scroll_ = layout.groups;
+  // The left column keeps the width its groups need; the configuration groups take the rest.
+  left_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   BuildStatusBar(main, statusBar());
   view_ = new FormView(main, this);
   configShown_ = main.BoxTelefony.visible();
+  scroll_->setVisible(configShown_);
   view_->onTopLevelChange = [this](const Control&) {
     if (main_.BoxTelefony.visible() == configShown_) return;
     configShown_ = main_.BoxTelefony.visible();
+    scroll_->setVisible(configShown_);
     // Once all five groups have changed and the layout knows it.
     QTimer::singleShot(0, this, [this] { fitToForm(); });
   };
@@ -70,6 +72,7 @@ MainWindow::MainWindow(TMain& main) : main_(main) {
   // Contents that grow after the window took their size (a group's first showing
   // settles its sizes late) widen it again, unless the user has resized it since.
   scroll_->widget()->installEventFilter(this);
+  left_->installEventFilter(this);
   fitToForm();
   if (QScreen* screen = QApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -84,19 +87,30 @@ FormView* MainWindow::viewOf(const Form& form) const {
 }
 
 QSize MainWindow::naturalSize() const {
+  QWidget* body = centralWidget();
   QWidget* content = scroll_->widget();
   // The style's sizes apply once a widget is polished, which showing does; ask for it now.
+  body->ensurePolished();
   content->ensurePolished();
   // Groups shown or hidden just now: their layouts learn of it from posted events.
   QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  for (QLayout* layout : body->findChildren<QLayout*>()) layout->invalidate();
   for (QLayout* layout : content->findChildren<QLayout*>()) layout->invalidate();
-  content->layout()->invalidate();
-  const QSize inside = content->layout()->totalSizeHint().expandedTo(content->minimumSizeHint());
-  const int frame = 2 * scroll_->frameWidth();
-  const int width = inside.width() + frame;
+  body->layout()->invalidate();
+  // The left column, and beside it the configuration groups when they are shown.
+  QSize inside = left_->sizeHint().expandedTo(left_->minimumSizeHint());
+  if (configShown_) {
+    const int frame = 2 * scroll_->frameWidth();
+    const QSize groups = content->sizeHint().expandedTo(content->minimumSizeHint()) + QSize(frame, frame);
+    inside = QSize(inside.width() + body->layout()->spacing() + groups.width(),
+                   std::max(inside.height(), groups.height()));
+  }
+  const QMargins margins = body->layout()->contentsMargins();
+  inside += QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+  const int width = inside.width();
   const int menu = std::max(menuBar()->sizeHint().height(), menuBar()->heightForWidth(width));
   // The status bar under the groups: a verify's or a comparison's result, the wait for a lost adapter.
-  return QSize(width, inside.height() + frame + menu + statusBar()->sizeHint().height());
+  return QSize(width, inside.height() + menu + statusBar()->sizeHint().height());
 }
 
 void MainWindow::fitToForm() {
@@ -117,13 +131,17 @@ void MainWindow::fitToForm() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::LayoutRequest && watched == scroll_->widget() && !refitPending_) {
+  if (event->type() == QEvent::LayoutRequest && (watched == scroll_->widget() || watched == left_) &&
+      !refitPending_) {
     refitPending_ = true;
     QTimer::singleShot(0, this, [this] {
       refitPending_ = false;
       const QSize need = scroll_->widget()->minimumSizeHint();
       const QSize room = scroll_->maximumViewportSize();
-      if (size() == fitted_ && (need.width() > room.width() || need.height() > room.height())) fitToForm();
+      const bool groupsCut = configShown_ && (need.width() > room.width() || need.height() > room.height());
+      const bool leftCut =
+          left_->sizeHint().width() > left_->width() || left_->minimumSizeHint().height() > left_->height();
+      if (size() == fitted_ && (groupsCut || leftCut)) fitToForm();
     });
   }
   return QMainWindow::eventFilter(watched, event);

@@ -21,7 +21,9 @@ class MainWindow : public QMainWindow {
   FormView* viewOf(const Form& form) const;
   // The size that shows every visible group without scrolling.
   QSize naturalSize() const;
+  // The configuration groups' scroll area; the left column beside it does not scroll.
   QScrollArea* scrollArea() const { return scroll_; }
+  QWidget* leftColumn() const { return left_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -32,6 +34,7 @@ class MainWindow : public QMainWindow {
   void fitToForm();
   TMain& main_;
   QScrollArea* scroll_;
+  QWidget* left_;
   FormView* view_;
   bool configShown_ = false;
   QSize fitted_;  // the size fitToForm gave; another one was chosen by the user

@@ -19,6 +19,8 @@
 
 #include "app/TMain.h"
 #include "gui/FormView.h"
+#include "gui/Keyboard.h"
+#include "gui/LayoutNames.h"
 #include "gui/LogChartView.h"
 #include "status/StatusFormat.h"
 
@@ -38,60 +40,6 @@ struct Cell {
   const char* name;
   int row, col, rowSpan = 1, colSpan = 1;
   const char* label = nullptr;
-};
-
-// The widest text of fields that have no length limit of their own.
-const std::map<std::string, const char*> kFieldSample = {
-    {"Edit_status", "ROZŁĄCZONY"},
-    {"Edit_logon", "WYLOGOWANY"},
-    {"Temp1", "-55,5"},
-    {"Ubat", "+12,2V"},
-    {"Uzs", "+12,2V"},
-    {"Edit_T1Max", "+125"},
-    {"Edit_T1Min", "+125"},
-    {"Edit_T1Korekta", "-12,5"},
-    {"TempZapisz", "255"},
-    {"Edit_haslo_nowe", "00000000"},
-    {"Edit_haslo_powtorz", "00000000"},
-};
-
-// Names that no label beside the field gives.
-const std::map<std::string, const char*> kSpoken = {
-    {"PanelKomunikacji", "Komunikacja"},
-    {"ComCombo", "Port COM"},
-    {"Edit_status", "Stan połączenia"},
-    {"Edit_logon", "Stan logowania"},
-    {"StatusBar", "Stan modemu GSM"},
-    {"trm", "Rejestr zdarzeń"},
-    {"LogTabs", "Widok rejestru"},
-    {"TempBar", "Postęp pobierania rejestru"},
-    {"IleTest", "Automatyczny SMS co ile godzin"},
-    {"Bar", "Postęp"},
-    {"BarBoot", "Postęp aktualizacji"},
-    {"PortyCom", "Porty COM"},
-    {"TabSMSVoice", "Powiadomienia"},
-    {"Panel_bar", "Postęp"},
-    {"DevCom", "Urządzenia portów COM"},
-    {"Label_stan_portu", "Stan portu"},
-    {"PasekStanu", "Pasek stanu"},
-};
-
-// Text whose width changes while the program runs: its place is as wide as the
-// widest text it shows, so that nothing beside it moves.
-const std::map<std::string, const char*> kWidestText = {
-    {"LabelSMS", "255 z"},
-    {"LabelVoice", "255 z"},
-    {"LabelZd", "Zd: 63"},
-    {"TextWersja", "KX-5 v 99.99 "},
-    {"StatusBar", "Logowanie do sieci GSM"},
-};
-
-// The letter marked for the keyboard in a caption (Alt+letter).
-const std::map<std::string, char> kMnemonics = {
-    {"Plik1", 'P'},        {"Odczyt1", 'O'},       {"Zapis1", 'Z'},         {"Raport1", 'R'},
-    {"Dane1", 'D'},        {"Pobierz1", 'O'},      {"Zapisz1", 'Z'},        {"Weryfikacja1", 'W'},
-    {"Porownaj1", 'P'},    {"Kopie1", 'K'},        {"Info1", 'I'},          {"Oprogramie1", 'O'},
-    {"ButtonKonfig", 'K'}, {"Button_polacz", 'P'}, {"Button_rozlacz", 'R'}, {"ButtonPobierz", 'B'},
 };
 
 QString Spoken(const QString& caption) {
@@ -377,6 +325,7 @@ void BuildLeftColumn(Builder& b, QWidget* content, QVBoxLayout* left) {
   auto* chart = new LogChartView(chartPage);
   chart->setObjectName("Wykres");
   b.adopt(chart);
+  MnemonicFocusesPage(tabs);
   auto* chartLayout = new QVBoxLayout(chartPage);
   Builder::Tight(chartLayout);
   chartLayout->addWidget(chart);
@@ -425,6 +374,7 @@ void BuildMatrix(Builder& b, TMain& m, QWidget* page, ConfigView::Page which) {
   }
   grid->setRowStretch(ConfigView::kPhones + 1, 1);
   grid->setColumnStretch(ConfigView::kMatrixRows + 1, 1);
+  ArrowKeysMoveThroughGrid(grid);
 }
 
 void BuildInputOptions(Builder& b, TMain& m, QGroupBox* box) {
@@ -438,6 +388,7 @@ void BuildInputOptions(Builder& b, TMain& m, QGroupBox* box) {
     tabs->addTab(page, Q(m.config.control(name).text()));
     BuildMatrix(b, m, page, which);
   }
+  MnemonicFocusesPage(tabs);
   auto* test = new QGridLayout;
   test->setSpacing(kSpacing);
   rows->addLayout(test);
@@ -551,28 +502,39 @@ int FieldWidth(const QWidget& field, int chars, bool digits) {
   return chars * perChar + around;
 }
 
-void BuildMainLayout(TMain& m, QScrollArea* scroll, QMenuBar* menuBar, QStatusBar* statusBar) {
+MainLayout BuildMainLayout(TMain& m, QWidget* body, QMenuBar* menuBar, QStatusBar* statusBar) {
   Builder b(m);
   if (menuBar) BuildMenu(m, menuBar);
   if (statusBar) statusBar->addWidget(b.widget("PasekStanu", statusBar), 1);
-  auto* content = new QWidget;
-  auto* columns = new QHBoxLayout(content);
+  auto* columns = new QHBoxLayout(body);
   Builder::Tight(columns);
-  auto* left = new QVBoxLayout;
+  // The left column stays in view; only the configuration groups beside it scroll.
+  auto* leftColumn = new QWidget(body);
+  auto* left = new QVBoxLayout(leftColumn);
+  left->setContentsMargins(0, 0, 0, 0);
   left->setSpacing(kSpacing);
-  columns->addLayout(left);
-  BuildLeftColumn(b, content, left);
+  columns->addWidget(leftColumn);
+  BuildLeftColumn(b, leftColumn, left);
+  auto* scroll = new QScrollArea(body);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // not a stop of its own for Tab
+  columns->addWidget(scroll, 1);
 
   // The configuration groups in two columns, so that all of them fit beside the
   // left column on a 1366 x 768 screen: the telephones over the notification
   // matrix, and the outputs over the temperature sensor over the input texts.
+  auto* content = new QWidget;
+  auto* groups = new QHBoxLayout(content);
+  groups->setContentsMargins(0, 0, 0, 0);
+  groups->setSpacing(kSpacing);
   auto* first = new QVBoxLayout;
   auto* second = new QVBoxLayout;
   for (QVBoxLayout* column : {first, second}) {
     column->setSpacing(kSpacing);
-    columns->addLayout(column);
+    groups->addLayout(column);
   }
-  columns->addStretch(1);
+  groups->addStretch(1);
   QGroupBox* phones = Group(b, "BoxTelefony", content);
   first->addWidget(phones);
   BuildPhones(b, phones);
@@ -589,21 +551,21 @@ void BuildMainLayout(TMain& m, QScrollArea* scroll, QMenuBar* menuBar, QStatusBa
   second->addWidget(inputs);
   BuildInputs(b, inputs);
   for (QVBoxLayout* column : {first, second}) column->addStretch(1);
-
   scroll->setWidget(content);
 
   // Tab goes through the left column down to "Konfiguracja", then through the
   // groups it shows, then the event log.
-  const char* groups[] = {"PanelKomunikacji", "GroupBox3",   "GroupBox7",     "GroupBox6",
-                          "ButtonKonfig",     "BoxTelefony", "BoxOpcjeWejsc", "BoxOpcjeWyjsc",
-                          "BoxCzujnik",       "Boxwejscia",  "GroupBox8"};
-  std::vector<QWidget*> order;
-  for (const char* name : groups) {
-    const QWidget* group = content->findChild<QWidget*>(name);
+  const char* order[] = {"PanelKomunikacji", "GroupBox3",   "GroupBox7",     "GroupBox6",
+                         "ButtonKonfig",     "BoxTelefony", "BoxOpcjeWejsc", "BoxOpcjeWyjsc",
+                         "BoxCzujnik",       "Boxwejscia",  "GroupBox8"};
+  std::vector<QWidget*> chain;
+  for (const char* name : order) {
+    const QWidget* group = body->findChild<QWidget*>(name);
     for (QWidget* w : b.created())
-      if (Inside(w, group)) order.push_back(w);
+      if (Inside(w, group)) chain.push_back(w);
   }
-  ChainTabOrder(order);
+  ChainTabOrder(chain);
+  return {leftColumn, scroll};
 }
 
 void BuildStatusBar(TMain& m, QStatusBar* bar) {

@@ -13,10 +13,15 @@ namespace kx5 {
 
 class TMain;
 
-// The menu into `menuBar`, and the groups into a widget that becomes the
-// scroll area's contents: the left column, and the five configuration groups
-// on the right. Sets the tab order from group to group.
-void BuildMainLayout(TMain& main, QScrollArea* scroll, QMenuBar* menuBar, QStatusBar* statusBar = nullptr);
+// The menu into `menuBar`, and the groups into `body`: the left column, and
+// beside it the five configuration groups in a scroll area of their own, so
+// that on a small screen they scroll while the left column stays. Sets the tab
+// order from group to group.
+struct MainLayout {
+  QWidget* leftColumn;
+  QScrollArea* groups;
+};
+MainLayout BuildMainLayout(TMain& main, QWidget* body, QMenuBar* menuBar, QStatusBar* statusBar = nullptr);
 
 // The window's status bar: what the window waits for since a port vanished, and
 // its offer to connect again.

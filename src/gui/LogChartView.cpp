@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QGraphicsLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -108,7 +109,10 @@ LogChartView::LogChartView(QWidget* parent) : QChartView(parent), refresh_(new Q
     s->attachAxis(degrees_);
   }
   connect(line_, &QLineSeries::hovered, this, [this](const QPointF& at, bool on) {
-    if (on) showTip(at, nullptr);
+    if (on)
+      showTip(at, nullptr);
+    else
+      tip_.clear();
   });
   markersOf_.resize(std::size(kKinds));
   for (std::size_t k = 0; k < std::size(kKinds); ++k) {
@@ -128,6 +132,7 @@ LogChartView::LogChartView(QWidget* parent) : QChartView(parent), refresh_(new Q
     s->attachAxis(time_);
     s->attachAxis(degrees_);
     connect(s, &QScatterSeries::hovered, this, [this, k](const QPointF& at, bool on) {
+      if (!on) tip_.clear();
       if (!on || markersOf_[k].empty()) return;
       const std::int64_t t = DeviceSeconds(at.x());
       const auto nearest = std::min_element(
@@ -230,7 +235,17 @@ void LogChartView::showTip(const QPointF& value, const ChartMarker* marker) {
   } else if (const ChartPoint* p = NearestPoint(chart_, DeviceSeconds(value.x()))) {
     text = Trimmed(p->line);
   }
+  tip_ = text;
   if (!text.isEmpty()) QToolTip::showText(QCursor::pos(), text, this);
+}
+
+bool LogChartView::viewportEvent(QEvent* event) {
+  // While the pointer rests on a mark its line stays; it goes when the pointer leaves the mark.
+  if (event->type() == QEvent::ToolTip && !tip_.isEmpty()) {
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip_, this);
+    return true;
+  }
+  return QChartView::viewportEvent(event);
 }
 
 void LogChartView::zoomAround(QPointF at, double factor) {

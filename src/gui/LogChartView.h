@@ -36,6 +36,8 @@ class LogChartView : public QChartView {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // The view's tool-tip event would hide the mark's line (no item of the scene has a tip).
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void scheduleRefresh();
@@ -55,6 +57,7 @@ class LogChartView : public QChartView {
   QValueAxis* degrees_;
   bool panning_ = false;
   QPoint panFrom_;
+  QString tip_;  // the line of the mark under the pointer; empty when it is on none
 };
 
 }  // namespace kx5

@@ -2,6 +2,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -23,6 +26,23 @@ void SetProgramIdentity() {
   QCoreApplication::setOrganizationName("KX-5");
   QCoreApplication::setApplicationName("KX-5 Konfig");
   QCoreApplication::setApplicationVersion(KX5_VERSION);
+}
+
+bool InstallPolishTranslations(QCoreApplication& app) {
+  const QLocale polish(QLocale::Polish, QLocale::Poland);
+  QLocale::setDefault(polish);
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  bool base = false;
+  for (const char* catalogue : {"qtbase", "qtserialport"}) {
+    auto* translator = new QTranslator(&app);
+    if (translator->load(polish, QString::fromLatin1(catalogue), "_", folder)) {
+      QCoreApplication::installTranslator(translator);
+      base = base || QLatin1String(catalogue) == QLatin1String("qtbase");
+    } else {
+      delete translator;
+    }
+  }
+  return base;
 }
 
 std::optional<ProgramOptions> ParseCommandLine(const QStringList& arguments, int& exitCode) {
@@ -73,6 +93,10 @@ std::optional<std::vector<PortInfo>> ProgramPorts::Enumerate() {
   return ports;
 }
 
+bool ProgramPorts::Present(const std::string& name) {
+  return name == sim::SimulatedPort::kPortName ? simulated : system_.Present(name);
+}
+
 Program::Program(const ProgramOptions& options, Host* host) {
   settings_ = options.settingsFile.isEmpty() ? std::make_unique<QtSettings>()
                                              : std::make_unique<QtSettings>(options.settingsFile);
@@ -80,6 +104,7 @@ Program::Program(const ProgramOptions& options, Host* host) {
   if (options.simulate) {
     simulator_ = std::make_unique<sim::SimulatedPort>(loop_, &port_);
     ports_.extra.insert(ports_.extra.begin(), {sim::SimulatedPort::kPortName, kSimulatorDeviceName});
+    ports_.simulated = true;
   }
   SerialPort& port = simulator_ ? static_cast<SerialPort&>(*simulator_) : port_;
   main_ = std::make_unique<TMain>(Services{loop_, port, host ? *host : qtHost_, *settings_, ports_});

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop program put together: the Qt adapters, the main window model and
 // its windows, and, on request, the simulated KX-5 as a port of its own.
+#include <QCoreApplication>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -38,11 +39,19 @@ bool AsksOnlyForText(int argc, const char* const* argv);
 // The program's name and version, as the help and the version print them.
 void SetProgramIdentity();
 
+// Polish for Qt's own texts (the standard dialogs and buttons: "Zapisz", "Anuluj", "Nazwa
+// pliku") and Polish dates in them, whatever the system's language: the program speaks
+// Polish. False when Qt's Polish translation is not installed (Debian: qt6-translations-l10n).
+bool InstallPolishTranslations(QCoreApplication& app);
+
 // The ports given on the command line first, then the system's.
 class ProgramPorts : public PortEnumerator {
  public:
   std::optional<std::vector<PortInfo>> Enumerate() override;
+  // The simulator is always there; any other port as the system finds it.
+  bool Present(const std::string& name) override;
   std::vector<PortInfo> extra;
+  bool simulated = false;  // "SIM" is the simulator, in the program
 
  private:
   QtPortEnumerator system_;

@@ -7,14 +7,17 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTreeView>
 #include <QUrl>
 #include <stdexcept>
 
@@ -35,6 +38,10 @@ QString QtFileFilter(const std::string& vclFilter) {
   return filters.join(";;");
 }
 
+QSize FileDialogSize(const QSize& screen) {
+  return {std::min(900, screen.width() * 4 / 5), std::min(560, screen.height() * 3 / 4)};
+}
+
 QtHost::QtHost() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
 
 QtHost::~QtHost() = default;
@@ -44,14 +51,18 @@ void QtHost::beep() { QApplication::beep(); }
 MsgAnswer QtHost::messageBox(MsgIcon icon, const std::string& text, MsgButtons buttons) {
   static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Critical, QMessageBox::Information,
                                                  QMessageBox::Warning, QMessageBox::Question};
+  const bool question = AsksYesOrNo(buttons);
   QMessageBox box(kIcons[static_cast<int>(icon)], kMainCaption, QString::fromStdString(text),
-                  buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                  parent_);
-  box.button(buttons == MsgButtons::YesNo ? QMessageBox::Yes : QMessageBox::Ok)
-      ->setText(buttons == MsgButtons::YesNo ? "Tak" : "OK");
-  if (buttons == MsgButtons::YesNo) box.button(QMessageBox::No)->setText("Nie");
+                  question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent_);
+  box.button(question ? QMessageBox::Yes : QMessageBox::Ok)->setText(question ? "&Tak" : "OK");
+  if (question) {
+    box.button(QMessageBox::No)->setText("&Nie");
+    // Enter takes the default: never the answer that cannot be undone. Escape is always "Nie".
+    box.setDefaultButton(buttons == MsgButtons::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+  }
   const int answer = box.exec();
-  if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+  if (!question) return MsgAnswer::Ok;
   return answer == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
 }
 
@@ -74,6 +85,16 @@ bool QtHost::executeFileDialog(FileDialog& dialog) {
   box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   box.setDefaultSuffix(QString::fromStdString(dialog.defaultExt));
   if (!dialog.fileName.empty()) box.selectFile(QString::fromStdString(dialog.fileName));
+  QScreen* screen = parent_ ? parent_->screen() : QGuiApplication::primaryScreen();
+  if (screen) box.resize(FileDialogSize(screen->availableGeometry().size()));
+  // Toolkit's own dialog: the name takes the room the size, type and date leave, which show whole.
+  if (auto* list = box.findChild<QTreeView*>()) {
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
   dialog.fileName = box.selectedFiles().front().toStdString();
   return true;

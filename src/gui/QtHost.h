@@ -2,6 +2,7 @@
 // The core's host on Qt Widgets: beeps, message boxes titled with the program's
 // title, modal windows, file dialogs and printing of coloured lines.
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <memory>
 
@@ -14,6 +15,10 @@ namespace kx5 {
 
 // "Plik konfiguracji KX-5|*.ncf" -> "Plik konfiguracji KX-5 (*.ncf)"; a bare pattern stays as it is.
 QString QtFileFilter(const std::string& vclFilter);
+
+// The size of a file dialog on a screen of this size: room for the file list's name, size, type
+// and date, within a 1024 x 768 screen.
+QSize FileDialogSize(const QSize& screen);
 
 class QtHost : public Host {
  public:

@@ -2,10 +2,13 @@
 // the configuration read into its groups (also as on a 1024 x 768 screen, and
 // the notification matrix alone), before and after an event log download, the
 // port list, the firmware, password and About windows, a write whose verify
-// found a difference, and the offer to connect again after the port vanished,
+// found a difference, the offer to connect again after the port vanished, and
+// the save dialog in Polish as it opens on a 1366 x 768 and a 1024 x 768 screen,
 // as PNG files into DIR.
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QStyleFactory>
@@ -19,6 +22,7 @@
 #include "app/TFboot.h"
 #include "app/TFhaslo_nowe.h"
 #include "gui/Program.h"
+#include "gui/QtHost.h"
 #include "report/ReportPdf.h"
 
 namespace {
@@ -70,6 +74,7 @@ bool Save(QWidget& window, const QString& path) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  kx5::InstallPolishTranslations(app);
   // The configuration read here is backed up, but never among the user's own backups.
   QStandardPaths::setTestModeEnabled(true);
   QApplication::setStyle(QStyleFactory::create("Fusion"));
@@ -166,6 +171,29 @@ int main(int argc, char** argv) {
         loop, [] { return false; }, 300ms);
     ok = Save(dialog, out.filePath("password.png")) && ok;
     password.setVisible(false);
+  }
+  // The configuration's save dialog, in Polish, at the size it takes on each screen; cancelled.
+  {
+    QTimer grab;
+    QObject::connect(&grab, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!box) return;
+      grab.stop();
+      // Among the backups the read kept, so that the list shows files with their sizes and dates.
+      box->setDirectory(QFileInfo(QString::fromStdString(main.TransferReport().backup)).absolutePath());
+      RunUntil(
+          loop, [] { return false; }, 800ms);
+      ok = Save(*box, out.filePath("file-dialog.png")) && ok;
+      box->resize(kx5::FileDialogSize(QSize(1024, 768 - 30)));
+      RunUntil(
+          loop, [] { return false; }, 500ms);
+      ok = Save(*box, out.filePath("file-dialog-1024.png")) && ok;
+      box->reject();
+    });
+    grab.start(100);
+    main.SpeedButton1.Click();
+    // Cancelled: whatever the window says to that is dismissed.
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
   }
   kx5::TFInfo info;
   kx5::FormDialog about(info, &program.window());

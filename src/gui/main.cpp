@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   kx5::SetProgramIdentity();
+  if (!kx5::InstallPolishTranslations(app))
+    fprintf(stderr, "kx5-konfig: Qt's Polish translation is missing; its dialogs speak English\n");
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   int exitCode = 0;
   const auto options = kx5::ParseCommandLine(QApplication::arguments(), exitCode);

@@ -104,7 +104,9 @@ void RequestEngine::failFinally(Wait& wait) {
   heldBack_.clear();
   if (wait.awaited != kSilentType) {
     host_.beep();
-    host_.messageBox(MsgIcon::Error, kNoReplyMessage, MsgButtons::Ok);
+    const std::string advice = owner_.NoReplyAdvice(wait.awaited);
+    host_.messageBox(MsgIcon::Error, advice.empty() ? kNoReplyMessage : kNoReplyMessage + ("\n" + advice),
+                     MsgButtons::Ok);
     owner_.Disconnect();
   }
   loop_.processPendingEvents();

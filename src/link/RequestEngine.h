@@ -33,6 +33,8 @@ class LinkOwner {
   virtual void ShowLoggedOut() = 0;
   // A wait for `awaited` has failed for good; called before its failure path runs.
   virtual void ExchangeFailed(std::uint8_t /*awaited*/) {}
+  // What to check, said after "Brak odpowiedzi z KX-5" when a wait for `awaited` failed; may be empty.
+  virtual std::string NoReplyAdvice(std::uint8_t /*awaited*/) const { return {}; }
 };
 
 inline constexpr char kNoReplyMessage[] = "Brak odpowiedzi z KX-5";

@@ -10,7 +10,9 @@ namespace kx5 {
 class Form;
 
 enum class MsgIcon { Error, Information, Warning, Question };
-enum class MsgButtons { Ok, YesNo };
+// YesNo answers "Tak" to Enter; a question about what cannot be undone is YesNoDefaultNo.
+enum class MsgButtons { Ok, YesNo, YesNoDefaultNo };
+inline bool AsksYesOrNo(MsgButtons buttons) { return buttons != MsgButtons::Ok; }
 enum class MsgAnswer { Ok, Yes, No };
 
 // A common open or save dialog as the window keeps it between uses: what the

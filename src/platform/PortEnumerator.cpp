@@ -26,4 +26,10 @@ std::string PortDeviceText(const PortInfo& port) {
   return port.device.empty() ? text : text + " (" + port.device + ")";
 }
 
+bool PortEnumerator::Present(const std::string& name) {
+  const auto ports = Enumerate();
+  return ports &&
+         std::any_of(ports->begin(), ports->end(), [&](const PortInfo& p) { return p.name == name; });
+}
+
 }  // namespace kx5

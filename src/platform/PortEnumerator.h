@@ -27,6 +27,9 @@ class PortEnumerator {
   // Every port found, in a stable order; nullopt when the list cannot be read at
   // all. A failure part-way returns the ports read before it.
   virtual std::optional<std::vector<PortInfo>> Enumerate() = 0;
+  // Whether the port is there now. A list may name a port that is not (one given on
+  // the command line is always listed); this asks the system. By default: listed now.
+  virtual bool Present(const std::string& name);
 };
 
 }  // namespace kx5

@@ -12,6 +12,7 @@ namespace kx5 {
 enum class PortFault {
   Other,
   NoPermission,  // the system refuses this user the device (on Linux: not in the dialout group)
+  Vanished,      // the open port went away (a USB adapter pulled out)
 };
 
 // Raised by open() with the platform's own message.
@@ -42,6 +43,10 @@ class SerialPort {
   // some USB adapters) refuses and answers false; that is harmless.
   virtual bool setDtr(bool on) = 0;
   virtual bool setRts(bool on) = 0;
+
+  // True while the open line leads to a simulated device rather than a real one:
+  // what is kept of that device (its backups) stays apart from a real device's.
+  virtual bool simulated() const { return false; }
 
   // Called on the loop's thread with the bytes that arrived since the previous call.
   std::function<void(const Bytes&)> onReceive;

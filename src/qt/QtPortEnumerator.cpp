@@ -1,5 +1,6 @@
 #include "qt/QtPortEnumerator.h"
 
+#include <QFileInfo>
 #include <QSerialPortInfo>
 #include <algorithm>
 
@@ -16,6 +17,19 @@ std::optional<std::vector<PortInfo>> QtPortEnumerator::Enumerate() {
   std::stable_sort(ports.begin(), ports.end(),
                    [](const PortInfo& a, const PortInfo& b) { return a.name < b.name; });
   return ports;
+}
+
+bool QtPortEnumerator::Present(const std::string& name) {
+  const QString wanted = QString::fromStdString(name);
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+    if (info.portName() == wanted || info.systemLocation() == wanted) return true;
+#ifdef Q_OS_WIN
+  return false;
+#else
+  // QSerialPort opens a bare name under /dev. A link whose target has gone does not exist.
+  const QString path = wanted.startsWith('/') || wanted.startsWith('.') ? wanted : "/dev/" + wanted;
+  return QFileInfo::exists(path);
+#endif
 }
 
 }  // namespace kx5

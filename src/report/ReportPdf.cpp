@@ -67,6 +67,13 @@ class Document {
     Text(Q(report_.title));
     painter_.setFont(Font(kSans, 10));
     Text(QStringLiteral("Data raportu: ") + Q(report_.date));
+    if (!report_.logNote.empty()) {
+      painter_.setFont(Font(kSans, 10, true));
+      painter_.setPen(Qt::red);
+      Text(Q(report_.logNote));
+      Text(QStringLiteral("Raport nie obejmuje całej historii zdarzeń."));
+      painter_.setPen(Qt::black);
+    }
     y_ += Gap();
     for (const ReportSection& s : report_.sections) {
       Heading(Q(s.heading));

@@ -32,6 +32,7 @@ class SimulatedPort : public SerialPort {
   void write(const Bytes& bytes) override;
   bool setDtr(bool on) override;
   bool setRts(bool on) override;
+  bool simulated() const override { return simulatorOpen_; }
 
   Kx5Device& device() { return *device_; }
   // True while the simulator, not the other port, is open.

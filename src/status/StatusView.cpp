@@ -43,7 +43,8 @@ StatusView::StatusView(Form& form, Control& stan, Control& modem, Control& telef
   LabelTemp.setText("Temp.");
   LabelUbat.setText("Bateria");
   LabelUzs.setText("Zasilacz 5V");
-  Temp1.setReadOnly(true);
+  // Readings to look at, not to type into.
+  for (Control* reading : {&Temp1, &Ubat, &Uzs}) reading->setReadOnly(true);
   LabelZd.setText("Zd: 0");
   LabelZd.setHint("Ilość zdarzeń do obsługi");
   LabelSyg.setText("Syg. GSM:");

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/ConfigImage.h"
 #include "link/Commands.h"
 #include "link/Frame.h"
 #include "support/MainBench.h"
@@ -97,7 +96,11 @@ TEST_F(LoginTest, UnansweredLoginIsSentThreeTimesThenDisconnects) {
   main().Button_polacz.Click();
   EXPECT_EQ(b.sendTimes(cmd::kLogin), (std::vector<long long>{1000, 2000, 3000}));
   ASSERT_EQ(b.host.messages.size(), 1u);
-  EXPECT_EQ(b.host.messages[0].text, "Brak odpowiedzi z KX-5");
+  // Nothing answers on the newly opened port: what to check, after the usual words.
+  EXPECT_EQ(b.host.messages[0].text,
+            "Brak odpowiedzi z KX-5\nPort COM1 jest otwarty, ale nic na nim nie odpowiada.\n\nSprawdź:\n"
+            "– czy KX-5 jest zasilany,\n– czy kabel jest podłączony do KX-5 i do komputera,\n"
+            "– czy portu nie zajmuje inny program,\n– czy wybrano właściwy port (przycisk COM?).");
   EXPECT_EQ(b.host.messages[0].at, 4000ms);
   ExpectState(main(), kDisconnected);
   EXPECT_FALSE(b.port.isOpen());
@@ -134,48 +137,59 @@ TEST_F(LoginTest, ClosingWhileLoggedInSendsNothingAndClosesThePortAfterASecond) 
   EXPECT_TRUE(main().Terminated());
 }
 
-TEST_F(LoginTest, PortThatCannotBeOpenedReachesTheExceptionHandler) {
-  b.port.names.clear();
-  main().Button_polacz.Click();
-  EXPECT_EQ(b.host.texts(), (std::vector<std::string>{"Nie można otworzyć portu", "Port COM niedostępny"}));
-  EXPECT_TRUE(main().Button_polacz.enabled());
-  EXPECT_FALSE(main().FormCom.visible());
-  ExpectState(main(), kDisconnected);
-}
-
-TEST_F(LoginTest, PortRefusedToTheUserSaysHowToGetTheRights) {
-  b.port.names.clear();
-  b.port.openError = "Permission denied";
-  b.port.openFault = PortFault::NoPermission;
-  main().Button_polacz.Click();
-  ASSERT_EQ(b.host.texts().size(), 2u);
-  EXPECT_EQ(b.host.texts()[0], "Permission denied");
+// A port's trouble is one message in Polish: which port, what happened, what to check (or how to
+// get the rights to it), and only then the system's own words.
+TEST_F(LoginTest, PortFaultsSayWhichPortAndWhatToCheckBeforeTheSystemsWords) {
+  const std::string checks =
+      "Sprawdź:\n– czy kabel i adapter USB są podłączone,\n– czy portu nie zajmuje inny program,\n"
+      "– czy wybrano właściwy port (przycisk COM?).";
+  const struct {
+    const char* what;
+    PortFault fault;
+    const char* system;
+    bool vanishes;  // logged in, then the port goes
+    std::string shown;
+  } cases[] = {
+    {"cannot be opened", PortFault::Other, "Nie można otworzyć portu", false,
+     "Port COM niedostępny\nNie można otworzyć portu COM1.\n\n" + checks +
+         "\n\nKomunikat systemu: Nie można otworzyć portu"},
 #if defined(__linux__)
-  EXPECT_EQ(b.host.texts()[1],
-            "Port COM niedostępny\n\nBrak uprawnień do portu. Dodaj użytkownika do grupy dialout:\n"
-            "sudo usermod -aG dialout $USER\na potem wyloguj się i zaloguj ponownie.");
-#else
-  // The advice names Linux's dialout group; elsewhere the port is only unavailable.
-  EXPECT_EQ(b.host.texts()[1], "Port COM niedostępny");
+    {"refused to the user", PortFault::NoPermission, "Permission denied", false,
+     "Port COM niedostępny\nNie można otworzyć portu COM1.\n\nBrak uprawnień do portu. Dodaj użytkownika do "
+     "grupy dialout:\nsudo usermod -aG dialout $USER\na potem wyloguj się i zaloguj ponownie.\n\n"
+     "Komunikat systemu: Permission denied"},
 #endif
-  EXPECT_TRUE(main().Button_polacz.enabled());
-  ExpectState(main(), kDisconnected);
+    {"vanishes while logged in", PortFault::Other, "Resource temporarily unavailable", true,
+     "Port COM niedostępny\nUtracono połączenie z portem COM1.\n\n" + checks +
+         "\n\nKomunikat systemu: Resource temporarily unavailable"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MainBench t;
+    t.start();
+    if (c.vanishes) {
+      ASSERT_TRUE(t.login());
+      t.port.close();
+      t.port.onFailure(c.system);
+    } else {
+      t.port.names.clear();
+      t.port.openError = c.system;
+      t.port.openFault = c.fault;
+      t.main->Button_polacz.Click();
+    }
+    EXPECT_EQ(t.host.texts(), std::vector<std::string>{c.shown});
+    EXPECT_EQ(t.host.beeps.size(), 1u);
+    EXPECT_TRUE(t.main->Button_polacz.enabled());
+    EXPECT_FALSE(t.main->FormCom.visible());
+    ExpectState(*t.main, kDisconnected);
+    t.loop.runFor(5s);
+    EXPECT_EQ(t.host.messages.size(), 1u);
+  }
 }
 
 TEST_F(LoginTest, PortWithoutModemLinesStillConnects) {
   b.port.hasModemLines = false;
   EXPECT_TRUE(b.login());
-}
-
-TEST_F(LoginTest, PortVanishingWhileLoggedInEndsLikeALostDevice) {
-  ASSERT_TRUE(b.login());
-  b.port.close();
-  b.port.onFailure("Urządzenie zostało odłączone");
-  ExpectState(main(), kDisconnected);
-  EXPECT_EQ(b.host.texts(),
-            (std::vector<std::string>{"Urządzenie zostało odłączone", "Port COM niedostępny"}));
-  b.loop.runFor(5s);
-  EXPECT_EQ(b.host.messages.size(), 2u);
 }
 
 // A button pressed while the status poll goes unanswered is held back; the
@@ -197,9 +211,8 @@ TEST_P(HeldBackBehindAFailure, IsDroppedWhenTheExchangeFailsFinally) {
   b.device.faults.silent = true;
   b.loop.post(1000ms, [&] { button.Click(); });  // inside the next poll's wait
   b.loop.runFor(60s);
-  std::vector<std::string> shown{"Brak odpowiedzi z KX-5"};
-  // Logged in, the update first offers to keep the configuration (the fake host answers "Nie").
-  if (std::string(GetParam().name) == "Firmware") shown.insert(shown.begin(), kOfferBackup);
+  // The copy offered before an update or a write belongs to its command: dropped with it, never asked.
+  const std::vector<std::string> shown{"Brak odpowiedzi z KX-5"};
   EXPECT_EQ(b.host.texts(), shown);
   ASSERT_EQ(b.host.messages.size(), shown.size());
   const Millis failedAt = b.host.messages.back().at;

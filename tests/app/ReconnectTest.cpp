@@ -52,7 +52,9 @@ TEST_F(ReconnectTest, TheSameAdapterBackUnderAnotherNameIsOfferedAndOneClickLogs
   // The lost device's path as before: logged out with the message, and waiting.
   EXPECT_FALSE(main().LoggedIn());
   ASSERT_FALSE(b.host.messages.empty());
-  EXPECT_EQ(b.host.messages.back().text, "Port COM niedostępny");
+  EXPECT_EQ(
+      b.host.messages.back().text.rfind("Port COM niedostępny\nUtracono połączenie z portem ttyUSB0.", 0), 0u)
+      << b.host.messages.back().text;
   EXPECT_EQ(main().Edit_status.text(), "ROZŁĄCZONY");
   EXPECT_EQ(watch().Label_stan_portu.text(),
             "Czekam na powrót adaptera: FT232R USB UART, FTDI, nr A10K3XYZ (/dev/ttyUSB0) (60 s)");
@@ -170,6 +172,29 @@ TEST_F(ReconnectTest, NothingIsWatchedForAPortLostBeforeTheLoginOrAfterConnectin
   EXPECT_TRUE(t.main().LoggedIn());
   EXPECT_FALSE(t.watch().Watching());
   EXPECT_EQ(t.watch().Label_stan_portu.text(), "");
+}
+
+// A port named on the command line is listed whether or not it is there: gone, it is not back
+// until it is there again.
+TEST_F(ReconnectTest, AListedPortThatIsNotThereIsNotBack) {
+  const PortInfo named{"/dev/pts/7", "/dev/pts/7"};
+  b.ports.list = std::vector<PortInfo>{named};
+  b.port.names = {named.name};
+  b.start();
+  ASSERT_TRUE(b.login());
+  b.ports.absent = {named.name};
+  b.port.names.clear();
+  b.port.close();
+  b.port.onFailure("Urządzenie odłączone");
+  b.loop.runFor(5s);
+  EXPECT_FALSE(watch().Button_ponownie.visible());
+  EXPECT_EQ(watch().Label_stan_portu.text(), "Czekam na powrót adaptera: /dev/pts/7 (55 s)");
+
+  b.ports.absent.clear();
+  b.port.names = {named.name};
+  b.loop.runFor(1s);
+  EXPECT_TRUE(watch().Button_ponownie.visible());
+  EXPECT_EQ(watch().Label_stan_portu.text(), "Adapter wrócił: /dev/pts/7");
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ TEST_F(SafetyTest, ACleanWriteVerifiesInBothPhasesAndSaysSo) {
   EXPECT_EQ(b.port.sentFramesWithCode(84).size(), 1u);
   EXPECT_EQ(view().phones[0].number.text(), "+48600100200");
   EXPECT_EQ(main().PasekStanu.text(), "Zapis sprawdzony: KX-5 przechowuje zapisaną konfigurację");
-  EXPECT_TRUE(b.host.messages.empty());
+  // Nothing read since the login: a copy was offered first, and declined, so nothing was read before.
+  EXPECT_EQ(b.host.texts(), std::vector<std::string>{kOfferBackupBeforeWrite});
   EXPECT_FALSE(main().FormProgres.visible());
   EXPECT_TRUE(main().Icon_put.enabled());
 }
@@ -81,6 +82,7 @@ TEST_F(SafetyTest, AParameterStoredWronglyFailsTheVerifyWithItsFieldNamedAndMark
       {50, "OptionsRecord.OutputModes", "BoxOut4Mono", "W KX-5: zaznaczone"},
       {70, "TempSettings.TempMin", "Edit_T1Min", "W KX-5: 131"},
   };
+  main().Pobierz1.Click();  // read since the login: no copy is offered
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
     b.device.faults.corruptOnWrite = c.readCode;
@@ -105,6 +107,72 @@ TEST_F(SafetyTest, AParameterStoredWronglyFailsTheVerifyWithItsFieldNamedAndMark
   main().Zapisz1.Click();
   EXPECT_EQ(main().TransferReport().outcome, Outcome::Done);
   for (const Control* c : main().controls()) EXPECT_TRUE(c->differenceNote().empty()) << c->name();
+}
+
+// A read-back that cannot complete is named as the read-back, with its parameter,
+// never as a write: every write step was confirmed.
+TEST(SafetyReadBackTest, AReadBackThatCannotCompleteNamesItselfAndTheParameter) {
+  using Step = TMain::ConfigTransferReport::Step;
+  struct Case {
+    std::uint8_t code;
+    bool shortReply;  // answered, but one byte short
+    const char* text;
+    Outcome outcome;
+    bool loggedIn, portOpen;
+  } cases[] = {
+      {4, false, "Odczyt kontrolny po zapisie przerwany: brak odpowiedzi na odczyt parametru 4 (SimPin).",
+       Outcome::NoAnswer, false, false},
+      {50, false,
+       "Odczyt kontrolny po zapisie przerwany: brak odpowiedzi na odczyt parametru 50 (OptionsRecord).",
+       Outcome::NoAnswer, false, false},
+      // The request engine is silent about parameter 80 and leaves the port open; the read-back is not.
+      {80, false,
+       "Odczyt kontrolny po zapisie przerwany: brak odpowiedzi na odczyt parametru 80 (StatusQueryText).",
+       Outcome::NoAnswer, false, true},
+      {50, true,
+       "Odczyt kontrolny po zapisie: niepełna odpowiedź na odczyt parametru 50 (OptionsRecord); tego "
+       "parametru nie sprawdzono.",
+       Outcome::Incomplete, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    test::MainBench b;
+    b.start();
+    ASSERT_TRUE(b.login());
+    ASSERT_TRUE(b.loop.runUntil([&] { return b.main->Icon_get.enabled(); }, 3s));
+    b.main->Pobierz1.Click();  // read since the login: no copy is offered
+    if (c.shortReply) {
+      b.device.Register(c.code, [&b, code = c.code](const Bytes&) { b.device.Reply(code, Bytes(12, 0)); });
+    } else {
+      b.device.faults.ignoreFirst[c.code] = 3;
+    }
+    b.host.messages.clear();
+    b.main->Zapisz1.Click();
+    b.loop.runFor(1s);
+
+    for (const auto& e : kConfigCatalogue) EXPECT_EQ(b.port.sentFramesWithCode(e.writeCode).size(), 1u);
+    const auto& report = b.main->TransferReport();
+    EXPECT_EQ(report.outcome, c.outcome);
+    EXPECT_EQ(b.main->Outcomes().Last(), c.outcome);
+    EXPECT_EQ(report.step, Step::ReadBack);
+    if (c.shortReply) {
+      ASSERT_EQ(report.incomplete.size(), 1u);
+      EXPECT_EQ(report.incomplete[0]->readCode, c.code);
+      EXPECT_TRUE(report.differences.empty()) << "a value that did not come is no difference";
+    } else {
+      ASSERT_NE(report.unanswered, nullptr);
+      EXPECT_EQ(report.unanswered->readCode, c.code);
+    }
+    ASSERT_FALSE(b.host.messages.empty());
+    const std::string& said = b.host.messages.back().text;
+    EXPECT_EQ(said.rfind(c.text, 0), 0u) << said;
+    EXPECT_EQ(said.find("zapis parametru"), std::string::npos) << said;
+    // The engine's own message comes first where it speaks; for parameter 80 it does not.
+    EXPECT_EQ(b.host.messages.size(), c.code == 80 || c.shortReply ? 1u : 2u);
+    EXPECT_EQ(b.main->LoggedIn(), c.loggedIn);
+    EXPECT_EQ(b.port.isOpen(), c.portOpen);
+    EXPECT_FALSE(b.main->FormProgres.visible());
+  }
 }
 
 TEST_F(SafetyTest, TheVerifyIsASettingThatCanBeSwitchedOff) {
@@ -186,7 +254,7 @@ TEST_F(SafetyTest, EveryWholeReadLeavesABackupAndTheFolderKeepsTheNewest) {
   for (int i = 0; i < 200; ++i) {
     b.host.clock.minute = 31 + i / 60;
     b.host.clock.second = i % 60;
-    ASSERT_TRUE(KeepBackup(b.host, Bytes{1, 2, 3}, error)) << error;
+    ASSERT_TRUE(KeepBackup(b.host, false, Bytes{1, 2, 3}, error)) << error;
   }
   const auto rotated = backups();
   ASSERT_EQ(rotated.size(), kBackupsKept);
@@ -197,14 +265,26 @@ TEST_F(SafetyTest, EveryWholeReadLeavesABackupAndTheFolderKeepsTheNewest) {
   EXPECT_EQ(b.host.openedFolders, std::vector<std::string>{folder.string()});
 }
 
-TEST_F(SafetyTest, AFolderThatCannotHoldTheBackupIsReportedButTheReadStands) {
+TEST_F(SafetyTest, AFolderThatCannotHoldTheBackupIsReportedByNameButTheReadStands) {
   b.host.data = (dir / "plik").string();
   std::ofstream(b.host.data) << "not a folder";
   main().Pobierz1.Click();
   EXPECT_EQ(main().TransferReport().outcome, Outcome::Done);
   EXPECT_EQ(main().Outcomes().FirstFailure(), Outcome::WriteFailed);
+  EXPECT_TRUE(main().TransferReport().backup.empty());
   ASSERT_EQ(b.host.messages.size(), 1u);
-  EXPECT_NE(b.host.messages[0].text.find("Nie zapisano kopii zapasowej konfiguracji"), std::string::npos);
+  const std::string named =
+      "Nie zapisano kopii zapasowej konfiguracji w folderze " + BackupFolder(b.host, false) + ": ";
+  EXPECT_EQ(b.host.messages[0].text.rfind(named, 0), 0u) << b.host.messages[0].text;
+  EXPECT_GT(b.host.messages[0].text.size(), named.size()) << "the system's reason follows";
+  EXPECT_EQ(main().PasekStanu.text(), b.host.messages[0].text);
+
+  // A host without a data folder says so.
+  b.host.data.clear();
+  b.host.messages.clear();
+  main().Pobierz1.Click();
+  EXPECT_EQ(b.host.texts(), std::vector<std::string>{
+                                "Nie zapisano kopii zapasowej konfiguracji: program nie ma folderu danych"});
 }
 
 TEST_F(SafetyTest, AFirmwareUpdateOffersToKeepTheConfigurationFirst) {
@@ -226,6 +306,26 @@ TEST_F(SafetyTest, AFirmwareUpdateOffersToKeepTheConfigurationFirst) {
   EXPECT_EQ(windows, 1);
   EXPECT_EQ(backups().size(), 1u);
   EXPECT_EQ(b.host.texts().back(), "Nie zachowano konfiguracji: aktualizacja nie zostanie rozpoczęta");
+}
+
+TEST_F(SafetyTest, AnUpdateDoesNotStartWhenTheBackupsFolderCannotHoldTheCopy) {
+  int windows = 0;
+  b.host.onModal = [&](Form& form) {
+    if (dynamic_cast<TFboot*>(&form)) ++windows;
+  };
+  std::ofstream(fs::path(b.host.data) / "backups") << "a file where the folder goes";
+  b.host.answers = {MsgAnswer::Yes};
+  main().ButtonFirmware.Click();
+  EXPECT_EQ(windows, 0);
+  EXPECT_TRUE(b.port.sentFramesWithCode(cmd::kRestart).empty());
+  const auto said = b.host.texts();
+  ASSERT_EQ(said.size(), 3u);
+  EXPECT_EQ(
+      said[1].rfind(
+          "Nie zapisano kopii zapasowej konfiguracji w folderze " + BackupFolder(b.host, false) + ": ", 0),
+      0u)
+      << said[1];
+  EXPECT_EQ(said[2], "Nie zachowano konfiguracji: aktualizacja nie zostanie rozpoczęta");
 }
 
 }  // namespace

@@ -483,12 +483,11 @@ TEST_F(Kx5CtlTest, LogCsvWritesTheRowsUnderTheNameGivenAndAFailedWriteFailsTheCo
   for (int type : {4, 3, 11, 9}) b.device.logRecords.push_back(LogRecord(type));
   ASSERT_EQ(run({"log", "--csv", dir.file("tabela")}), kDone) << err.str();
   EXPECT_FALSE(std::filesystem::exists(dir.file("tabela.csv")));
-  EXPECT_EQ(
-      readAll(dir.file("tabela")),
-      "time,event,text,temperature\r\n"
-      "2024-01-02T03:04:05,4,\"2024-01-02  03:04:05       Zapis cykliczny temperatury   +21,5\",21.5\r\n"
-      "2024-01-02T03:04:05,11,\"2024-01-02  03:04:05  Alarm!, Wysoka temperatura  +21,5\",21.5\r\n"
-      "2024-01-02T03:04:05,9,2024-01-02  03:04:05  Bateria rozładowana,\r\n");
+  EXPECT_EQ(readAll(dir.file("tabela")),
+            "\xEF\xBB\xBFtime;event;text;temperature\r\n"
+            "2024-01-02 03:04:05;4;2024-01-02  03:04:05       Zapis cykliczny temperatury   +21,5;21,5\r\n"
+            "2024-01-02 03:04:05;11;2024-01-02  03:04:05  Alarm!, Wysoka temperatura  +21,5;21,5\r\n"
+            "2024-01-02 03:04:05;9;2024-01-02  03:04:05  Bateria rozładowana;\r\n");
   EXPECT_TRUE(out.str().empty()) << "the lines go to the file, not to the terminal";
 
   CtlRig missing;
@@ -633,7 +632,113 @@ TEST_F(Kx5CtlTest, FirmwareWithBackupSavesTheConfigurationFirstAndStopsWhenItCan
   EXPECT_TRUE(failing.b.port.sentFramesWithCode(cmd::kRestart).empty());
   EXPECT_TRUE(failing.b.port.sentFramesWithCode(cmd::kFirmwareBlock).empty());
   EXPECT_FALSE(failing.b.device.inBootloader);
-  EXPECT_NE(failing.err.str().find("Aktualizacja nie rozpoczęta"), std::string::npos);
+  EXPECT_NE(failing.err.str().find("Aktualizacja nie rozpoczęta: konfiguracja odczytana niepełna"),
+            std::string::npos)
+      << failing.err.str();
+}
+
+// The read-back after a write is named as such, with its parameter; no write is blamed.
+TEST_F(Kx5CtlTest, AReadBackLeftUnansweredIsNamedAndFailsTheCommand) {
+  TempDir dir;
+  ASSERT_EQ(run({"read-config", dir.file("a.ncf")}), kDone) << err.str();
+  const struct {
+    std::uint8_t code;
+    const char* named;
+  } cases[] = {{4, "parametru 4 (SimPin)"},
+               {50, "parametru 50 (OptionsRecord)"},
+               {80, "parametru 80 (StatusQueryText)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    CtlRig rig;
+    rig.b.device.faults.ignoreFirst[c.code] = 3;  // a write without --backup reads only to verify
+    EXPECT_EQ(rig.run({"write-config", dir.file("a.ncf")}), kFailed);
+    const std::string said = rig.err.str();
+    EXPECT_NE(
+        said.find(std::string("Odczyt kontrolny po zapisie przerwany: brak odpowiedzi na odczyt ") + c.named),
+        std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("zapis parametru"), std::string::npos) << said;
+    EXPECT_EQ(said.find(kOfferBackupBeforeWrite), std::string::npos) << "--backup answers the offer";
+    EXPECT_EQ(rig.b.port.sentFramesWithCode(85).size(), 1u);
+  }
+}
+
+TEST_F(Kx5CtlTest, WriteConfigWithBackupKeepsTheDevicesConfigurationFirst) {
+  TempDir dir;
+  b.device.parameters[8] = toBytes("600100200");
+  ASSERT_EQ(run({"read-config", dir.file("a.ncf")}), kDone) << err.str();
+
+  CtlRig rig;
+  rig.b.device.parameters[8] = toBytes("111222333");
+  ASSERT_EQ(rig.run({"write-config", "--backup", dir.file("kopia.ncf"), dir.file("a.ncf")}), kDone)
+      << rig.err.str();
+  EXPECT_EQ(rig.b.device.parameters[8], toBytes("600100200"));
+  std::string error;
+  const auto copy = LoadConfigFileValues(rig.b.host, dir.file("kopia.ncf"), error);
+  ASSERT_TRUE(copy) << error;
+  EXPECT_EQ((*copy)[3], toBytes("111222333"));
+  EXPECT_EQ(ListBackups(rig.b.host.data + "/backups").size(), 1u);
+  // Read whole, then written: the last read request comes before the first write.
+  const auto& sent = rig.b.port.sent();
+  const auto at = [&](std::uint8_t code) {
+    for (std::size_t i = 0; i < sent.size(); ++i)
+      if (sent[i].bytes.size() > 1 && sent[i].bytes[1] == code) return i;
+    return sent.size();
+  };
+  EXPECT_LT(at(cmd::kLastParameterRead), at(5));
+
+  // A read that falls short writes nothing.
+  CtlRig failing;
+  failing.b.device.faults.ignoreFirst[80] = 3;
+  EXPECT_EQ(failing.run({"write-config", "--backup", dir.file("nie.ncf"), dir.file("a.ncf")}), kFailed);
+  for (const auto& e : kConfigCatalogue) EXPECT_TRUE(failing.b.port.sentFramesWithCode(e.writeCode).empty());
+  EXPECT_FALSE(std::filesystem::exists(dir.file("nie.ncf")));
+  EXPECT_NE(failing.err.str().find("Brak odpowiedzi na odczyt parametru 80 (StatusQueryText)"),
+            std::string::npos);
+  EXPECT_NE(failing.err.str().find("Nie zapisano konfiguracji do KX-5: konfiguracja odczytana niepełna"),
+            std::string::npos)
+      << failing.err.str();
+}
+
+// Every command that keeps a backup names the folder and the reason when it cannot,
+// fails, and still does what it can without it; nothing is written or updated.
+TEST_F(Kx5CtlTest, ABackupsFolderThatCannotBeWrittenIsNamedByEveryCommand) {
+  TempDir dir;
+  b.device.parameters[8] = toBytes("600100200");
+  ASSERT_EQ(run({"read-config", dir.file("a.ncf")}), kDone) << err.str();
+  WriteFirmwareFile(dir.file("fw.nfr"), 200);
+  const struct {
+    std::vector<std::string> args;
+    const char* file;  // written all the same
+    std::string out;   // what standard output shows
+  } cases[] = {
+      {{"read-config", "b.ncf"}, "b.ncf", ""},
+      {{"diff", "a.ncf"}, nullptr, "Phone1: 600100200 | \n"},
+      {{"firmware", "--backup", "k.ncf", "fw.nfr"}, "k.ncf", ""},
+      {{"write-config", "--backup", "k.ncf", "a.ncf"}, "k.ncf", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::filesystem::remove(dir.file("k.ncf"));
+    CtlRig rig;
+    std::filesystem::create_directories(rig.b.host.data);
+    std::ofstream(rig.b.host.data + "/backups") << "a file where the folder goes";
+    std::vector<std::string> args;
+    for (const auto& a : c.args) args.push_back(a.find('.') != std::string::npos ? dir.file(a.c_str()) : a);
+    EXPECT_EQ(rig.run(args), kFailed);
+    EXPECT_NE(rig.err.str().find("Nie zapisano kopii zapasowej konfiguracji w folderze " + rig.b.host.data +
+                                 "/backups: "),
+              std::string::npos)
+        << rig.err.str();
+    EXPECT_EQ(rig.out.str(), c.out);
+    if (c.file) {
+      EXPECT_TRUE(std::filesystem::exists(dir.file(c.file)));
+    }
+    EXPECT_TRUE(rig.b.port.sentFramesWithCode(cmd::kRestart).empty());
+    EXPECT_TRUE(rig.b.port.sentFramesWithCode(cmd::kFirmwareBlock).empty());
+    EXPECT_TRUE(rig.b.port.sentFramesWithCode(5).empty());
+    EXPECT_FALSE(rig.b.device.inBootloader);
+  }
 }
 
 }  // namespace

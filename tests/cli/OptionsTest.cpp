@@ -40,6 +40,15 @@ TEST(ParseArguments, LogOptions) {
   EXPECT_EQ(o->idleTimeout, std::chrono::seconds(5));
 }
 
+TEST(ParseArguments, BackupBelongsToWriteConfigAndFirmware) {
+  for (const char* command : {"write-config", "firmware"}) {
+    std::string error;
+    const auto o = parse({command, "--backup", "kopia.ncf", "plik"}, error);
+    ASSERT_TRUE(o) << command << ": " << error;
+    EXPECT_EQ(o->backup, "kopia.ncf");
+  }
+}
+
 TEST(ParseArguments, UsageErrors) {
   const std::vector<std::vector<std::string>> bad = {
       {},
@@ -58,6 +67,9 @@ TEST(ParseArguments, UsageErrors) {
       {"--wait-port", "10", "status"},  // no port to wait for
       {"--port", "COM1", "--wait-port", "0", "status"},
       {"--port", "COM1", "--wait-port", "soon", "status"},
+      {"read-config", "--backup", "b.ncf", "a.ncf"},
+      {"write-config", "--backup", "a.ncf", "a.ncf"},  // the copy would replace the file to write
+      {"write-config", "--backup", "./a.ncf", "a.ncf"},
   };
   for (const auto& args : bad) {
     std::string error;
@@ -117,11 +129,29 @@ TEST(ParseArguments, OutputNamesThatNameNoFileAreUsageErrors) {
 TEST(ParseArguments, HelpNeedsNoCommandAndEveryCommandHasItsOwn) {
   std::string error;
   EXPECT_TRUE(parse({"--help"}, error)->help);
-  for (const char* c : {"ports", "status", "read-config", "write-config", "show-config", "log", "clear-log",
-                        "set-clock", "restart", "reset-counters", "passwd", "firmware"}) {
-    EXPECT_NE(CommandHelp(c).find(c), std::string::npos) << c;
-    EXPECT_NE(Usage().find(c), std::string::npos) << c;
+  EXPECT_TRUE(parse({"--version"}, error)->version);
+  EXPECT_EQ(VersionText(), std::string("kx5ctl ") + KX5_VERSION + "\n");
+  // The overview: each command's synopsis, then two blanks or a line's end, then its whole summary,
+  // one sentence on one line (the manual page made from it tells synopsis and summary apart so).
+  const std::string usage = Usage();
+  for (const char* c :
+       {"ports", "status", "read-config", "write-config", "show-config", "diff", "log", "report", "clear-log",
+        "set-clock", "restart", "reset-counters", "passwd", "firmware"}) {
+    SCOPED_TRACE(c);
+    const std::string help = CommandHelp(c);
+    const std::string synopsis = help.substr(help.find(c), help.find('\n') - help.find(c));
+    const std::string summary =
+        help.substr(help.find("\n\n") + 2, help.find('\n', help.find("\n\n") + 2) - help.find("\n\n") - 2);
+    EXPECT_FALSE(summary.empty());
+    EXPECT_EQ(summary.back(), '.') << summary;
+    const auto at = usage.find("\n  " + synopsis);
+    ASSERT_NE(at, std::string::npos) << synopsis;
+    const std::size_t after = at + 3 + synopsis.size();
+    const std::size_t gap = usage.find_first_not_of(" \n", after) - after;
+    EXPECT_GE(gap, 2u) << "synopsis runs into its summary";
+    EXPECT_EQ(usage.substr(after + gap, summary.size() + 1), summary + "\n");
   }
+  EXPECT_NE(CommandHelp("firmware").find("XOR"), std::string::npos) << "what a firmware file holds";
   EXPECT_TRUE(CommandHelp("nope").empty());
 }
 

@@ -6,12 +6,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
 #include <thread>
 
 #include "ChildRun.h"
+#include "configfile/ConfigFile.h"
 #include "pdf/PdfTestTools.h"
 #include "platform/Cp1250.h"
 #include "simapp/SimClient.h"
@@ -94,12 +96,16 @@ class Kx5CtlProgram : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  // The program's data folder as kx5ctl finds it under XDG_DATA_HOME.
+  std::filesystem::path data() const { return dir_ / "data" / "KX-5" / "KX-5 Konfig"; }
 
-  // kx5ctl with its settings kept in this test's folder, away from the user's.
+  // kx5ctl with its settings and data (the backups) kept in this test's folder, away from the user's.
   ChildResult Ctl(const std::vector<std::string>& args, std::chrono::seconds limit = kCtlLimit,
                   long long fileSizeLimit = -1) {
     auto result = RunChild(KX5CTL_PROGRAM, args, limit,
-                           {"XDG_CONFIG_HOME=" + dir_.string(), "HOME=" + dir_.string()}, fileSizeLimit);
+                           {"XDG_CONFIG_HOME=" + dir_.string(), "XDG_DATA_HOME=" + (dir_ / "data").string(),
+                            "HOME=" + dir_.string()},
+                           fileSizeLimit);
     EXPECT_FALSE(result.timedOut) << "kx5ctl " << args.back() << " hung";
     return result;
   }
@@ -208,38 +214,64 @@ TEST_F(Kx5CtlProgram, AWriteTheDeviceStoredWronglyFailsItsVerifyAndDiffShowsIt) 
   EXPECT_EQ(faulty.stop(), 0);
 }
 
-TEST_F(Kx5CtlProgram, LogDownloadedToATextFile) {
-  // A temperature record, a mains loss and a record of a type without a line.
-  WriteFile(path("device.state"),
-            "log 12 4B 0F 09 05 07 25 01\n"
-            "log 19 72 01 17 3B 00 00 00\n"
-            "log 18 31 1F 00 00 00 00 00\n");
-  Simulator sim({"--state", path("device.state")});
-  const auto result = Ctl({"--port", sim.port(), "log", "--out", path("log.txt")});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out, "");  // the lines went to the file only
-
-  const std::string text = DecodeCp1250(toBytes(ReadFile(path("log.txt"))));
-  auto lines = Split(text, "\r\n");
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  ASSERT_EQ(lines.size(), 8u) << text;
-  EXPECT_EQ(lines[2], " 3 zdarzeń w pamięci");
-  EXPECT_EQ(lines[5], " 2018-11-15  09:05:07       Zapis cykliczny temperatury   +21,5");
-  EXPECT_EQ(lines[6], " 2025-02-01  23:59:00  Brak 230V ");
-  EXPECT_EQ(lines[7], " Koniec historii");
-}
-
-TEST_F(Kx5CtlProgram, LogAsPdfReadsBackInPolish) {
-  WriteFile(path("device.state"),
-            "log 12 51 0F 09 05 07 25 01\n"
-            "log 19 81 01 17 3B 00 00 00\n"
-            "log 19 91 01 17 3B 00 00 00\n");
-  Simulator sim({"--state", path("device.state")});
-  const auto result = Ctl({"--port", sim.port(), "log", "--pdf", path("log")});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  const std::string text = pdf::test::PdfToText(path("log"));
-  for (const char* words : {"3 zdarzeń w pamięci", "Start urządzenia", "Powrót 230V", "Bateria rozładowana"})
-    EXPECT_NE(text.find(words), std::string::npos) << words << " in:\n" << text;
+// The log read over the line into each kind of file: the records of the device's state file, the
+// option, how the file reads back as text and what it says.
+TEST_F(Kx5CtlProgram, LogDownloadedIntoEachKindOfFile) {
+  enum class Says { InOrder, InOrderToTheEnd, All };
+  struct Case {
+    const char* option;
+    std::string records;
+    std::function<std::string(const std::string&)> read;
+    std::vector<std::string> says;
+    Says how;
+  };
+  const auto text = [](const std::string& file) { return DecodeCp1250(toBytes(ReadFile(file))); };
+  const auto pdfText = [](const std::string& file) { return pdf::test::PdfToText(file); };
+  const auto bytes = [](const std::string& file) { return ReadFile(file); };
+  const Case cases[] = {
+      // A temperature record, a mains loss and a record of a type without a line.
+      {"--out",
+       "log 12 4B 0F 09 05 07 25 01\nlog 19 72 01 17 3B 00 00 00\nlog 18 31 1F 00 00 00 00 00\n",
+       text,
+       {" 3 zdarzeń w pamięci\r\n",
+        "\r\n 2018-11-15  09:05:07       Zapis cykliczny temperatury   +21,5\r\n"
+        " 2025-02-01  23:59:00  Brak 230V \r\n Koniec historii\r\n"},
+       Says::InOrderToTheEnd},
+      {"--pdf",
+       "log 12 51 0F 09 05 07 25 01\nlog 19 81 01 17 3B 00 00 00\nlog 19 91 01 17 3B 00 00 00\n",
+       pdfText,
+       {"3 zdarzeń w pamięci", "Start urządzenia", "Powrót 230V", "Bateria rozładowana"},
+       Says::InOrder},
+      {"--csv",
+       "log 12 4B 0F 09 05 07 25 01\nlog 18 31 1F 00 00 00 00 00\nlog 18 D1 1F 00 00 00 CB 00\n",
+       bytes,
+       {"\xEF\xBB\xBFtime;event;text;temperature\r\n"
+        "2018-11-15 09:05:07;4;2018-11-15  09:05:07       Zapis cykliczny temperatury   +21,5;21,5\r\n"
+        "2024-01-31 00:00:00;13;2024-01-31  00:00:00  Alarm!, Niska temperatura  -0,5;-0,5\r\n"},
+       Says::All},
+  };
+  for (const Case& c : cases) {
+    WriteFile(path("device.state"), c.records);
+    Simulator sim({"--state", path("device.state")});
+    const std::string file = path(std::string("log") + c.option);
+    const auto result = Ctl({"--port", sim.port(), "log", c.option, file});
+    ASSERT_EQ(result.exitCode, 0) << c.option << ": " << result.err;
+    EXPECT_EQ(result.out, "") << c.option;  // the lines went to the file only
+    const std::string read = c.read(file);
+    if (c.how == Says::All) {
+      EXPECT_EQ(read, c.says.front()) << c.option;
+      continue;
+    }
+    std::size_t at = 0;
+    for (const std::string& words : c.says) {
+      const std::size_t found = read.find(words, at);
+      EXPECT_NE(found, std::string::npos) << c.option << ": " << words << " in:\n" << read;
+      if (found != std::string::npos) at = found + words.size();
+    }
+    if (c.how == Says::InOrderToTheEnd) {
+      EXPECT_EQ(at, read.size()) << c.option << ": more after the end:\n" << read;
+    }
+  }
 }
 
 TEST_F(Kx5CtlProgram, ServiceReportOverTheLine) {
@@ -261,21 +293,6 @@ TEST_F(Kx5CtlProgram, ServiceReportOverTheLine) {
         "Wykres temperatury", "2018-11-15 09:05:07 Zapis cykliczny temperatury +21,5",
         "2025-02-01 23:59:00 Brak 230V"})
     EXPECT_NE(text.find(words), std::string::npos) << words << " in:\n" << text;
-}
-
-TEST_F(Kx5CtlProgram, LogAsCsvOverTheLine) {
-  WriteFile(path("device.state"),
-            "log 12 4B 0F 09 05 07 25 01\n"
-            "log 18 31 1F 00 00 00 00 00\n"
-            "log 18 D1 1F 00 00 00 CB 00\n");
-  Simulator sim({"--state", path("device.state")});
-  const auto result = Ctl({"--port", sim.port(), "log", "--csv", path("log")});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(
-      ReadFile(path("log")),
-      "time,event,text,temperature\r\n"
-      "2018-11-15T09:05:07,4,\"2018-11-15  09:05:07       Zapis cykliczny temperatury   +21,5\",21.5\r\n"
-      "2024-01-31T00:00:00,13,\"2024-01-31  00:00:00  Alarm!, Niska temperatura  -0,5\",-0.5\r\n");
 }
 
 TEST_F(Kx5CtlProgram, WhatTheDeviceLeftUnsaidEndsInExitOne) {
@@ -407,10 +424,11 @@ TEST_F(Kx5CtlProgram, FailuresEndWithTheirExitCodes) {
     int exitCode;
     const char* message;
   };
+  // A port with nothing behind it, or none at all: what to check, naming the port.
   const Case cases[] = {
-      {{"--silent"}, 1, "Brak odpowiedzi z KX-5"},
+      {{"--silent"}, 1, "Brak odpowiedzi z KX-5\nPort PORT jest otwarty, ale nic na nim nie odpowiada."},
       {{"--refuse-password"}, 5, "Błędne hasło"},
-      {{}, 4, "Port COM niedostępny"},
+      {{}, 4, "Port COM niedostępny\nNie można otworzyć portu PORT.\n\nSprawdź:"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -422,7 +440,9 @@ TEST_F(Kx5CtlProgram, FailuresEndWithTheirExitCodes) {
     }
     const auto result = Ctl({"--port", port, "status"});
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    std::string message = c.message;
+    if (const auto at = message.find("PORT"); at != std::string::npos) message.replace(at, 4, port);
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
   }
 }
@@ -446,6 +466,119 @@ TEST_F(Kx5CtlProgram, WaitPortGoesOnWhenThePortAppears) {
   EXPECT_EQ(never.exitCode, 4) << never.err;
   EXPECT_NE(never.err.find("Czekam na port"), std::string::npos) << never.err;
   EXPECT_NE(never.err.find("Port COM niedostępny"), std::string::npos) << never.err;
+}
+
+// `count` backup files named from `year`-01-01 00:00:00 on, a second apart; their names.
+std::set<std::string> FillBackups(const std::filesystem::path& folder, int count, int year) {
+  std::filesystem::create_directories(folder);
+  std::set<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "kx5_%04d-01-01_%02d-%02d-%02d.ncf", year, i / 3600, i / 60 % 60,
+                  i % 60);
+    WriteFile(folder / name, "old");
+    names.insert(name);
+  }
+  return names;
+}
+
+std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    names.insert(it->path().filename().string());
+  return names;
+}
+
+// A full folder of a real device's backups, and --simulate runs beside it: the
+// simulated device keeps its own folder, and every real backup stays.
+TEST_F(Kx5CtlProgram, SimulateKeepsItsBackupsApartFromARealDevices) {
+  const auto real = FillBackups(data() / "backups", 200, 2020);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--simulate", "read-config", path("sim.ncf")},
+        std::vector<std::string>{"--simulate", "diff", path("sim.ncf")}}) {
+    const auto result = Ctl(args);
+    EXPECT_EQ(result.exitCode, 0) << args[1] << ": " << result.err;
+  }
+  EXPECT_EQ(FilesIn(data() / "backups"), real);
+  EXPECT_EQ(FilesIn(data() / "backups-sim").size(), 2u);
+}
+
+// A clock once set ahead left 200 names that sort after today's: the new backup stays.
+TEST_F(Kx5CtlProgram, ANewBackupOutlivesNamesFromAClockSetAhead) {
+  const auto future = FillBackups(data() / "backups", 200, 2099);
+  Simulator sim({});
+  const auto result = Ctl({"--port", sim.port(), "read-config", path("a.ncf")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto now = FilesIn(data() / "backups");
+  ASSERT_EQ(now.size(), 200u);
+  std::vector<std::string> added;
+  for (const auto& name : now)
+    if (!future.count(name)) added.push_back(name);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(ReadFile(data() / "backups" / added[0]), ReadFile(path("a.ncf")));
+  EXPECT_FALSE(now.count(*future.begin())) << "the oldest by its name's time went";
+}
+
+// The backups folder cannot be made (a file holds its name): every command that
+// keeps a backup says so, naming the folder, and fails; a firmware update does
+// not start, and a write does not either.
+TEST_F(Kx5CtlProgram, ABackupsFolderThatCannotBeMadeIsNamedByEveryCommand) {
+  std::filesystem::create_directories(data());
+  WriteFile(data() / "backups", "a file where the folder goes");
+  {
+    Simulator source({});
+    ASSERT_EQ(Ctl({"--port", source.port(), "read-config", path("a.ncf")}).exitCode, 1);
+  }
+  ASSERT_TRUE(std::filesystem::exists(path("a.ncf")));
+  Bytes firmware = toBytes("nfr");
+  for (int i = 0; i < 200; ++i) firmware.push_back(static_cast<std::uint8_t>(i));
+  firmware.push_back(XorCheck(firmware));
+  WriteFile(path("fw.nfr"), std::string(firmware.begin(), firmware.end()));
+  const std::vector<std::vector<std::string>> cases = {
+      {"read-config", path("b.ncf")},
+      {"diff", path("a.ncf")},
+      {"report", path("raport.pdf")},
+      {"firmware", "--backup", path("k.ncf"), path("fw.nfr")},
+      {"write-config", "--backup", path("k.ncf"), path("a.ncf")},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0]);
+    Simulator sim({});
+    std::vector<std::string> all{"--port", sim.port()};
+    all.insert(all.end(), args.begin(), args.end());
+    const auto result = Ctl(all);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find("Nie zapisano kopii zapasowej konfiguracji w folderze " +
+                              (data() / "backups").string() + ": "),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("NIE WYŁĄCZAJ KX-5"), std::string::npos) << "the update started";
+    EXPECT_EQ(result.err.find("Zapis sprawdzony"), std::string::npos);
+  }
+  EXPECT_TRUE(std::filesystem::exists(path("raport.pdf"))) << "the report needs no backup";
+}
+
+// write-config --backup over the line: the device's configuration saved to the
+// file and the backups folder, then the file written and verified.
+TEST_F(Kx5CtlProgram, WriteConfigKeepsTheDevicesConfigurationFirst) {
+  WriteFile(path("source.state"), "param 8 2B3438363030313131323232\n");
+  {
+    Simulator source({"--state", path("source.state")});
+    ASSERT_EQ(Ctl({"--port", source.port(), "read-config", path("a.ncf")}).exitCode, 0);
+  }
+  WriteFile(path("target.state"), "param 8 2B3438393939\n");
+  Simulator target({"--state", path("target.state"), "--save-state", path("target.saved")});
+  const auto result =
+      Ctl({"--port", target.port(), "write-config", "--backup", path("kopia.ncf"), path("a.ncf")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  ASSERT_EQ(target.stop(), 0);
+  EXPECT_EQ(StateItems(ReadFile(path("target.saved")), "param 8"),
+            std::set<std::string>{"param 8 2B 34 38 36 30 30 31 31 31 32 32 32"});
+  EXPECT_NE(ReadFile(path("kopia.ncf")).find("+48999"), std::string::npos);
+  const auto kept = FilesIn(data() / "backups");
+  ASSERT_EQ(kept.size(), 2u);  // the source's read, and the target's before the write
+  EXPECT_EQ(ReadFile(data() / "backups" / *kept.rbegin()), ReadFile(path("kopia.ncf")));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/ConfigImage.h"
 #include "config/ConfigCatalogue.h"
 #include "link/Commands.h"
 #include "link/Frame.h"
@@ -259,7 +260,8 @@ TEST_F(ReadWriteTest, AFullWriteSendsEveryValueAndConfirmsItsColours) {
     EXPECT_EQ(c->color(), clWindow) << c->name();
   EXPECT_TRUE(main().Icon_get.enabled());
   EXPECT_TRUE(main().StatusPollEnabled());
-  EXPECT_TRUE(b.host.messages.empty());
+  // Nothing was read since the login: the copy offered first was declined.
+  EXPECT_EQ(b.host.texts(), std::vector<std::string>{kOfferBackupBeforeWrite});
 }
 
 TEST_F(ReadWriteTest, AnUnconfirmedStepStopsTheWrite) {
@@ -279,9 +281,11 @@ TEST_F(ReadWriteTest, AnUnconfirmedStepStopsTheWrite) {
 
     const auto attempts = bench.sendTimes(c.writeCode);
     ASSERT_EQ(attempts.size(), 3u);
-    ASSERT_EQ(bench.host.messages.size(), 1u);
-    EXPECT_EQ(bench.host.messages[0].text, "Brak odpowiedzi z KX-5");
-    EXPECT_NEAR(bench.host.messages[0].at.count() - attempts[0], c.failsAfterMs, 100);
+    // The copy offered first (declined), then the failure.
+    ASSERT_EQ(bench.host.messages.size(), 2u);
+    EXPECT_EQ(bench.host.messages[0].text, kOfferBackupBeforeWrite);
+    EXPECT_EQ(bench.host.messages[1].text, "Brak odpowiedzi z KX-5");
+    EXPECT_NEAR(bench.host.messages[1].at.count() - attempts[0], c.failsAfterMs, 100);
     EXPECT_EQ(bench.main->FormProgres.Bar.position(), c.confirmed);
     EXPECT_FALSE(bench.port.isOpen());
     EXPECT_FALSE(bench.main->LoggedIn());
@@ -306,8 +310,8 @@ TEST_F(ReadWriteTest, ANumberFieldLeftEmptyStopsTheWriteBeforeItsStep) {
   const auto sent = requests();
   ASSERT_EQ(sent.size(), 23u);
   EXPECT_EQ(sent.back().code, 49);
-  ASSERT_EQ(b.host.messages.size(), 1u);
-  EXPECT_EQ(b.host.messages[0].icon, MsgIcon::Error);
+  ASSERT_EQ(b.host.messages.size(), 2u);  // the copy offered first, declined
+  EXPECT_EQ(b.host.messages[1].icon, MsgIcon::Error);
   EXPECT_EQ(main().FormProgres.Bar.position(), 23);
   EXPECT_FALSE(main().FormProgres.visible());
   EXPECT_TRUE(main().LoggedIn());

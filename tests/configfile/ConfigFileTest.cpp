@@ -229,12 +229,16 @@ TEST_F(ConfigFileTest, FilesThatCannotBeDecodedAreRefusedBeforeAnythingChanges) 
   shortMatrix.pop_back();
   Bytes overlong = body;
   overlong[3] = 200;  // the password runs past the end
+  // A byte after the last field is no field: the next save would lose it.
+  Bytes longer = body;
+  longer.push_back(0x42);
   const std::pair<const char*, Bytes> cases[] = {
       {"tag only", sealed(toBytes("tcf"))},
       {"cut after the matrix", sealed(Bytes(body.begin(), body.begin() + 60))},
       {"last byte field missing", sealed(Bytes(body.begin(), body.end() - 1))},
       {"matrix of 15 bytes", sealed(shortMatrix)},
       {"string past the end", sealed(overlong)},
+      {"a byte after the last field", sealed(longer)},
   };
   view().inputRows[3].off.TypeText("x");
   const auto before = test::Snapshot(main());
@@ -245,13 +249,6 @@ TEST_F(ConfigFileTest, FilesThatCannotBeDecodedAreRefusedBeforeAnythingChanges) 
     EXPECT_EQ(b.host.texts(), std::vector<std::string>{"Zly format pliku"}) << name;
     EXPECT_EQ(test::Snapshot(main()), before) << name;
   }
-  // Trailing bytes before the check byte are not fields: they are left alone.
-  Bytes longer = body;
-  longer.push_back(0x42);
-  WriteWhole(dir.file("longer.ncf"), sealed(longer));
-  b.host.messages.clear();
-  Open(dir.file("longer.ncf"));
-  EXPECT_EQ(b.host.texts(), std::vector<std::string>{"Odczytano plik konfiguracji"});
 }
 
 TEST_F(ConfigFileTest, OpeningSelectsTheOperatorByTheExactNumber) {

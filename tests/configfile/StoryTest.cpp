@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/ConfigImage.h"
 #include "configfile/ConfigFile.h"
 #include "configfile/FileTestTools.h"
 #include "link/Frame.h"
@@ -87,7 +88,9 @@ TEST(StoryTest, ReadEditSaveOpenAndWriteBack) {
 
   ASSERT_TRUE(LogInAndWaitForTheIcons(second));
   second.main->Icon_put.Click();
-  EXPECT_EQ(second.host.texts(), std::vector<std::string>{"Odczytano plik konfiguracji"});  // nothing more
+  // Nothing more than the copy offered before the write, declined.
+  EXPECT_EQ(second.host.texts(),
+            (std::vector<std::string>{"Odczytano plik konfiguracji", kOfferBackupBeforeWrite}));
   // The write's 41 steps, then the verify's read-back, which found every value as written.
   EXPECT_EQ(second.main->FormProgres.Bar.position(), 100);
   EXPECT_EQ(second.main->TransferReport().outcome, Outcome::Done);

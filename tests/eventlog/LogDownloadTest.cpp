@@ -128,8 +128,10 @@ TEST_F(LogDownloadTest, StopWithThreeRecordsInFlightAnswersEachThenReturnsToIdle
   EXPECT_TRUE(b.port.sentFramesWithCode(cmd::kLogStop).empty())
       << "the request goes out with the next record";
   b.loop.runFor(3s);
-  EXPECT_EQ(texts().size(), 7u + 3);
-  EXPECT_EQ(texts().back(), RecordLine(4, "  Zestawienie łącza GSM "));
+  // The three in flight, then the note that the log is not whole.
+  ASSERT_EQ(texts().size(), 7u + 3 + 1);
+  EXPECT_EQ(texts()[9], RecordLine(4, "  Zestawienie łącza GSM "));
+  EXPECT_EQ(texts().back(), " Rejestr niepełny: odebrano 5 z 20 zdarzeń");
   EXPECT_EQ(b.port.sentFramesWithCode(cmd::kLogStop),
             std::vector<Bytes>(3, Bytes{0x4E, 0x5F, 0x01, 0x78, 0x26}));
   EXPECT_FALSE(main().log.ButtonSTOP.enabled());

@@ -129,7 +129,7 @@ TEST_F(LogExportTest, EraseAsksFirstAndNoPollGoesOutWhileItWaits) {
   ASSERT_EQ(b.host.messages.size(), 1u);
   EXPECT_EQ(b.host.messages[0].text, "Czy skasować rejestr zdarzeń ?");
   EXPECT_EQ(b.host.messages[0].icon, MsgIcon::Warning);
-  EXPECT_EQ(b.host.messages[0].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(b.host.messages[0].buttons, MsgButtons::YesNoDefaultNo) << "Enter must not delete the log";
   EXPECT_EQ(b.host.beeps.size(), 1u);
 
   // The device takes 2.5 s: two and a half poll periods pass inside the wait.

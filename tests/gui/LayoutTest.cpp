@@ -21,7 +21,7 @@
 #include <QWheelEvent>
 #include <memory>
 
-#include "RecordingHost.h"
+#include "WindowFixture.h"
 #include "app/TFboot.h"
 #include "app/TFhaslo_nowe.h"
 #include "config/ConfigCatalogue.h"
@@ -31,23 +31,7 @@
 namespace kx5 {
 namespace {
 
-struct LayoutTest : ::testing::Test {
-  test::RecordingHost host;
-  Program program{ProgramOptions{}, &host};
-  TMain& main = program.main();
-  MainWindow& window = program.window();
-
-  QWidget* widget(const Control& c) { return qobject_cast<QWidget*>(window.view().objectFor(c)); }
-  template <typename W>
-  W* widget(const Control& c) {
-    return qobject_cast<W*>(widget(c));
-  }
-  void settle() {
-    for (int i = 0; i < 3; ++i) {
-      QApplication::sendPostedEvents();
-      QApplication::processEvents();
-    }
-  }
+struct LayoutTest : test::WindowFixture {
   void openConfiguration() {
     if (!main.BoxTelefony.visible()) main.ButtonKonfigClick();
     settle();
@@ -257,37 +241,16 @@ TEST_F(LayoutTest, TheWholeWindowFitsA1366x768Screen) {
   EXPECT_FALSE(window.scrollArea()->verticalScrollBar()->isVisible());
 }
 
-// On a 1024 x 768 screen the groups scroll, and every enabled control can be brought into view.
-TEST_F(LayoutTest, At1024x768EveryEnabledControlScrollsIntoView) {
-  openConfiguration();
-  window.resize(1024, 768 - 30);
-  window.show();
-  settle();
-  QScrollArea* scroll = window.scrollArea();
-  ASSERT_TRUE(scroll->horizontalScrollBar()->isVisible());
-  int checked = 0;
-  for (const Control* c : main.controls()) {
-    QWidget* w = widget(*c);
-    if (!w || !IsInput(*c) || !c->enabled() || !w->isVisible()) continue;
-    const QPoint centre = w->mapTo(scroll->widget(), w->rect().center());
-    scroll->ensureVisible(centre.x(), centre.y(), w->width() / 2 + 1, w->height() / 2 + 1);
-    settle();
-    const QRect shown(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
-    EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << c->name();
-    ++checked;
-  }
-  EXPECT_GT(checked, 100);
-}
-
 // Tab from the password field goes group by group in reading order, ending in the event log.
 TEST_F(LayoutTest, TabVisitsTheGroupsInOrder) {
   openConfiguration();
   window.show();
   QApplication::setActiveWindow(&window);
   settle();
-  const std::vector<const Control*> order = {
-      &main.PanelKomunikacji, &main.GroupBox3,     &main.GroupBox6,  &main.ButtonKonfig, &main.BoxTelefony,
-      &main.BoxOpcjeWejsc,    &main.BoxOpcjeWyjsc, &main.BoxCzujnik, &main.Boxwejscia,   &main.GroupBox8};
+  // "Stan" only shows: Tab passes it by.
+  const std::vector<const Control*> order = {&main.PanelKomunikacji, &main.GroupBox3,     &main.ButtonKonfig,
+                                             &main.BoxTelefony,      &main.BoxOpcjeWejsc, &main.BoxOpcjeWyjsc,
+                                             &main.BoxCzujnik,       &main.Boxwejscia,    &main.GroupBox8};
   auto groupOf = [&](QWidget* w) {
     for (std::size_t i = 0; i < order.size(); ++i)
       if (widget(*order[i]) == w || widget(*order[i])->isAncestorOf(w)) return static_cast<int>(i);

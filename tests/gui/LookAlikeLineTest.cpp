@@ -12,6 +12,7 @@
 #include <string>
 
 #include "RecordingHost.h"
+#include "WallClock.h"
 #include "app/TMain.h"
 #include "platform/PortEnumerator.h"
 #include "platform/Settings.h"
@@ -80,7 +81,7 @@ class LookAlikeLine : public ::testing::Test {
     simapp::SimProcess sim(
         KX5_SIM_PROGRAM, {"--no-pacing", "--until-stdin-closes", "--state", (dir_ / "device.state").string(),
                           "--save-state", (dir_ / "untouched.state").string()});
-    EXPECT_FALSE(sim.firstLine(5s).empty());
+    EXPECT_FALSE(sim.firstLine(test::kHappensWithin).empty());
     EXPECT_EQ(sim.stop(0), 0);
     return ParamLines(ReadFile(dir_ / "untouched.state"));
   }
@@ -95,7 +96,7 @@ TEST_F(LookAlikeLine, RecordsHoldingFramesAreReadExactlyAndTheirWriteVerifies) {
   simapp::SimProcess sim(KX5_SIM_PROGRAM,
                          {"--until-stdin-closes", "--state", (dir_ / "device.state").string(), "--save-state",
                           (dir_ / "after.state").string()});
-  const std::string path = sim.firstLine(5s);
+  const std::string path = sim.firstLine(test::kHappensWithin);
   ASSERT_FALSE(path.empty());
   QtEventLoop loop;
   QtSerialPort port;
@@ -108,7 +109,7 @@ TEST_F(LookAlikeLine, RecordsHoldingFramesAreReadExactlyAndTheirWriteVerifies) {
     main.Button_polacz.Click();
     ASSERT_TRUE(main.LoggedIn()) << testing::PrintToString(host.messages);
     ASSERT_TRUE(RunUntil(
-        loop, [&] { return main.Icon_get.enabled(); }, 5s));
+        loop, [&] { return main.Icon_get.enabled(); }, test::kHappensWithin));
 
     main.ClearOutcomes();
     main.Icon_get.Click();

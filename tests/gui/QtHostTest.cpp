@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include "app/SmallWindows.h"
 #include "gui/QtHost.h"
@@ -86,6 +93,75 @@ TEST(QtHostTest, AModalWindowRunsUntilItsFormCloses) {
   host.showModal(info);
   EXPECT_TRUE(sawItOpen);
   EXPECT_FALSE(info.visible());
+}
+
+// Enter takes a question's default: "Tak" for a harmless one, "Nie" for what cannot be undone.
+TEST(QtHostTest, EnterNeverAnswersYesToWhatCannotBeUndone) {
+  const struct {
+    MsgButtons buttons;
+    int key;
+    MsgAnswer answer;
+  } cases[] = {
+      {MsgButtons::YesNo, Qt::Key_Return, MsgAnswer::Yes},
+      {MsgButtons::YesNoDefaultNo, Qt::Key_Return, MsgAnswer::No},
+      {MsgButtons::YesNoDefaultNo, Qt::Key_Escape, MsgAnswer::No},
+  };
+  QtHost host;
+  for (const auto& c : cases) {
+    QStringList shown;
+    QTimer::singleShot(50, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      for (QAbstractButton* b : box->buttons()) shown << b->text();
+      QTest::keyClick(box, static_cast<Qt::Key>(c.key));
+    });
+    EXPECT_EQ(host.messageBox(MsgIcon::Warning, "Czy skasować rejestr zdarzeń ?", c.buttons), c.answer);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"&Nie", "&Tak"}));
+  }
+}
+
+// Qt's own dialogs speak Polish (Qt's translation is loaded as the program loads it), and the
+// file list shows its sizes, types and dates whole.
+TEST(QtHostTest, TheFileDialogSpeaksPolishWithItsColumnsWhole) {
+  QTemporaryDir dir;
+  // A size and a date as long as they come.
+  QFile file(dir.filePath("stara konfiguracja.ncf"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(150000, 'x'));
+  file.flush();
+  file.setFileTime(QDateTime(QDate(2025, 12, 22), QTime(23, 58, 59)), QFileDevice::FileModificationTime);
+  file.close();
+  QtHost host;
+  FileDialog dialog{FileDialog::Kind::Save, "Plik konfiguracji KX-5|*.ncf", "ncf", dir.path().toStdString(),
+                    "konfiguracja.ncf"};
+  QStringList texts, cut;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* list = box ? box->findChild<QTreeView*>() : nullptr;
+    // The list fills from another thread: wait for the file.
+    if (!list || list->model()->rowCount(list->rootIndex()) == 0) return;
+    poll.stop();
+    QApplication::processEvents();
+    for (const QLabel* label : box->findChildren<QLabel*>()) texts << label->text();
+    for (const QAbstractButton* button : box->findChildren<QAbstractButton*>()) texts << button->text();
+    const QHeaderView* header = list->header();
+    // The name takes the room the others leave; a long one may be cut in its middle.
+    for (int column = 1; column < header->count(); ++column)
+      if (header->sectionSize(column) <
+          static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(column))
+        cut << list->model()->headerData(column, Qt::Horizontal).toString();
+    box->reject();
+  });
+  poll.start(50);
+  EXPECT_FALSE(host.executeFileDialog(dialog));
+  ASSERT_FALSE(texts.isEmpty());
+  EXPECT_TRUE(texts.contains("Anuluj")) << texts.join(" | ").toStdString();
+  for (const char* english :
+       {"Save", "&Save", "Cancel", "Open", "&Open", "Look in:", "File &name:", "Files of type:"})
+    EXPECT_FALSE(texts.contains(english)) << english;
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
 }
 
 }  // namespace

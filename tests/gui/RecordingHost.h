@@ -13,7 +13,7 @@ struct RecordingHost : Host {
   void beep() override { ++beeps; }
   MsgAnswer messageBox(MsgIcon, const std::string& text, MsgButtons buttons) override {
     messages.push_back(text);
-    return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+    return AsksYesOrNo(buttons) ? MsgAnswer::No : MsgAnswer::Ok;
   }
   LocalDateTime localTime() override { return {}; }
   void showModal(Form& form) override {

@@ -17,8 +17,10 @@
 #include <memory>
 
 #include "RecordingHost.h"
+#include "WallClock.h"
 #include "app/TMain.h"
 #include "gui/FormWindows.h"
+#include "gui/Program.h"
 #include "link/Commands.h"
 #include "link/Frame.h"
 #include "platform/Settings.h"
@@ -102,13 +104,15 @@ TEST_F(ReplugTest, TheWindowOffersTheReturnedAdapterAndLogsInAgain) {
   main->Edit_haslo.setText("4321");
   ASSERT_EQ(main->ComCombo.text(), path);
   qobject_cast<QPushButton*>(widget(main->Button_polacz))->click();
-  ASSERT_TRUE(runUntil([&] { return main->LoggedIn(); }, 5s));
+  ASSERT_TRUE(runUntil([&] { return main->LoggedIn(); }, test::kHappensWithin));
 
   Unplug();
-  const auto shown = [&](const char* text) {
-    return std::find(host.messages.begin(), host.messages.end(), text) != host.messages.end();
+  const auto shown = [&](const std::string& start) {
+    return std::any_of(host.messages.begin(), host.messages.end(),
+                       [&](const std::string& m) { return m.rfind(start, 0) == 0; });
   };
-  ASSERT_TRUE(runUntil([&] { return shown("Port COM niedostępny"); }, 5s));
+  ASSERT_TRUE(runUntil([&] { return shown("Port COM niedostępny\nUtracono połączenie z portem " + path); },
+                       test::kHappensWithin));
   EXPECT_FALSE(main->LoggedIn());
   EXPECT_EQ(qobject_cast<QLineEdit*>(widget(main->Edit_logon))->text(), "WYLOGOWANY");
   EXPECT_TRUE(statusText().startsWith("Czekam na powrót adaptera: FT232R USB UART, FTDI, nr A10K3XYZ"))
@@ -117,7 +121,7 @@ TEST_F(ReplugTest, TheWindowOffersTheReturnedAdapterAndLogsInAgain) {
   EXPECT_FALSE(again->isVisible());
 
   Plug();
-  ASSERT_TRUE(runUntil([&] { return again->isVisible(); }, 3s));
+  ASSERT_TRUE(runUntil([&] { return again->isVisible(); }, test::kHappensWithin));
   EXPECT_EQ(statusText().toStdString(), "Adapter wrócił: FT232R USB UART, FTDI, nr A10K3XYZ (" + path + ")");
   EXPECT_EQ(qobject_cast<QPushButton*>(again)->text(), "Połącz po&nownie");
   EXPECT_EQ(again->accessibleName(), "Połącz ponownie");
@@ -130,7 +134,7 @@ TEST_F(ReplugTest, TheWindowOffersTheReturnedAdapterAndLogsInAgain) {
   QTest::keyClick(widget(main->Button_polacz), Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), again);
   QTest::keyClick(again, Qt::Key_Space);
-  ASSERT_TRUE(runUntil([&] { return main->LoggedIn(); }, 5s));
+  ASSERT_TRUE(runUntil([&] { return main->LoggedIn(); }, test::kHappensWithin));
   EXPECT_EQ(qobject_cast<QLineEdit*>(widget(main->Edit_logon))->text(), "ZALOGOWANY");
   const auto& received = device->device().received();
   EXPECT_TRUE(std::any_of(received.begin(), received.end(),
@@ -138,6 +142,32 @@ TEST_F(ReplugTest, TheWindowOffersTheReturnedAdapterAndLogsInAgain) {
   EXPECT_FALSE(again->isVisible());
   EXPECT_TRUE(statusText().isEmpty());
   window.reset();
+  main.reset();
+}
+
+// A path given with --port stays in the port list while its device is gone: it is offered
+// again only once it is there again.
+TEST_F(ReplugTest, APathGivenByHandIsOfferedOnlyWhenItIsThereAgain) {
+  ASSERT_TRUE(folder.isValid());
+  ProgramPorts named;
+  named.extra = {{path, path}};
+  Plug();
+  main = std::make_unique<TMain>(Services{loop, port, host, settings, named});
+  main->Edit_haslo.setText("4321");
+  main->Button_polacz.Click();
+  ASSERT_TRUE(runUntil([&] { return main->LoggedIn(); }, test::kHappensWithin));
+
+  Unplug();
+  ASSERT_TRUE(runUntil([&] { return !main->LoggedIn(); }, test::kHappensWithin));
+  runUntil([] { return false; }, 3500ms);  // three readings of the list, each naming the path
+  EXPECT_FALSE(main->reconnect.Button_ponownie.visible());
+  EXPECT_EQ(main->reconnect.Label_stan_portu.text().rfind("Czekam na powrót adaptera: " + path, 0), 0u)
+      << main->reconnect.Label_stan_portu.text();
+
+  Plug();
+  ASSERT_TRUE(runUntil([&] { return main->reconnect.Button_ponownie.visible(); }, test::kHappensWithin));
+  main->reconnect.Button_ponownie.Click();
+  ASSERT_TRUE(runUntil([&] { return main->LoggedIn(); }, test::kHappensWithin));
   main.reset();
 }
 

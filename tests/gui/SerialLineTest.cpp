@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "RecordingHost.h"
+#include "WallClock.h"
 #include "app/TFboot.h"
 #include "app/TMain.h"
 #include "configfile/ConfigFile.h"
@@ -170,7 +171,7 @@ TEST(SerialLineTest, AWaitStartedInsideAReplyHandlerReceivesItsReply) {
   });
   q.link.engine().SendFrame(42, toBytes("x"));
   ASSERT_TRUE(RunUntil(
-      q.loop, [&] { return inner.has_value(); }, 5s));
+      q.loop, [&] { return inner.has_value(); }, test::kHappensWithin));
   EXPECT_TRUE(*inner);
   EXPECT_EQ(q.link.engine().ReplyData(), toBytes("ok"));
   EXPECT_EQ(q.owner.failures, 0);
@@ -197,7 +198,7 @@ TEST(SerialLineTest, AReaderThatStallsLosesNoRecordOfAStream) {
   for (const Millis at : {300ms, 1500ms, 2700ms}) q.loop.post(at, [&] { q.loop.sleep(1s); });
   q.link.engine().SendFrame(cmd::kLogRequest, toBytes("h"));
   ASSERT_TRUE(RunUntil(
-      q.loop, [&] { return ended; }, 10s))
+      q.loop, [&] { return ended; }, test::kHappensWithin))
       << records.size() << " records arrived";
   std::vector<int> expected;
   for (int i = 0; i < kRecords; ++i) expected.push_back(i);
@@ -259,8 +260,13 @@ TEST(SerialLineTest, TheRestartFrameIsOnTheLineTwoSecondsBeforeTheFirstBlock) {
   ASSERT_TRUE(restart && firstBlock);
   const auto gap = std::chrono::duration<double>(*firstBlock - *restart).count();
   std::cout << "[ measure  ] restart frame to block 0 on the line: " << gap << " s\n";
-  EXPECT_GT(gap, 1.9);
-  EXPECT_LT(gap, 2.5);
+  // What this must tell apart: a restart frame held in the port until the pause ends reaches
+  // the line with block 0 (a gap near 0, the pseudo-terminal is not paced), one written before
+  // it reaches the line 2 s before block 0, and a pause taken twice would make 4 s. The bounds
+  // lie halfway, so the peer's thread may read a frame up to a second late on a loaded machine
+  // and still tell them apart. The 2 s themselves are checked exactly on virtual time.
+  EXPECT_GT(gap, 1.0);
+  EXPECT_LT(gap, 3.0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "RecordingHost.h"
+#include "WallClock.h"
 #include "gui/Program.h"
 
 namespace kx5 {
@@ -39,12 +40,14 @@ struct SimulateSessionTest : ::testing::Test {
     }
     return done();
   }
-  bool shown(const char* text) const {
-    return std::find(host.messages.begin(), host.messages.end(), text) != host.messages.end();
+  // A message that begins with `start`.
+  bool shown(const std::string& start) const {
+    return std::any_of(host.messages.begin(), host.messages.end(),
+                       [&](const std::string& m) { return m.rfind(start, 0) == 0; });
   }
   bool logIn() {
     widget<QPushButton>(main.Button_polacz)->click();
-    return runUntil([&] { return main.LoggedIn(); }, 5s);
+    return runUntil([&] { return main.LoggedIn(); }, test::kHappensWithin);
   }
 };
 
@@ -90,7 +93,7 @@ TEST_F(SimulateSessionTest, LogsInPollsTheStatusAndLogsOut) {
   };
   for (const Step& step : steps) {
     step.act();
-    ASSERT_TRUE(runUntil(step.done, 5s)) << step.what;
+    ASSERT_TRUE(runUntil(step.done, test::kHappensWithin)) << step.what;
   }
   EXPECT_FALSE(main.LoggedIn());
   EXPECT_FALSE(main.PortOpen());
@@ -100,7 +103,8 @@ TEST_F(SimulateSessionTest, LogsInPollsTheStatusAndLogsOut) {
 TEST_F(SimulateSessionTest, APortThatVanishesEndsLikeALostDevice) {
   ASSERT_TRUE(logIn());
   program.simulator()->unplug();
-  ASSERT_TRUE(runUntil([&] { return shown("Port COM niedostępny"); }, 5s));
+  ASSERT_TRUE(runUntil([&] { return shown("Port COM niedostępny\nUtracono połączenie z portem SIM."); },
+                       test::kHappensWithin));
   EXPECT_FALSE(main.LoggedIn());
   EXPECT_FALSE(main.PortOpen());
   EXPECT_EQ(widget<QLineEdit>(main.Edit_status)->text(), "ROZŁĄCZONY");
@@ -113,7 +117,7 @@ TEST_F(SimulateSessionTest, APortThatVanishesEndsLikeALostDevice) {
 namespace kx5 {
 namespace {
 
-TEST(MissingPortTest, APortThatCannotBeOpenedShowsQtsMessageAndStaysDisconnected) {
+TEST(MissingPortTest, APortThatCannotBeOpenedSaysWhatToCheckThenQtsMessage) {
   test::RecordingHost host;
   ProgramOptions options;
   options.ports = {"/dev/kx5-no-such-port"};
@@ -121,9 +125,15 @@ TEST(MissingPortTest, APortThatCannotBeOpenedShowsQtsMessageAndStaysDisconnected
   TMain& main = program.main();
   ASSERT_EQ(main.ComCombo.text(), "/dev/kx5-no-such-port");
   qobject_cast<QPushButton*>(program.window().view().objectFor(main.Button_polacz))->click();
-  ASSERT_EQ(host.messages.size(), 2u);
-  EXPECT_FALSE(host.messages[0].empty());  // Qt's own words for it
-  EXPECT_EQ(host.messages[1], "Port COM niedostępny");
+  ASSERT_EQ(host.messages.size(), 1u);
+  const std::string& shown = host.messages[0];
+  EXPECT_EQ(
+      shown.rfind("Port COM niedostępny\nNie można otworzyć portu /dev/kx5-no-such-port.\n\nSprawdź:", 0), 0u)
+      << shown;
+  // Qt's own words for it come last.
+  const auto system = shown.find("\n\nKomunikat systemu: ");
+  ASSERT_NE(system, std::string::npos) << shown;
+  EXPECT_GT(shown.size(), system + 22) << shown;
   EXPECT_FALSE(main.PortOpen());
   EXPECT_TRUE(main.Button_polacz.enabled());
   EXPECT_FALSE(main.FormCom.visible());

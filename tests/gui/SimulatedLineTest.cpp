@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "WallClock.h"
 #include "link/Commands.h"
 #include "link/Frame.h"
 #include "qt/QtEventLoop.h"
@@ -33,7 +34,8 @@ const Exchange kExchanges[] = {
     {"status", cmd::kStatus, toBytes("G")},
     {"read the first telephone", 8, {}},
 };
-constexpr int kRounds = 6;
+// The fastest of the rounds is the line's own time: a round that the machine delayed does not count.
+constexpr int kRounds = 10;
 
 struct LineRun {
   std::vector<Bytes> replies;             // every reply, in order
@@ -56,7 +58,7 @@ LineRun Exchanges(QtEventLoop& loop, SerialPort& port, const std::string& name) 
       inbox.clear();
       const Clock::time_point start = Clock::now();
       port.write(BuildFrame(e.code, e.data));
-      const Millis end = loop.now() + 2s;
+      const Millis end = loop.now() + test::kHappensWithin;
       while (!complete() && loop.now() < end) {
         loop.post(50ms, [] {});
         loop.waitForEvents();
@@ -83,7 +85,7 @@ TEST(SimulatedLineTest, TheInProcessPortMatchesKx5SimOnAPseudoTerminal) {
   const LineRun simulated = Exchanges(loop, inProcess, sim::SimulatedPort::kPortName);
 
   simapp::SimProcess program(KX5_SIM_PROGRAM, {"--until-stdin-closes"});
-  const std::string path = program.firstLine(5s);
+  const std::string path = program.firstLine(test::kHappensWithin);
   ASSERT_FALSE(path.empty()) << program.errorOutput();
   QtSerialPort serial;
   const LineRun pty = Exchanges(loop, serial, path);
@@ -96,10 +98,12 @@ TEST(SimulatedLineTest, TheInProcessPortMatchesKx5SimOnAPseudoTerminal) {
     const std::size_t bytesOnLine = BuildFrame(e.code, e.data).size() + simulated.replies.at(i).size();
     const Micros a = simulated.fastest.at(e.what);
     const Micros b = pty.fastest.at(e.what);
-    // Qt's timers count whole milliseconds, the pseudo-terminal and QSerialPort add their own
-    // hand-over, and a busy machine delays either path now and then: the fastest of several
-    // rounds agrees within 15 ms. A line paced one way only would be 35 ms off on the status
-    // reply; an unpaced one falls below the floor. The exact timing is test_sim's, on virtual time.
+    // What this must tell apart: a line that paces too little (one way only, or not at all)
+    // falls below the floor checked next; one that paces too much (a frame paced twice, the
+    // device's 20 ms counted twice) is at least 20 ms slower than the other path. So the two
+    // may differ by less than 20 ms: 15 ms leaves 5 ms to the nearest fault and 15 ms for what
+    // Qt's whole-millisecond timers, the pseudo-terminal's hand-over and a loaded machine add
+    // to the fastest of the rounds. The exact timing is test_sim's, on virtual time.
     EXPECT_LE(std::chrono::abs(a - b), 15ms)
         << e.what << ": in-process " << a.count() << " us, pty " << b.count() << " us";
     // Neither is faster than the line: the request's and the reply's bytes and the device's 20 ms.

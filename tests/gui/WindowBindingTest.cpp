@@ -9,7 +9,7 @@
 #include <QTextBlock>
 #include <functional>
 
-#include "RecordingHost.h"
+#include "WindowFixture.h"
 #include "eventlog/LogView.h"
 #include "gui/LogWidget.h"
 #include "gui/Program.h"
@@ -17,16 +17,7 @@
 namespace kx5 {
 namespace {
 
-struct WindowBindingTest : ::testing::Test {
-  test::RecordingHost host;
-  Program program{ProgramOptions{}, &host};
-  TMain& main = program.main();
-
-  template <typename W>
-  W* widget(const Control& c) {
-    return qobject_cast<W*>(program.window().view().objectFor(c));
-  }
-};
+using WindowBindingTest = test::WindowFixture;
 
 TEST_F(WindowBindingTest, EveryControlOfEveryWindowHasANamedAccessibleObject) {
   for (Form* form :

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "RecordingHost.h"
+#include "WindowFixture.h"
 #include "gui/LogWidget.h"
 #include "gui/Program.h"
 
@@ -14,16 +14,7 @@ namespace kx5 {
 namespace {
 
 // What a technician sees of single controls: whole captions, gauges, the log view's keys.
-struct WindowDetailsTest : ::testing::Test {
-  test::RecordingHost host;
-  Program program{ProgramOptions{}, &host};
-  TMain& main = program.main();
-
-  QObject* objectFor(const Form& form, const Control& c) {
-    FormView* view = program.window().viewOf(form);
-    return view ? view->objectFor(c) : nullptr;
-  }
-};
+using WindowDetailsTest = test::WindowFixture;
 
 TEST_F(WindowDetailsTest, TheProgressWindowShowsItsWholeCaption) {
   auto* label = qobject_cast<QLabel*>(objectFor(main.FormProgres, main.FormProgres.Label_Bar));

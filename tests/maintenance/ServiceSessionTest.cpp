@@ -67,9 +67,13 @@ TEST(ServiceSession, LogDownloadedStoppedSavedPrintedThenFirmwareSent) {
   };
   main.ButtonFirmware.Click();
   fs::remove(nfr);
+  // The stopped log is saved with the note that it is not whole, and the message says so too.
+  const std::string note =
+      "Rejestr niepełny: odebrano " + std::to_string(main.log.recordsReceived) + " z 10 zdarzeń";
+  EXPECT_EQ(lines.back().text, " " + note);
   EXPECT_EQ(b.host.texts(),
-            (std::vector<std::string>{"Zapisano plik historii", kOfferBackup, "NIE WYŁĄCZAJ KX-5 Z ZASILANIA",
-                                      "Aktualizacja zakonczona"}));
+            (std::vector<std::string>{"Zapisano plik historii\n\n" + note, kOfferBackup,
+                                      "NIE WYŁĄCZAJ KX-5 Z ZASILANIA", "Aktualizacja zakonczona"}));
 
   // Every frame on the line, status polls apart.
   std::vector<Bytes> expected{BuildFrame(cmd::kLogin, toBytes("9137")),
@@ -77,7 +81,7 @@ TEST(ServiceSession, LogDownloadedStoppedSavedPrintedThenFirmwareSent) {
   const std::size_t stops = b.port.sentFramesWithCode(cmd::kLogStop).size();
   EXPECT_GE(stops, 1u);
   for (std::size_t i = 0; i < stops; ++i) expected.push_back(BuildFrame(cmd::kLogStop, toBytes("x")));
-  EXPECT_EQ(lines.size(), 5 + 3 + stops) << "one stop request for each record after STOP";
+  EXPECT_EQ(lines.size(), 5 + 3 + stops + 1) << "one stop request for each record after STOP";
   expected.push_back(BuildFrame(cmd::kRestart, toBytes("B")));
   for (std::uint8_t k = 0; k < 3; ++k) {
     Bytes data{k};

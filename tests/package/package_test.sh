@@ -38,6 +38,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libqt6core6 libqt6serialport6 libqt6widgets6; do
   grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
+# Qt's Polish texts for the window's standard dialogs.
+grep -q "\bqt6-translations-l10n\b" <<<"$depends" || fail "Depends lacks qt6-translations-l10n: $depends"
 
 # The installed programs, not the build's.
 export QT_QPA_PLATFORM=offscreen
@@ -60,6 +62,11 @@ for program in kx5-konfig kx5ctl kx5-sim; do
   grep -q "^$program - " <<<"$page" || fail "$program.1 does not name $program"
   [[ $program != kx5ctl ]] || grep -q "^read-config FILE.ncf" <<<"$page" || fail "kx5ctl.1 lacks its commands"
 done
+# Each synopsis of kx5ctl stands on its own line, its summary under it.
+page=$(gzip -dc "$root/usr/share/man/man1/kx5ctl.1.gz" | sed 's/\\-/-/g')
+grep -A1 -x "firmware \[--backup FILE.ncf\] FILE.nfr" <<<"$page" | grep -qx "Load new firmware into the device." ||
+  fail "kx5ctl.1 runs the firmware synopsis into its text"
+[[ $("$root/usr/bin/kx5ctl" --version) == "kx5ctl 1.01" ]] || fail "kx5ctl --version said: $("$root/usr/bin/kx5ctl" --version)"
 
 # Completion as bash runs it: COMP_WORDS and COMP_CWORD in, COMPREPLY out.
 complete_words() {

@@ -60,12 +60,14 @@ std::string Collapsed(const std::string& text) {
   return out;
 }
 
-// The PDF's text, row by row as laid out, blanks collapsed; qpdf must find the file sound.
-std::string PdfText(const std::string& file) {
+// The PDF's text (of one page, when given), row by row as laid out, blanks collapsed; qpdf must
+// find the file sound.
+std::string PdfText(const std::string& file, int page = 0) {
   int status = 0;
   const std::string check = Run("qpdf --check '" + file + "' 2>&1", status);
   EXPECT_EQ(status, 0) << check;
-  const std::string text = Run("pdftotext -layout -enc UTF-8 '" + file + "' - 2>&1", status);
+  const std::string pages = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+  const std::string text = Run("pdftotext -layout -enc UTF-8" + pages + " '" + file + "' - 2>&1", status);
   EXPECT_EQ(status, 0) << text;
   std::string out;
   std::istringstream lines(text);
@@ -225,6 +227,38 @@ TEST_F(ReportTest, TheWindowsReportHoldsStatusEveryFieldAndEveryLogLine) {
   for (const TextLine& line : m.log.lines.lines()) has(Collapsed(line.text));
   has("Alarm!, Niska temperatura +2,0");
   has("Bateria rozładowana");
+}
+
+// The window reports a log cut short, and says so on the first page, not only at the log's end
+// pages later; the message under the saved report says it too.
+TEST_F(ReportTest, AReportOfACutOffLogSaysSoOnItsFirstPage) {
+  b.device.logRecords.clear();
+  for (int i = 0; i < 300; ++i) b.device.logRecords.push_back(Record(14, i / 60, i % 60, 5));
+  b.start();
+  TMain& m = *b.main;
+  ASSERT_TRUE(b.login());
+  m.log.ButtonPobierz.Click();
+  b.loop.runFor(4s);
+  m.log.ButtonSTOP.Click();
+  b.loop.runFor(2s);
+  const std::string note =
+      "Rejestr niepełny: odebrano " + std::to_string(m.log.recordsReceived) + " z 300 zdarzeń";
+  ASSERT_LT(m.log.recordsReceived, 300);
+
+  m.ReportWriter = WriteServiceReportPdf;
+  const std::string file = dir.file("raport.pdf");
+  b.host.fileAnswers = {file};
+  b.host.messages.clear();
+  m.Raport1.Click();
+  ASSERT_EQ(m.Outcomes().Last(), Outcome::Done);
+  EXPECT_EQ(b.host.texts(), std::vector<std::string>{"Zapisano raport serwisowy\n\n" + note});
+  const std::string text = PdfText(file);
+  const std::string firstPage = PdfText(file, 1);
+  ASSERT_LT(firstPage.size() * 2, text.size()) << "the log runs onto later pages";
+  EXPECT_NE(firstPage.find(note + "\nRaport nie obejmuje całej historii zdarzeń."), std::string::npos)
+      << firstPage;
+  // And at the log's end, where the download stopped.
+  EXPECT_NE(text.rfind(note), text.find(note));
 }
 
 struct CtlRig : ReportRig {

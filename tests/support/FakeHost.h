@@ -47,7 +47,7 @@ class FakeHost : public Host {
       answers.pop_front();
       return answer;
     }
-    return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+    return AsksYesOrNo(buttons) ? MsgAnswer::No : MsgAnswer::Ok;
   }
   LocalDateTime localTime() override {
     ++clockReadings;

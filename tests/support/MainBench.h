@@ -1,8 +1,11 @@
 #pragma once
 // The main window on the test bench: TMain over the virtual port, the fake host
 // and a scripted port list, with the simulated KX-5 at the other end.
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "app/TMain.h"
@@ -17,8 +20,14 @@ struct FakePorts : PortEnumerator {
     ++reads;
     return list;
   }
+  // Listed and not gone, as a port named on the command line may be.
+  bool Present(const std::string& name) override {
+    return !absent.count(name) && list &&
+           std::any_of(list->begin(), list->end(), [&](const PortInfo& p) { return p.name == name; });
+  }
   std::optional<std::vector<PortInfo>> list = std::vector<PortInfo>{{"COM1", "\\Device\\Serial0"}};
-  int reads = 0;  // how often the list was read
+  std::set<std::string> absent;  // listed, but not there
+  int reads = 0;                 // how often the list was read
 };
 
 struct MainBench : Bench {

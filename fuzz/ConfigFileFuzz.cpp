@@ -1,0 +1,98 @@
+// The ".ncf" loader against any file: it never crashes, and every file it
+// accepts, put into the configuration controls as the window opens it and taken
+// back out as the window saves it, gives the same bytes again.
+//
+// Two bytes of the file carry more than the window holds, and the file's format
+// says what becomes of them: an item index with no entry in its list (4 to 255)
+// leaves the list with nothing selected and saves as 0xFF, and the flag bits
+// without a check box save as 0. The expected bytes make those two changes and
+// no others.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "FuzzHost.h"
+#include "FuzzInput.h"
+#include "app/ConfigImage.h"
+#include "configfile/ConfigFile.h"
+#include "controls/Control.h"
+#include "platform/Settings.h"
+
+namespace kx5::fuzz {
+namespace {
+
+constexpr std::size_t kTagSize = 3;
+constexpr std::uint8_t kItemCount = 4;  // "Brak", "T MIN", "T MAX", "T ALR"
+
+// The configuration controls on a form of their own, as the window holds them.
+struct Configuration {
+  Form form{"Fuzz"};
+  Control groups[5] = {{form, "BoxTelefony", ControlKind::GroupBox},
+                       {form, "BoxOpcjeWejsc", ControlKind::GroupBox},
+                       {form, "BoxOpcjeWyjsc", ControlKind::GroupBox},
+                       {form, "BoxCzujnik", ControlKind::GroupBox},
+                       {form, "Boxwejscia", ControlKind::GroupBox}};
+  Control password{form, "Edit_haslo", ControlKind::Edit};
+  DefaultSettings settings;
+  ConfigView view{form, {groups[0], groups[1], groups[2], groups[3], groups[4]}, settings};
+  Configuration() { view.SetStartValues(); }
+};
+
+std::uint8_t FlagsMask(const std::array<std::string_view, 8>& boxes) {
+  std::uint8_t mask = 0;
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    if (!boxes[i].empty()) mask |= static_cast<std::uint8_t>(0x80 >> i);
+  return mask;
+}
+
+// The file as the window saves it again: the two documented changes, the check byte anew.
+Bytes Expected(const std::uint8_t* data, std::size_t size) {
+  Bytes out(data, data + size);
+  std::size_t at = kTagSize;
+  for (const FileField& field : kConfigFileFields) {
+    if (field.kind == FileFieldKind::Text || field.kind == FileFieldKind::Matrix) {
+      at += 1 + out[at];
+      continue;
+    }
+    if (field.kind == FileFieldKind::ItemIndex && out[at] >= kItemCount) out[at] = 0xFF;
+    if (field.kind == FileFieldKind::Flags1) out[at] &= FlagsMask(kFlags1Boxes);
+    if (field.kind == FileFieldKind::Flags2) out[at] &= FlagsMask(kFlags2Boxes);
+    ++at;
+  }
+  out.back() = XorCheck(out.data(), out.size() - 1);
+  return out;
+}
+
+}  // namespace
+}  // namespace kx5::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kx5;
+  using namespace kx5::fuzz;
+  static const std::string path = ScratchFile("config.ncf");
+  WriteScratch(path, data, size);
+  FuzzHost host;
+  Bytes image(kFileImageSize, 0xEE);
+  std::size_t loaded = 0;
+  const bool checked = LoadAndCheckFile(host, path, kConfigFileTag, image, loaded);
+  if (!checked) {
+    Check(!host.messages.empty(), "a refused file without a message");
+    Check(std::all_of(image.begin(), image.end(), [](std::uint8_t b) { return b == 0xEE; }),
+          "a refused file changed the image");
+    return 0;
+  }
+  Check(loaded == size && std::equal(data, data + size, image.begin()), "the image is not the file");
+  const auto values = ParseConfigFile(image.data(), loaded);
+  if (!values) return 0;
+  Check(values->size() == kConfigFileFields.size(), "a parsed file without every field");
+
+  Configuration config;
+  ApplyConfigFileValues(config.view, *values);
+  const Bytes saved = BuildConfigFile(ConfigFileValues(config.view));
+  const Bytes expected = Expected(data, size);
+  if (saved != expected)
+    Fail("an accepted file saves back otherwise:\n  file  " + toHex(Bytes(data, data + size)) + "\n  saved " +
+         toHex(saved));
+  return 0;
+}

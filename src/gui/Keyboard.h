@@ -1,0 +1,18 @@
+#pragma once
+// Keys the toolkit's own widgets do not give the window: the arrows through a
+// grid of check boxes by row and column (a check box alone moves on along the
+// tab chain, so Down went right), and a tab's Alt+letter that also takes the
+// keyboard into its page (the chart lies far down the tab chain).
+class QGridLayout;
+class QTabWidget;
+
+namespace kx5 {
+
+// Up, Down, Left and Right move the focus to the next check box that way in the
+// grid; at its edge the focus stays.
+void ArrowKeysMoveThroughGrid(QGridLayout* grid);
+
+// A tab's Alt+letter shows its page and puts the focus on the page's first control.
+void MnemonicFocusesPage(QTabWidget* tabs);
+
+}  // namespace kx5

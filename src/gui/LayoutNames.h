@@ -1,0 +1,24 @@
+#pragma once
+// The layouts' tables of names and texts, by control name: what a field's width
+// is measured by, what a screen reader calls a widget that no label names, and
+// the letter Alt reaches each captioned control by.
+#include <map>
+#include <string>
+
+namespace kx5 {
+
+// The widest text of fields that have no length limit of their own.
+extern const std::map<std::string, const char*> kFieldSample;
+
+// Names that no label beside the field gives.
+extern const std::map<std::string, const char*> kSpoken;
+
+// Text whose width changes while the program runs: its place is as wide as the
+// widest text it shows, so that nothing beside it moves.
+extern const std::map<std::string, const char*> kWidestText;
+
+// The letter marked for the keyboard in a caption (Alt+letter). Within one window,
+// and within one menu, no two share a letter.
+extern const std::map<std::string, char> kMnemonics;
+
+}  // namespace kx5
