@@ -14,9 +14,11 @@
 
 #include "FuzzHost.h"
 #include "FuzzInput.h"
-#include "app/ConfigImage.h"
+#include "config/ConfigCodec.h"
+#include "config/ConfigView.h"
 #include "configfile/ConfigFile.h"
 #include "controls/Control.h"
+#include "platform/Cp1250.h"
 #include "platform/Settings.h"
 
 namespace kx5::fuzz {
@@ -26,7 +28,7 @@ constexpr std::size_t kTagSize = 3;
 constexpr std::uint8_t kItemCount = 4;  // "Brak", "T MIN", "T MAX", "T ALR"
 
 // The configuration controls on a form of their own, as the window holds them.
-struct Configuration {
+struct Controls {
   Form form{"Fuzz"};
   Control groups[5] = {{form, "BoxTelefony", ControlKind::GroupBox},
                        {form, "BoxOpcjeWejsc", ControlKind::GroupBox},
@@ -36,13 +38,14 @@ struct Configuration {
   Control password{form, "Edit_haslo", ControlKind::Edit};
   DefaultSettings settings;
   ConfigView view{form, {groups[0], groups[1], groups[2], groups[3], groups[4]}, settings};
-  Configuration() { view.SetStartValues(); }
+  Controls() { view.SetStartValues(); }
 };
 
-std::uint8_t FlagsMask(const std::array<std::string_view, 8>& boxes) {
+// The bits of a file's flag byte that have a check box.
+std::uint8_t FlagsMask(std::size_t fileField) {
   std::uint8_t mask = 0;
-  for (std::size_t i = 0; i < boxes.size(); ++i)
-    if (!boxes[i].empty()) mask |= static_cast<std::uint8_t>(0x80 >> i);
+  for (const FieldMeta& field : ConfigFields())
+    if (field.kind == FieldKind::Flag && field.file.field == fileField) mask |= field.file.mask;
   return mask;
 }
 
@@ -50,14 +53,14 @@ std::uint8_t FlagsMask(const std::array<std::string_view, 8>& boxes) {
 Bytes Expected(const std::uint8_t* data, std::size_t size) {
   Bytes out(data, data + size);
   std::size_t at = kTagSize;
-  for (const FileField& field : kConfigFileFields) {
-    if (field.kind == FileFieldKind::Text || field.kind == FileFieldKind::Matrix) {
+  for (std::size_t i = 0; i < kConfigFileFields.size(); ++i) {
+    const FileFieldKind kind = kConfigFileFields[i];
+    if (kind == FileFieldKind::Text || kind == FileFieldKind::Matrix) {
       at += 1 + out[at];
       continue;
     }
-    if (field.kind == FileFieldKind::ItemIndex && out[at] >= kItemCount) out[at] = 0xFF;
-    if (field.kind == FileFieldKind::Flags1) out[at] &= FlagsMask(kFlags1Boxes);
-    if (field.kind == FileFieldKind::Flags2) out[at] &= FlagsMask(kFlags2Boxes);
+    if (kind == FileFieldKind::ItemIndex && out[at] >= kItemCount) out[at] = 0xFF;
+    if (kind == FileFieldKind::Flags) out[at] &= FlagsMask(i);
     ++at;
   }
   out.back() = XorCheck(out.data(), out.size() - 1);
@@ -87,9 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!values) return 0;
   Check(values->size() == kConfigFileFields.size(), "a parsed file without every field");
 
-  Configuration config;
-  ApplyConfigFileValues(config.view, *values);
-  const Bytes saved = BuildConfigFile(ConfigFileValues(config.view));
+  // Into the controls as the window opens a file, and out of them as it saves one.
+  ConfigFileContent content = DecodeFileFields(*values);
+  Controls controls;
+  controls.password.setText(DecodeCp1250(content.password));
+  controls.view.Show(content.configuration);
+  const Bytes saved = BuildConfigFile(EncodeFileFields({*EncodeCp1250(controls.password.text()), controls.view.Take()}));
   const Bytes expected = Expected(data, size);
   if (saved != expected)
     Fail("an accepted file saves back otherwise:\n  file  " + toHex(Bytes(data, data + size)) + "\n  saved " +

@@ -6,6 +6,7 @@
 #include "app/TMain.h"
 #include "configfile/ConfigFile.h"
 #include "platform/AtomicFile.h"
+#include "platform/Cp1250.h"
 
 namespace kx5 {
 
@@ -17,9 +18,7 @@ constexpr char kConfigSaved[] = "Zapisano: ";
 
 void TMain::SaveConfigFile() {
   // Every value is taken before the dialog opens: a field that holds no number stops the save here.
-  const std::vector<Bytes> values = ConfigFileValues(config);
-  const Bytes image = BuildConfigFile(values);
-  std::copy(image.begin(), image.end(), FileImage.begin());
+  const Bytes image = ConfigFileBytes(WindowFileContent());
 
   SaveDialog.defaultExt = kConfigFileExt;
   SaveDialog.initialDir = StartFolder(FileKind::Configuration, host, settings);
@@ -28,7 +27,7 @@ void TMain::SaveConfigFile() {
   if (!host.executeFileDialog(SaveDialog)) return;
   RememberFolder(FileKind::Configuration, SaveDialog.fileName, settings);
   try {
-    WriteFileImage(SaveDialog.fileName, image.size());
+    WriteFileImage(SaveDialog.fileName, image);
     ConfigFileName = SaveDialog.fileName;
   } catch (const std::runtime_error& error) {
     outcomes.Record(Outcome::WriteFailed);
@@ -40,14 +39,19 @@ void TMain::SaveConfigFile() {
   PasekStanu.setText(kConfigSaved + SaveDialog.fileName);
 }
 
-void TMain::WriteFileImage(const std::string& fileName, std::size_t count) {
-  if (count > FileImage.size()) throw std::logic_error("more bytes than the file image holds");
+void TMain::WriteFileImage(const std::string& fileName, const Bytes& image) {
   std::string error;
   // A new file beside the old one, renamed over it only when whole: a failed save
   // never leaves a half-written file in place of a good one.
-  const std::string_view bytes(reinterpret_cast<const char*>(FileImage.data()), count);
+  const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
   if (!WriteFileAtomically(fileName, bytes, &error))
     throw std::runtime_error(kCannotSave + fileName + ": " + error);
+}
+
+ConfigFileContent TMain::WindowFileContent() const {
+  auto password = EncodeCp1250(Edit_haslo.text());
+  if (!password) throw std::invalid_argument("Pole " + Edit_haslo.name() + " zawiera znak spoza Windows-1250");
+  return {std::move(*password), config.Take()};
 }
 
 void TMain::OpenConfigFile() {
@@ -56,10 +60,11 @@ void TMain::OpenConfigFile() {
   OpenDialog.filter = kConfigFileFilter;
   if (!host.executeFileDialog(OpenDialog)) return;
   RememberFolder(FileKind::Configuration, OpenDialog.fileName, settings);
+  Bytes image(kFileImageSize);
   std::size_t size = 0;
   bool loaded = false;
   try {
-    loaded = LoadAndCheckFile(host, OpenDialog.fileName, kConfigFileTag, FileImage, size);
+    loaded = LoadAndCheckFile(host, OpenDialog.fileName, kConfigFileTag, image, size);
   } catch (...) {
     outcomes.Record(Outcome::BadFile);  // the handler that gets it shows why
     throw;
@@ -68,15 +73,17 @@ void TMain::OpenConfigFile() {
     outcomes.Record(Outcome::BadFile);
     return;
   }
-  const auto values = ParseConfigFile(FileImage.data(), size);
-  if (!values) {
+  const auto fields = ParseConfigFile(image.data(), size);
+  if (!fields) {
     outcomes.Record(Outcome::BadFile);
     host.messageBox(MsgIcon::Error, kBadFileFormat, MsgButtons::Ok);
     return;
   }
+  const ConfigFileContent content = DecodeFileFields(*fields);
   // Values only, never colours: each control marks itself when its value changes.
   ClearDifferenceMarks(config);
-  ApplyConfigFileValues(config, *values);
+  Edit_haslo.setText(DecodeCp1250(content.password));
+  config.Show(content.configuration);
   config.TempLimitsKnown = true;
   ConfigFileName = OpenDialog.fileName;
   outcomes.Record(Outcome::Done);

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/Backups.h"
 #include "app/ConfigImage.h"
 #include "app/FilePlaces.h"
 #include "app/TMain.h"
 #include "configfile/ConfigFile.h"
 #include "link/Commands.h"
+#include "platform/Cp1250.h"
 #include "platform/FileAccess.h"
 
 namespace kx5 {
@@ -109,11 +111,13 @@ Outcome TMain::VerifyWrite(const std::vector<Bytes>& written) {
 
 std::optional<std::string> TMain::KeepDeviceBackup(const std::vector<Bytes>& replies, std::string& error) {
   try {
-    return KeepBackup(host, simulatedDevice_,
-                      BuildConfigFile(ConfigFileValuesOfReplies(replies, Edit_haslo.text())), error);
+    // What the device sent, with the password that opened it, as the file of a read would hold it.
+    auto password = EncodeCp1250(Edit_haslo.text());
+    if (!password) throw std::invalid_argument("hasło zawiera znak spoza Windows-1250");
+    const Configuration sent = DecodeParameters(replies, StartConfiguration(settings.value(setting::kSimPin)));
+    return KeepBackup(host, simulatedDevice_, ConfigFileBytes({std::move(*password), sent}), error);
   } catch (const std::exception& e) {
-    error = std::string("Nie zapisano kopii zapasowej konfiguracji: ") +
-            e.what();  // a password outside Windows-1250
+    error = std::string("Nie zapisano kopii zapasowej konfiguracji: ") + e.what();
   }
   return std::nullopt;
 }
@@ -138,20 +142,20 @@ void TMain::Porownaj1Click() {
   if (!host.executeFileDialog(OpenDialog)) return;
   RememberFolder(FileKind::Configuration, OpenDialog.fileName, settings);
   std::string error;
-  const auto values = LoadConfigFileValues(host, OpenDialog.fileName, error);
-  if (!values) {
+  const auto content = LoadConfigFile(host, OpenDialog.fileName, error);
+  if (!content) {
     outcomes.Record(Outcome::BadFile);
     if (!error.empty()) host.messageBox(MsgIcon::Error, error, MsgButtons::Ok);
     return;
   }
-  ParameterImage window;
+  Configuration window;
   try {
-    window = WindowParameters(config);
+    window = config.Take();
   } catch (...) {
     outcomes.Record(Outcome::Failed);  // a field that holds no number: the handler says which
     throw;
   }
-  lastComparison_ = CompareParameters(window, FileParameters(*values));
+  lastComparison_ = CompareConfigurations(window, content->configuration);
   MarkDifferences(config, lastComparison_, kFileSide);
   if (lastComparison_.empty()) {
     PasekStanu.setText(kFileSame + BareFileName(OpenDialog.fileName));

@@ -28,7 +28,6 @@ void TMain::SetupConfiguration() {
   SaveDialog.filter = kConfigFileFilter;
   OpenDialog.kind = FileDialog::Kind::Open;
   OpenDialog.filter = kConfigFileFilter;
-  FileImage.assign(kFileImageSize, 0);
 }
 
 }  // namespace kx5

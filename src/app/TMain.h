@@ -234,8 +234,11 @@ class TMain : public Form, public LinkOwner {
   // The ".ncf" file; neither needs the device.
   void SaveConfigFile();
   void OpenConfigFile();
-  // Replaces the file with the first `count` bytes of FileImage; throws when it cannot.
-  void WriteFileImage(const std::string& fileName, std::size_t count);
+  // Replaces the file with the bytes, whole or not at all; throws when it cannot.
+  void WriteFileImage(const std::string& fileName, const Bytes& image);
+  // The password field and the configuration as a file holds them. Throws as ConfigView::Take,
+  // and for a password outside Windows-1250.
+  ConfigFileContent WindowFileContent() const;
 
   // ---- Event log and maintenance (eventlog/, maintenance/) ----
   void StopLogTransfer();
@@ -286,7 +289,6 @@ class TMain : public Form, public LinkOwner {
   ConfigTransferReport LastTransfer;
   FileDialog SaveDialog, OpenDialog;
   std::string ConfigFileName;  // the configuration file last opened or saved in this run
-  Bytes FileImage;             // 65 536 bytes, shared with the firmware update
   std::vector<FieldDifference> lastComparison_;
   bool readingApart_ = false;     // replies of a read apart from the window do not reach the controls
   bool configKnown_ = false;      // read whole, or written to, since this connection's login

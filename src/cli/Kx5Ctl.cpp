@@ -19,7 +19,6 @@ namespace kx5::cli {
 namespace {
 
 constexpr char kNoPort[] = "Brak portu szeregowego: podaj --port";
-constexpr char kPasswordField[] = "Edit_haslo";
 
 // A line of kx5ctl's own on standard error, in the terminal's encoding as the window's messages are.
 void Say(CliContext& c, const std::string& text) {
@@ -276,64 +275,40 @@ int runWriteConfig(const Options& o, CliContext& c) {
   return s.Finish(written);
 }
 
-std::string fieldText(FileFieldKind kind, const Bytes& value) {
-  if (kind == FileFieldKind::Text) return DecodeCp1250(value);
-  if (kind == FileFieldKind::Matrix) return toHex(value);
-  return std::to_string(value.empty() ? 0 : value[0]);
-}
-
-}  // namespace
-
-std::string_view FileFieldName(const FileField& field) {
+// A field's value in JSON: texts as strings, numbers as numbers, boxes as true or
+// false, a list as its item or null, the temperatures as the window shows them.
+std::string FieldJson(const FieldMeta& field, const Configuration& config) {
+  const FieldValue v = field.get(config);
   switch (field.kind) {
-    case FileFieldKind::Matrix:
-      return "NotifyMatrix";
-    case FileFieldKind::Flags1:
-      return "Flags1";
-    case FileFieldKind::Flags2:
-      return "Flags2";
-    case FileFieldKind::TempCorrection:
-      return "TempCorrection";
-    case FileFieldKind::TempMin:
-      return "TempMin";
-    case FileFieldKind::TempMax:
-      return "TempMax";
-    case FileFieldKind::Text:
-    case FileFieldKind::Number:
-    case FileFieldKind::ItemIndex:
-      break;
+    case FieldKind::Number:
+      return std::to_string(v.number);
+    case FieldKind::Flag:
+      return jsonBool(v.number != 0);
+    case FieldKind::Choice:
+      return v.number < 0 ? "null" : jsonString(field.show(v));
+    default:
+      return jsonString(field.show(v));
   }
-  return field.control;
 }
-
-namespace {
 
 int runShowConfig(const Options& o, CliContext& c) {
-  Bytes image(kFileImageSize);
-  std::size_t size = 0;
-  try {
-    if (!LoadAndCheckFile(c.host, o.args[0], kConfigFileTag, image, size)) return kBadFile;
-  } catch (const std::exception& error) {
-    Say(c, error.what());
+  std::string error;
+  const auto content = LoadConfigFile(c.host, o.args[0], error);
+  if (!content) {
+    if (!error.empty()) Say(c, error);
     return kBadFile;
   }
-  const auto values = ParseConfigFile(image.data(), size);
-  if (!values) {
-    Say(c, kBadFileFormat);
-    return kBadFile;
-  }
+  // The password is never printed.
   std::string json = "{";
-  for (std::size_t i = 0; i < kConfigFileFields.size(); ++i) {
-    const FileField& field = kConfigFileFields[i];
-    if (field.control == kPasswordField) continue;  // the password is never printed
-    const std::string name(FileFieldName(field));
-    const std::string text = fieldText(field.kind, (*values)[i]);
-    const bool numeric = field.kind != FileFieldKind::Text && field.kind != FileFieldKind::Matrix;
+  std::optional<FieldGroup> group;
+  for (const FieldMeta& field : ConfigFields()) {
     if (o.json) {
-      json += (json.size() > 1 ? "," : "") + jsonString(name) + ":" + (numeric ? text : jsonString(text));
-    } else {
-      c.out << name << ": " << text << '\n';
+      json += (json.size() > 1 ? "," : "") + jsonString(field.key) + ":" + FieldJson(field, content->configuration);
+      continue;
     }
+    if (group != field.group) c.out << (group ? "\n" : "") << "[" << GroupCaption(field.group) << "]\n";
+    group = field.group;
+    c.out << field.label << ": " << field.show(content->configuration) << '\n';
   }
   if (o.json) c.out << json << "}\n";
   return kDone;
@@ -496,23 +471,23 @@ void PrintDifferences(const std::vector<FieldDifference>& differences, const Opt
   c.out << "]}\n";
 }
 
-std::optional<ParameterImage> FileImageOf(const std::string& file, CliContext& c) {
+std::optional<Configuration> FileConfiguration(const std::string& file, CliContext& c) {
   std::string error;
-  const auto values = LoadConfigFileValues(c.host, file, error);
-  if (!values) {
+  const auto content = LoadConfigFile(c.host, file, error);
+  if (!content) {
     if (!error.empty()) Say(c, error);
     return std::nullopt;
   }
-  return FileParameters(*values);
+  return content->configuration;
 }
 
 int runDiff(const Options& o, CliContext& c) {
-  const auto first = FileImageOf(o.args[0], c);
+  const auto first = FileConfiguration(o.args[0], c);
   if (!first) return kBadFile;
   if (o.args.size() == 2) {
-    const auto second = FileImageOf(o.args[1], c);
+    const auto second = FileConfiguration(o.args[1], c);
     if (!second) return kBadFile;
-    const auto differences = CompareParameters(*first, *second);
+    const auto differences = CompareConfigurations(*first, *second);
     PrintDifferences(differences, o, c);
     return differences.empty() ? kDone : kDiffers;
   }
@@ -530,7 +505,7 @@ int runDiff(const Options& o, CliContext& c) {
   // Only a whole read is compared: a value the device did not send is no difference.
   // It is shown even when its backup could not be kept, which still fails the command.
   if (m.TransferReport().outcome != Outcome::Done) return code;
-  const auto differences = CompareParameters(*first, m.TransferReport().values);
+  const auto differences = CompareConfigurations(*first, DecodeParameters(m.TransferReport().values));
   PrintDifferences(differences, o, c);
   if (code != kDone) return code;
   return differences.empty() ? kDone : kDiffers;

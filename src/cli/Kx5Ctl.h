@@ -7,7 +7,6 @@
 #include "app/TMain.h"
 #include "cli/CliHost.h"
 #include "cli/Options.h"
-#include "configfile/ConfigFile.h"
 
 namespace kx5::cli {
 
@@ -26,9 +25,5 @@ int RunCommand(const Options& options, CliContext& context);
 // The status record as a JSON object, and as lines for people.
 std::string StatusJson(const TMain& main);
 std::string StatusText(const TMain& main);
-
-// The name show-config gives a field of a configuration file, in its text and
-// as its JSON key: the control the field fills, or the name of what it holds.
-std::string_view FileFieldName(const FileField& field);
 
 }  // namespace kx5::cli

@@ -60,10 +60,16 @@ ParameterImage EncodeParameters(const Configuration& config) {
   return image;
 }
 
+Configuration DecodeParameters(const ParameterImage& replies, Configuration start) {
+  for (std::size_t i = 0; i < replies.size() && i < kConfigCatalogue.size(); ++i)
+    DecodeParameter(start, kConfigCatalogue[i], replies[i]);
+  return start;
+}
+
 std::vector<Bytes> EncodeFileFields(const ConfigFileContent& content) {
   std::vector<Bytes> fields(kConfigFileFieldCount);
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    switch (kConfigFileFields[i].kind) {
+    switch (kConfigFileFields[i]) {
       case FileFieldKind::Text:
         break;
       case FileFieldKind::Matrix:

@@ -24,6 +24,9 @@ bool DecodeParameter(Configuration& config, const ConfigParameter& entry, const 
 // The 41 values in catalogue order.
 using ParameterImage = std::vector<Bytes>;
 ParameterImage EncodeParameters(const Configuration& config);
+// The configuration the 41 replies of a read carry, over `start` (a record that
+// came back short leaves its fields as they are there).
+Configuration DecodeParameters(const ParameterImage& replies, Configuration start = {});
 
 // What a ".ncf" file holds: the login password beside the configuration.
 struct ConfigFileContent {

@@ -10,8 +10,8 @@ namespace kx5 {
 
 namespace {
 
-using K = FieldKind;
-using G = FieldGroup;
+using FK = FieldKind;
+using FG = FieldGroup;
 
 constexpr std::uint8_t kOptions = 50, kMatrix = 48, kTemp = 70;
 constexpr std::uint8_t kFileMatrix = 25, kFileFlags1 = 33, kFileFlags2 = 34;
@@ -24,29 +24,29 @@ std::string N(int n) { return std::to_string(n); }
 struct Table {
   std::vector<FieldMeta> rows;
 
-  FieldMeta& add(std::string key, std::string label, K kind, G group, DevicePlace device, FilePlace file,
+  FieldMeta& add(std::string key, std::string label, FK kind, FG group, DevicePlace device, FilePlace file,
                  std::string control, int index = 0) {
-    const Color confirmed = kind == K::Text ? FindParameter(device.readCode)->confirmed : clWindow;
+    const Color confirmed = kind == FK::Text ? FindParameter(device.readCode)->confirmed : clWindow;
     FieldMeta m{std::move(key), std::move(label),   kind,     group, 0, device,
                 file,           std::move(control), confirmed};
     m.index = index;
     rows.push_back(std::move(m));
     return rows.back();
   }
-  void text(std::string key, std::string label, G group, std::uint8_t code, std::uint8_t fileField,
+  void text(std::string key, std::string label, FG group, std::uint8_t code, std::uint8_t fileField,
             std::string control, int max, Bytes& (*at)(Configuration&, int), int index = 0) {
     FieldMeta& m =
-        add(std::move(key), std::move(label), K::Text, group, {code}, {fileField}, std::move(control), index);
+        add(std::move(key), std::move(label), FK::Text, group, {code}, {fileField}, std::move(control), index);
     m.maxLength = max;
     m.text = at;
   }
-  void number(std::string key, std::string label, K kind, G group, DevicePlace device, FilePlace file,
+  void number(std::string key, std::string label, FK kind, FG group, DevicePlace device, FilePlace file,
               std::string control, std::uint8_t& (*at)(Configuration&, int), int index = 0) {
     add(std::move(key), std::move(label), kind, group, device, file, std::move(control), index).byte = at;
   }
-  void flag(std::string key, std::string label, G group, DevicePlace device, FilePlace file,
+  void flag(std::string key, std::string label, FG group, DevicePlace device, FilePlace file,
             std::string control, bool& (*at)(Configuration&, int), int index = 0) {
-    add(std::move(key), std::move(label), K::Flag, group, device, file, std::move(control), index).flag = at;
+    add(std::move(key), std::move(label), FK::Flag, group, device, file, std::move(control), index).flag = at;
   }
 
   Table() {
@@ -55,19 +55,19 @@ struct Table {
       const auto code = static_cast<std::uint8_t>(i < 4 ? 8 + 2 * i : 72 + 2 * (i - 4));
       const auto file = static_cast<std::uint8_t>(i < 4 ? 3 + i : 48 + (i - 4));
       text(
-          "Phone" + N(i + 1), "Telefon " + N(i + 1), G::Phones, code, file, "Edit_Tel" + N(i + 1), 13,
+          "Phone" + N(i + 1), "Telefon " + N(i + 1), FG::Phones, code, file, "Edit_Tel" + N(i + 1), 13,
           [](Configuration& c, int n) -> Bytes& { return c.phones[static_cast<std::size_t>(n)]; }, i);
     }
-    text("SmsCentre", "Centrum SMS", G::Phones, 6, 2, "Edit_operator", 13,
+    text("SmsCentre", "Centrum SMS", FG::Phones, 6, 2, "Edit_operator", 13,
          [](Configuration& c, int) -> Bytes& { return c.smsCentre; });
-    text("SimPin", "PIN karty SIM (4 cyfry)", G::Phones, 4, 1, "Edit_pin", 4,
+    text("SimPin", "PIN karty SIM (4 cyfry)", FG::Phones, 4, 1, "Edit_pin", 4,
          [](Configuration& c, int) -> Bytes& { return c.simPin; });
-    text("StatusQueryText", "Pytanie o stan", G::Phones, 80, 52, "JakiStan", 4,
+    text("StatusQueryText", "Pytanie o stan", FG::Phones, 80, 52, "JakiStan", 4,
          [](Configuration& c, int) -> Bytes& { return c.statusQuery; });
-    number("OptionsRecord.SmsLimit", "Limit SMS", K::Number, G::Phones, {kOptions, 1}, {30}, "Edit_LimitSMS",
+    number("OptionsRecord.SmsLimit", "Limit SMS", FK::Number, FG::Phones, {kOptions, 1}, {30}, "Edit_LimitSMS",
            [](Configuration& c, int) -> std::uint8_t& { return c.smsLimit; });
     rows.back().confirmed = clConfirmedNumber;
-    number("OptionsRecord.VoiceLimit", "Limit Voice", K::Number, G::Phones, {kOptions, 2}, {31},
+    number("OptionsRecord.VoiceLimit", "Limit Voice", FK::Number, FG::Phones, {kOptions, 2}, {31},
            "Edit_LimitVoice", [](Configuration& c, int) -> std::uint8_t& { return c.voiceLimit; });
     rows.back().confirmed = clConfirmedNumber;
 
@@ -75,21 +75,21 @@ struct Table {
     for (int i = 0; i < Configuration::kInputs; ++i) {
       const std::string in = "IN" + N(i + 1);
       text(
-          "In" + N(i + 1) + "OnText", in + kInputOn, G::Inputs, static_cast<std::uint8_t>(26 + 2 * i),
+          "In" + N(i + 1) + "OnText", in + kInputOn, FG::Inputs, static_cast<std::uint8_t>(26 + 2 * i),
           static_cast<std::uint8_t>(12 + i), "Edit_" + in + "A", 30,
           [](Configuration& c, int n) -> Bytes& { return c.inputs[static_cast<std::size_t>(n)].on; }, i);
       text(
-          "In" + N(i + 1) + "OffText", in + kInputOff, G::Inputs, static_cast<std::uint8_t>(16 + 2 * i),
+          "In" + N(i + 1) + "OffText", in + kInputOff, FG::Inputs, static_cast<std::uint8_t>(16 + 2 * i),
           static_cast<std::uint8_t>(7 + i), "Edit_" + in + "N", 30,
           [](Configuration& c, int n) -> Bytes& { return c.inputs[static_cast<std::size_t>(n)].off; }, i);
     }
-    text("BatteryAlarmText", std::string("Bateria") + kInputOn, G::Inputs, 56, 41, "Edit_ACa", 30,
+    text("BatteryAlarmText", std::string("Bateria") + kInputOn, FG::Inputs, 56, 41, "Edit_ACa", 30,
          [](Configuration& c, int) -> Bytes& { return c.battery.on; });
-    text("BatteryNormalText", std::string("Bateria") + kInputOff, G::Inputs, 58, 42, "Edit_ACn", 30,
+    text("BatteryNormalText", std::string("Bateria") + kInputOff, FG::Inputs, 58, 42, "Edit_ACn", 30,
          [](Configuration& c, int) -> Bytes& { return c.battery.off; });
-    text("SupplyAlarmText", std::string("Zasilanie") + kInputOn, G::Inputs, 60, 43, "Edit_DCa", 30,
+    text("SupplyAlarmText", std::string("Zasilanie") + kInputOn, FG::Inputs, 60, 43, "Edit_DCa", 30,
          [](Configuration& c, int) -> Bytes& { return c.supply.on; });
-    text("SupplyNormalText", std::string("Zasilanie") + kInputOff, G::Inputs, 62, 44, "Edit_DCn", 30,
+    text("SupplyNormalText", std::string("Zasilanie") + kInputOff, FG::Inputs, 62, 44, "Edit_DCn", 30,
          [](Configuration& c, int) -> Bytes& { return c.supply.off; });
 
     // "Opcje wejść": the SMS page, then the voice page, a row per event source, a column per telephone.
@@ -103,7 +103,7 @@ struct Table {
           const auto bit = static_cast<std::uint8_t>(0x80 >> (phone - 1));
           flag(
               "NotifyMatrix." + std::string(page == 0 ? "Sms" : "Voice") + source + ".Phone" + N(phone),
-              medium + ": telefon " + N(phone) + ", " + source, G::Notify, {kMatrix, byte, bit},
+              medium + ": telefon " + N(phone) + ", " + source, FG::Notify, {kMatrix, byte, bit},
               {kFileMatrix, byte, bit},
               "Box" + std::string(kRowParts[row]) + (page == 0 ? "T" : "S") + N(phone),
               [](Configuration& c, int n) -> bool& {
@@ -112,11 +112,11 @@ struct Table {
               },
               (row * 2 + page) * 8 + phone - 1);
         }
-    flag("OptionsRecord.AutoTest", "Automatyczny SMS na telefon nr.1", G::Notify, {kOptions, 7, 0x02},
+    flag("OptionsRecord.AutoTest", "Automatyczny SMS na telefon nr.1", FG::Notify, {kOptions, 7, 0x02},
          {kFileFlags2, 0, 0x01}, "BoxAutoTest", [](Configuration& c, int) -> bool& { return c.autoTest; });
-    text("AutoTestText", "Treść automatycznego SMS", G::Notify, 54, 40, "EditAutotest", 15,
+    text("AutoTestText", "Treść automatycznego SMS", FG::Notify, 54, 40, "EditAutotest", 15,
          [](Configuration& c, int) -> Bytes& { return c.autoTestText; });
-    number("OptionsRecord.AutoTestHours", "Automatyczny SMS co h", K::Number, G::Notify, {kOptions, 8}, {32},
+    number("OptionsRecord.AutoTestHours", "Automatyczny SMS co h", FK::Number, FG::Notify, {kOptions, 8}, {32},
            "IleTest", [](Configuration& c, int) -> std::uint8_t& { return c.autoTestHours; });
 
     // "Opcje wyjść": OUT1 to OUT4; their texts travel apart (output 1 last in the device).
@@ -134,60 +134,60 @@ struct Table {
       const std::string out = "OUT" + N(i + 1), key = "Out" + N(i + 1);
       const auto u = static_cast<std::size_t>(i);
       text(
-          key + "OnText", out + " Zał.", G::Outputs, kOnCodes[u], static_cast<std::uint8_t>(17 + i),
+          key + "OnText", out + " Zał.", FG::Outputs, kOnCodes[u], static_cast<std::uint8_t>(17 + i),
           kOnControls[u], 4,
           [](Configuration& c, int n) -> Bytes& { return c.outputs[static_cast<std::size_t>(n)].onText; }, i);
       text(
-          key + "OffText", out + " Wył.", G::Outputs, kOffCodes[u], static_cast<std::uint8_t>(21 + i),
+          key + "OffText", out + " Wył.", FG::Outputs, kOffCodes[u], static_cast<std::uint8_t>(21 + i),
           kOffControls[u], 4,
           [](Configuration& c, int n) -> Bytes& { return c.outputs[static_cast<std::size_t>(n)].offText; },
           i);
       flag(
-          "OptionsRecord." + key + "NC", out + " NC", G::Outputs,
+          "OptionsRecord." + key + "NC", out + " NC", FG::Outputs,
           {kOptions, 0, static_cast<std::uint8_t>(0x80 >> i)}, kFileNc[u], "Box" + key + "NC",
           [](Configuration& c, int n) -> bool& {
             return c.outputs[static_cast<std::size_t>(n)].normallyClosed;
           },
           i);
       flag(
-          "OptionsRecord." + key + "Mono", out + " M/B", G::Outputs,
+          "OptionsRecord." + key + "Mono", out + " M/B", FG::Outputs,
           {kOptions, 0, static_cast<std::uint8_t>(0x08 >> i)}, kFileMono[u], "Box" + key + "Mono",
           [](Configuration& c, int n) -> bool& { return c.outputs[static_cast<std::size_t>(n)].monostable; },
           i);
       number(
-          "OptionsRecord." + key + "Time", out + " T [s]", K::Number, G::Outputs,
+          "OptionsRecord." + key + "Time", out + " T [s]", FK::Number, FG::Outputs,
           {kOptions, static_cast<std::uint8_t>(3 + i)}, {static_cast<std::uint8_t>(26 + i)}, key + "Czas",
           [](Configuration& c, int n) -> std::uint8_t& {
             return c.outputs[static_cast<std::size_t>(n)].time;
           },
           i);
-      add("OptionsRecord." + key + "TempControl", out + " Temp. steruje", K::Choice, G::Outputs,
+      add("OptionsRecord." + key + "TempControl", out + " Temp. steruje", FK::Choice, FG::Outputs,
           {kOptions, static_cast<std::uint8_t>(9 + i)}, {static_cast<std::uint8_t>(35 + i)},
           "ComboOut" + N(i + 1), i)
           .choice = [](Configuration& c, int n) -> std::optional<std::uint8_t>& {
         return c.outputs[static_cast<std::size_t>(n)].tempControl;
       };
     }
-    flag("OptionsRecord.SendConfirmation", "Wyślij potwierdzenie", G::Outputs, {kOptions, 7, 0x01},
+    flag("OptionsRecord.SendConfirmation", "Wyślij potwierdzenie", FG::Outputs, {kOptions, 7, 0x01},
          {kFileFlags1, 0, 0x01}, "BoxPotw",
          [](Configuration& c, int) -> bool& { return c.sendConfirmation; });
-    text("ConfirmText", "Treść SMSa potwierdzającego wykonania operacji na wyjściach", G::Outputs, 52, 39,
+    text("ConfirmText", "Treść SMSa potwierdzającego wykonania operacji na wyjściach", FG::Outputs, 52, 39,
          "EditPotw", 15, [](Configuration& c, int) -> Bytes& { return c.confirmText; });
 
     // "Czujnik temperatury"
-    text("TempHighText", "Wysoka", G::Temperature, 64, 45, "Edit_T1a", 30,
+    text("TempHighText", "Wysoka", FG::Temperature, 64, 45, "Edit_T1a", 30,
          [](Configuration& c, int) -> Bytes& { return c.tempHighText; });
-    text("TempNormalText", "Norma", G::Temperature, 66, 46, "Edit_T1ok", 30,
+    text("TempNormalText", "Norma", FG::Temperature, 66, 46, "Edit_T1ok", 30,
          [](Configuration& c, int) -> Bytes& { return c.tempNormalText; });
-    text("TempLowText", "Niska", G::Temperature, 68, 47, "Edit_T1n", 30,
+    text("TempLowText", "Niska", FG::Temperature, 68, 47, "Edit_T1n", 30,
          [](Configuration& c, int) -> Bytes& { return c.tempLowText; });
-    number("TempSettings.TempMax", "MAX", K::TempLimit, G::Temperature, {kTemp, 1}, {55}, "Edit_T1Max",
+    number("TempSettings.TempMax", "MAX", FK::TempLimit, FG::Temperature, {kTemp, 1}, {55}, "Edit_T1Max",
            [](Configuration& c, int) -> std::uint8_t& { return c.tempMax; });
-    number("TempSettings.TempMin", "MIN", K::TempLimit, G::Temperature, {kTemp, 0}, {54}, "Edit_T1Min",
+    number("TempSettings.TempMin", "MIN", FK::TempLimit, FG::Temperature, {kTemp, 0}, {54}, "Edit_T1Min",
            [](Configuration& c, int) -> std::uint8_t& { return c.tempMin; });
-    number("TempSettings.TempCorrection", "Korekta", K::TempCorrection, G::Temperature, {kTemp, 2}, {53},
+    number("TempSettings.TempCorrection", "Korekta", FK::TempCorrection, FG::Temperature, {kTemp, 2}, {53},
            "Edit_T1Korekta", [](Configuration& c, int) -> std::uint8_t& { return c.tempCorrection; });
-    number("TempSettings.RecordPeriod", "Zapis", K::Number, G::Temperature, {kTemp, 3}, {56}, "TempZapisz",
+    number("TempSettings.RecordPeriod", "Zapis", FK::Number, FG::Temperature, {kTemp, 3}, {56}, "TempZapisz",
            [](Configuration& c, int) -> std::uint8_t& { return c.recordPeriod; });
   }
 };
@@ -196,15 +196,15 @@ struct Table {
 
 std::string_view GroupCaption(FieldGroup group) {
   switch (group) {
-    case G::Phones:
+    case FG::Phones:
       return "Numery telefonów";
-    case G::Inputs:
+    case FG::Inputs:
       return "Wejścia";
-    case G::Notify:
+    case FG::Notify:
       return "Opcje wejść";
-    case G::Outputs:
+    case FG::Outputs:
       return "Opcje wyjść";
-    case G::Temperature:
+    case FG::Temperature:
       return "Czujnik temperatury";
   }
   return {};
@@ -214,17 +214,17 @@ FieldValue FieldMeta::get(const Configuration& config) const {
   // The accessors hand out references for both ways; reading changes nothing.
   auto& c = const_cast<Configuration&>(config);
   switch (kind) {
-    case K::Text:
+    case FK::Text:
       return {text(c, index), 0};
-    case K::Flag:
+    case FK::Flag:
       return {{}, flag(c, index) ? 1 : 0};
-    case K::Choice: {
+    case FK::Choice: {
       const auto& item = choice(c, index);
       return {{}, item ? *item : -1};
     }
-    case K::Number:
-    case K::TempLimit:
-    case K::TempCorrection:
+    case FK::Number:
+    case FK::TempLimit:
+    case FK::TempCorrection:
       return {{}, byte(c, index)};
   }
   return {};
@@ -232,20 +232,20 @@ FieldValue FieldMeta::get(const Configuration& config) const {
 
 void FieldMeta::set(Configuration& config, const FieldValue& value) const {
   switch (kind) {
-    case K::Text:
+    case FK::Text:
       text(config, index) = value.text;
       return;
-    case K::Flag:
+    case FK::Flag:
       flag(config, index) = value.number != 0;
       return;
-    case K::Choice:
+    case FK::Choice:
       choice(config, index) = value.number >= 0 && value.number < Configuration::kTempControlItems
                                   ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(value.number))
                                   : std::nullopt;
       return;
-    case K::Number:
-    case K::TempLimit:
-    case K::TempCorrection:
+    case FK::Number:
+    case FK::TempLimit:
+    case FK::TempCorrection:
       byte(config, index) = static_cast<std::uint8_t>(value.number & 0xFF);
       return;
   }
@@ -253,19 +253,19 @@ void FieldMeta::set(Configuration& config, const FieldValue& value) const {
 
 std::string FieldMeta::show(const FieldValue& value) const {
   switch (kind) {
-    case K::Text:
+    case FK::Text:
       return DecodeCp1250(value.text);
-    case K::Flag:
+    case FK::Flag:
       return value.number ? "zaznaczone" : "niezaznaczone";
-    case K::Choice:
+    case FK::Choice:
       return value.number >= 0 && value.number < Configuration::kTempControlItems
                  ? std::string(kTempControlItems[value.number])
                  : "(nic nie wybrano)";
-    case K::Number:
+    case FK::Number:
       return std::to_string(value.number);
-    case K::TempLimit:
+    case FK::TempLimit:
       return FormatTempLimit(static_cast<std::uint8_t>(value.number));
-    case K::TempCorrection:
+    case FK::TempCorrection:
       return FormatTempCorrection(static_cast<std::uint8_t>(value.number));
   }
   return {};

@@ -20,70 +20,17 @@ constexpr char kNotAFile[] = ": to nie jest zwykły plik";
 bool IsCounted(FileFieldKind kind) { return kind == F::Text || kind == F::Matrix; }
 }  // namespace
 
-const std::array<FileField, kConfigFileFieldCount> kConfigFileFields = {{
-    {F::Text, "Edit_haslo"},
-    {F::Text, "Edit_pin"},
-    {F::Text, "Edit_operator"},
-    {F::Text, "Edit_Tel1"},
-    {F::Text, "Edit_Tel2"},
-    {F::Text, "Edit_Tel3"},
-    {F::Text, "Edit_Tel4"},
-    {F::Text, "Edit_IN1N"},
-    {F::Text, "Edit_IN2N"},
-    {F::Text, "Edit_IN3N"},
-    {F::Text, "Edit_IN4N"},
-    {F::Text, "Edit_IN5N"},
-    {F::Text, "Edit_IN1A"},
-    {F::Text, "Edit_IN2A"},
-    {F::Text, "Edit_IN3A"},
-    {F::Text, "Edit_IN4A"},
-    {F::Text, "Edit_IN5A"},
-    {F::Text, "Edit_Out1zal"},
-    {F::Text, "Edit_Out2zal"},
-    {F::Text, "Edit_OUT3Zal"},
-    {F::Text, "Edit_OUT4Zal"},
-    {F::Text, "Edit_Out1wyl"},
-    {F::Text, "Edit_Out2wyl"},
-    {F::Text, "Edit_Out3Wyl"},
-    {F::Text, "Edit_Out4Wyl"},
-    {F::Matrix, ""},
-    {F::Number, "Out1Czas"},
-    {F::Number, "Out2Czas"},
-    {F::Number, "Out3Czas"},
-    {F::Number, "Out4Czas"},
-    {F::Number, "Edit_LimitSMS"},
-    {F::Number, "Edit_LimitVoice"},
-    {F::Number, "IleTest"},
-    {F::Flags1, ""},
-    {F::Flags2, ""},
-    {F::ItemIndex, "ComboOut1"},
-    {F::ItemIndex, "ComboOut2"},
-    {F::ItemIndex, "ComboOut3"},
-    {F::ItemIndex, "ComboOut4"},
-    {F::Text, "EditPotw"},
-    {F::Text, "EditAutotest"},
-    {F::Text, "Edit_ACa"},
-    {F::Text, "Edit_ACn"},
-    {F::Text, "Edit_DCa"},
-    {F::Text, "Edit_DCn"},
-    {F::Text, "Edit_T1a"},
-    {F::Text, "Edit_T1ok"},
-    {F::Text, "Edit_T1n"},
-    {F::Text, "Edit_Tel5"},
-    {F::Text, "Edit_Tel6"},
-    {F::Text, "Edit_Tel7"},
-    {F::Text, "Edit_Tel8"},
-    {F::Text, "JakiStan"},
-    {F::TempCorrection, ""},
-    {F::TempMin, ""},
-    {F::TempMax, ""},
-    {F::Number, "TempZapisz"},
-}};
-
-const std::array<std::string_view, 8> kFlags1Boxes = {
-    "", "BoxOut1NC", "BoxOut2NC", "BoxOut3NC", "BoxOut1Mono", "BoxOut2Mono", "BoxOut3Mono", "BoxPotw"};
-const std::array<std::string_view, 8> kFlags2Boxes = {
-    "", "", "", "", "", "BoxOut4NC", "BoxOut4Mono", "BoxAutoTest"};
+// Field 0 is the login password; the configuration's fields follow in the file's own order.
+const std::array<FileFieldKind, kConfigFileFieldCount> kConfigFileFields = [] {
+  std::array<FileFieldKind, kConfigFileFieldCount> kinds{};
+  kinds.fill(F::Text);
+  kinds[25] = F::Matrix;
+  for (std::size_t i = 26; i <= 32; ++i) kinds[i] = F::Number;  // output times, limits, hours
+  kinds[33] = kinds[34] = F::Flags;
+  for (std::size_t i = 35; i <= 38; ++i) kinds[i] = F::ItemIndex;
+  for (std::size_t i = 53; i <= 56; ++i) kinds[i] = F::Number;  // correction, minimum, maximum, period
+  return kinds;
+}();
 
 std::uint8_t XorCheck(const std::uint8_t* bytes, std::size_t count) {
   std::uint8_t x = 0;
@@ -96,10 +43,9 @@ Bytes BuildConfigFile(const std::vector<Bytes>& values) {
   Bytes image(kConfigFileTag, kConfigFileTag + kTagSize);
   for (std::size_t i = 0; i < values.size(); ++i) {
     const Bytes& value = values[i];
-    if (IsCounted(kConfigFileFields[i].kind)) {
+    if (IsCounted(kConfigFileFields[i])) {
       if (value.size() > kMaxCounted)
-        throw std::length_error("Tekst pola " + std::string(kConfigFileFields[i].control) +
-                                " jest za długi do zapisu w pliku");
+        throw std::length_error("Tekst pola nr " + std::to_string(i + 1) + " jest za długi do zapisu w pliku");
       image.push_back(static_cast<std::uint8_t>(value.size()));
       image.insert(image.end(), value.begin(), value.end());
     } else {
@@ -117,12 +63,12 @@ std::optional<std::vector<Bytes>> ParseConfigFile(const std::uint8_t* image, std
   std::size_t at = kTagSize;
   std::vector<Bytes> values;
   values.reserve(kConfigFileFields.size());
-  for (const FileField& field : kConfigFileFields) {
+  for (const FileFieldKind kind : kConfigFileFields) {
     if (at >= end) return std::nullopt;
-    if (IsCounted(field.kind)) {
+    if (IsCounted(kind)) {
       const std::size_t length = image[at++];
       if (length > end - at) return std::nullopt;
-      if (field.kind == F::Matrix && length < kMatrixBytes) return std::nullopt;
+      if (kind == F::Matrix && length < kMatrixBytes) return std::nullopt;
       values.emplace_back(image + at, image + at + length);
       at += length;
     } else {

@@ -24,30 +24,19 @@ inline constexpr char kBadFileFormat[] = "Zly format pliku";
 inline constexpr char kBadFileCheck[] = "Bląd CRC pliku konfiguracji";
 inline constexpr char kConfigFileRead[] = "Odczytano plik konfiguracji";
 
+// How each field of the file is stored; what it holds is the configuration's
+// field table's business (config/ConfigFields.h).
 enum class FileFieldKind : std::uint8_t {
-  Text,            // counted string
-  Matrix,          // counted string of the 16 matrix bytes
-  Number,          // one byte: the field's number
-  Flags1,          // one byte: output boxes of outputs 1 to 3 and BoxPotw
-  Flags2,          // one byte: output boxes of output 4 and BoxAutoTest
-  ItemIndex,       // one byte: the list's selected item, 0xFF for none
-  TempCorrection,  // one byte each, as the window holds them
-  TempMin,
-  TempMax,
+  Text,       // counted string
+  Matrix,     // counted string of the 16 matrix bytes
+  Number,     // one byte
+  Flags,      // one byte of check boxes
+  ItemIndex,  // one byte: a list's selected item, 0xFF for none
 };
 
-struct FileField {
-  FileFieldKind kind;
-  std::string_view control;
-};
-
-// The fields after the tag, in file order.
+// The fields after the tag, in file order: the login password, then the configuration.
 inline constexpr std::size_t kConfigFileFieldCount = 57;
-extern const std::array<FileField, kConfigFileFieldCount> kConfigFileFields;
-
-// The check boxes behind the bits of the two flag bytes, bit 7 first; empty: always 0.
-extern const std::array<std::string_view, 8> kFlags1Boxes;
-extern const std::array<std::string_view, 8> kFlags2Boxes;
+extern const std::array<FileFieldKind, kConfigFileFieldCount> kConfigFileFields;
 
 // XOR of all bytes, starting from 0.
 std::uint8_t XorCheck(const std::uint8_t* bytes, std::size_t count);

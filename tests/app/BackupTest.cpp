@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Backups.h"
 #include "app/ConfigImage.h"
 #include "link/Commands.h"
 #include "platform/Cp1250.h"
@@ -172,9 +173,9 @@ TEST_F(OfferTest, AcceptedItKeepsTheDevicesConfigurationBeforeTheFirstWriteFrame
 
   // The copy holds what the device held; the window kept what it was to write, and wrote it.
   std::string error;
-  const auto copy = LoadConfigFileValues(b.host, b.main->TransferReport().backup, error);
+  const auto copy = LoadConfigFile(b.host, b.main->TransferReport().backup, error);
   ASSERT_TRUE(copy) << error;
-  EXPECT_EQ(DecodeCp1250((*copy)[3]), "+48111222333");
+  EXPECT_EQ(copy->configuration.phones[0], toBytes("+48111222333"));
   EXPECT_EQ(b.main->config.phones[0].number.text(), "+48600100200");
   EXPECT_EQ(b.device.parameters[8], toBytes("+48600100200"));
 

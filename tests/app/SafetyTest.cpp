@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Backups.h"
 #include "app/ConfigImage.h"
 #include "app/TFboot.h"
 #include "configfile/ConfigFile.h"
@@ -74,13 +75,14 @@ TEST_F(SafetyTest, AParameterStoredWronglyFailsTheVerifyWithItsFieldNamedAndMark
   struct Case {
     std::uint8_t readCode;
     const char* field;
+    const char* label;  // as the message names it
     const char* control;
     const char* note;
   } cases[] = {
-      {8, "Phone1", "Edit_Tel1", "W KX-5: X48600100200"},
+      {8, "Phone1", "Telefon 1", "Edit_Tel1", "W KX-5: X48600100200"},
       // Bit 0 of the output modes: the last box, BoxOut4Mono, left clear in the window.
-      {50, "OptionsRecord.OutputModes", "BoxOut4Mono", "W KX-5: zaznaczone"},
-      {70, "TempSettings.TempMin", "Edit_T1Min", "W KX-5: 131"},
+      {50, "OptionsRecord.Out4Mono", "OUT4 M/B", "BoxOut4Mono", "W KX-5: zaznaczone"},
+      {70, "TempSettings.TempMin", "MIN", "Edit_T1Min", "W KX-5: +3"},
   };
   main().Pobierz1.Click();  // read since the login: no copy is offered
   for (const Case& c : cases) {
@@ -98,7 +100,8 @@ TEST_F(SafetyTest, AParameterStoredWronglyFailsTheVerifyWithItsFieldNamedAndMark
     EXPECT_FALSE(marked.color() == clRed);
     ASSERT_EQ(b.host.messages.size(), 1u);
     EXPECT_EQ(b.host.messages[0].icon, MsgIcon::Warning);
-    EXPECT_NE(b.host.messages[0].text.find(std::string(c.field) + ": "), std::string::npos);
+    EXPECT_NE(b.host.messages[0].text.find(std::string(c.label) + ": "), std::string::npos)
+        << b.host.messages[0].text;
     EXPECT_TRUE(main().PasekStanu.text().empty());
     EXPECT_TRUE(main().LoggedIn());
   }
@@ -202,13 +205,15 @@ TEST_F(SafetyTest, TheWindowComparedWithAFileMarksAndListsTheDifferences) {
   std::vector<std::string> fields;
   for (const auto& d : main().LastComparison()) fields.push_back(d.field);
   EXPECT_EQ(fields,
-            (std::vector<std::string>{"In1OffText", "NotifyMatrix.VoiceIN3", "OptionsRecord.AutoTestHours"}));
+            (std::vector<std::string>{"In1OffText", "NotifyMatrix.VoiceIN3.Phone2", "OptionsRecord.AutoTestHours"}));
   EXPECT_EQ(view().inputRows[0].off.differenceNote(), "W pliku: Drzwi zamknięte");
   EXPECT_EQ(view().control("BoxIN3S2").differenceNote(), "W pliku: niezaznaczone");
   EXPECT_TRUE(view().control("BoxIN3T2").differenceNote().empty());
   EXPECT_EQ(view().IleTest.differenceNote(), "W pliku: 24");
   ASSERT_EQ(b.host.messages.size(), 1u);
-  EXPECT_NE(b.host.messages[0].text.find("In1OffText: Drzwi otwarte | Drzwi zamknięte"), std::string::npos);
+  EXPECT_NE(b.host.messages[0].text.find("IN1 Wejście Wyłączone: Drzwi otwarte | Drzwi zamknięte"),
+            std::string::npos)
+      << b.host.messages[0].text;
 
   // Opened from the file, the window equals it: no marks, and the status bar says so.
   b.host.fileAnswers = {same};
@@ -237,10 +242,10 @@ TEST_F(SafetyTest, EveryWholeReadLeavesABackupAndTheFolderKeepsTheNewest) {
   EXPECT_EQ(main().PasekStanu.text(),
             "Konfiguracja odczytana, kopia zapasowa: " + main().TransferReport().backup);
   std::string error;
-  const auto values = LoadConfigFileValues(b.host, main().TransferReport().backup, error);
-  ASSERT_TRUE(values) << error;
-  EXPECT_EQ(FileParameters(*values), WindowParameters(view()));
-  EXPECT_EQ(DecodeCp1250((*values)[3]), "+48111222333");
+  const auto content = LoadConfigFile(b.host, main().TransferReport().backup, error);
+  ASSERT_TRUE(content) << error;
+  EXPECT_EQ(content->configuration, view().Take());
+  EXPECT_EQ(content->configuration.phones[0], toBytes("+48111222333"));
 
   // A read the device left unanswered keeps nothing.
   b.device.faults.silentAfter = 40;

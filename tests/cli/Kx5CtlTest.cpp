@@ -9,8 +9,10 @@
 #include <set>
 #include <sstream>
 
+#include "app/Backups.h"
 #include "app/ConfigImage.h"
 #include "cli/Kx5Ctl.h"
+#include "config/ConfigFields.h"
 #include "configfile/ConfigFile.h"
 #include "link/Commands.h"
 #include "pdf/PdfTestTools.h"
@@ -139,13 +141,13 @@ TEST_F(Kx5CtlTest, ReadConfigSavesTheDevicesValuesAndShowConfigPrintsThemWithout
 
   CtlRig show;
   EXPECT_EQ(show.run({"show-config", dir.file("a.ncf")}), kDone) << show.err.str();
-  EXPECT_NE(show.out.str().find("Edit_Tel1: 600100200\n"), std::string::npos);
+  EXPECT_NE(show.out.str().find("Telefon 1: 600100200\n"), std::string::npos);
   EXPECT_EQ(show.out.str().find("4321"), std::string::npos) << "the password is never printed";
   EXPECT_TRUE(show.b.port.sent().empty());
 
   CtlRig json;
   EXPECT_EQ(json.run({"--json", "show-config", dir.file("a.ncf")}), kDone);
-  EXPECT_NE(json.out.str().find("\"Edit_Tel1\":\"600100200\""), std::string::npos);
+  EXPECT_NE(json.out.str().find("\"Phone1\":\"600100200\""), std::string::npos);
 }
 
 TEST_F(Kx5CtlTest, WriteConfigSendsTheFileToTheDeviceWithTheFilesPassword) {
@@ -515,16 +517,22 @@ TEST_F(Kx5CtlTest, ShowConfigNamesEveryFieldOnceInTextAndJson) {
   CtlRig text, json;
   ASSERT_EQ(text.run({"show-config", dir.file("a.ncf")}), kDone);
   ASSERT_EQ(json.run({"--json", "show-config", dir.file("a.ncf")}), kDone);
-  std::vector<std::string> names;
+  std::vector<std::string> labels, keys, shown;
+  for (const FieldMeta& field : ConfigFields()) {
+    labels.emplace_back(field.label);
+    keys.emplace_back(field.key);
+  }
   std::istringstream lines(text.out.str());
-  for (std::string line; std::getline(lines, line);) names.push_back(line.substr(0, line.find(": ")));
-  EXPECT_EQ(names.size(), kConfigFileFieldCount - 1) << "every field but the password";
-  EXPECT_EQ(JsonKeys(json.out.str()), names);
-  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
-  for (const char* name :
-       {"NotifyMatrix", "Flags1", "Flags2", "TempCorrection", "TempMin", "TempMax", "TempZapisz"})
-    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
-  EXPECT_EQ(std::find(names.begin(), names.end(), ""), names.end());
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.front() != '[') shown.push_back(line);  // not a group header or gap
+  }
+  ASSERT_EQ(shown.size(), labels.size()) << "every field once, in the table's order";
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    EXPECT_TRUE(shown[i].starts_with(labels[i] + ": ")) << shown[i] << " | " << labels[i];
+  EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size())
+      << "a label shown twice would leave the text ambiguous";
+  EXPECT_EQ(JsonKeys(json.out.str()), keys);
+  EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size());
 }
 
 TEST_F(Kx5CtlTest, EachCommandsHelpSaysWhetherItLogsOut) {
@@ -555,7 +563,7 @@ TEST_F(Kx5CtlTest, WriteConfigVerifiesAndNamesAFieldTheDeviceStoredWrongly) {
   CtlRig faulty;
   faulty.b.device.faults.corruptOnWrite = 8;
   EXPECT_EQ(faulty.run({"write-config", dir.file("a.ncf")}), kFailed);
-  EXPECT_NE(faulty.err.str().find("Phone1: 600100200 | X00100200"), std::string::npos) << faulty.err.str();
+  EXPECT_NE(faulty.err.str().find("Telefon 1: 600100200 | X00100200"), std::string::npos) << faulty.err.str();
   EXPECT_EQ(faulty.b.port.sentFramesWithCode(cmd::kLogout).size(), 1u);
 
   CtlRig unverified;
@@ -586,13 +594,13 @@ TEST_F(Kx5CtlTest, DiffComparesAFileWithTheDeviceOrWithAnotherFile) {
       {{"diff", "a.ncf", "b.ncf"},
        {},
        kDiffers,
-       "Phone1: 600100200 | 600999999\nTempSettings.TempMax: 136 | 140\n"},
+       "Telefon 1: 600100200 | 600999999\nMAX: +8 | +12\n"},
       {{"--json", "diff", "a.ncf", "b.ncf"},
        {},
        kDiffers,
        "{\"equal\":false,\"differences\":[{\"field\":\"Phone1\",\"first\":\"600100200\",\"second\":"
        "\"600999999\"},"
-       "{\"field\":\"TempSettings.TempMax\",\"first\":\"136\",\"second\":\"140\"}]}\n"},
+       "{\"field\":\"TempSettings.TempMax\",\"first\":\"+8\",\"second\":\"+12\"}]}\n"},
       {{"--json", "diff", "a.ncf"},
        [](test::MainBench& m) { m.device.parameters[8] = toBytes("600100200"); },
        kDone,
@@ -600,7 +608,7 @@ TEST_F(Kx5CtlTest, DiffComparesAFileWithTheDeviceOrWithAnotherFile) {
       {{"diff", "a.ncf"},
        [](test::MainBench& m) { m.device.parameters[84] = toBytes("W"); },
        kDiffers,
-       "Phone1: 600100200 | \nOut1OffText:  | W\n"},
+       "Telefon 1: 600100200 | \nOUT1 Wył.:  | W\n"},
       {{"diff", "a.ncf", "missing.ncf"}, {}, kBadFile, ""},
   };
   for (auto& c : cases) {
@@ -674,9 +682,9 @@ TEST_F(Kx5CtlTest, WriteConfigWithBackupKeepsTheDevicesConfigurationFirst) {
       << rig.err.str();
   EXPECT_EQ(rig.b.device.parameters[8], toBytes("600100200"));
   std::string error;
-  const auto copy = LoadConfigFileValues(rig.b.host, dir.file("kopia.ncf"), error);
+  const auto copy = LoadConfigFile(rig.b.host, dir.file("kopia.ncf"), error);
   ASSERT_TRUE(copy) << error;
-  EXPECT_EQ((*copy)[3], toBytes("111222333"));
+  EXPECT_EQ(copy->configuration.phones[0], toBytes("111222333"));
   EXPECT_EQ(ListBackups(rig.b.host.data + "/backups").size(), 1u);
   // Read whole, then written: the last read request comes before the first write.
   const auto& sent = rig.b.port.sent();
@@ -713,7 +721,7 @@ TEST_F(Kx5CtlTest, ABackupsFolderThatCannotBeWrittenIsNamedByEveryCommand) {
     std::string out;   // what standard output shows
   } cases[] = {
       {{"read-config", "b.ncf"}, "b.ncf", ""},
-      {{"diff", "a.ncf"}, nullptr, "Phone1: 600100200 | \n"},
+      {{"diff", "a.ncf"}, nullptr, "Telefon 1: 600100200 | \n"},
       {{"firmware", "--backup", "k.ncf", "fw.nfr"}, "k.ncf", ""},
       {{"write-config", "--backup", "k.ncf", "a.ncf"}, "k.ncf", ""},
   };

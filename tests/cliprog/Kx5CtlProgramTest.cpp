@@ -205,7 +205,7 @@ TEST_F(Kx5CtlProgram, AWriteTheDeviceStoredWronglyFailsItsVerifyAndDiffShowsIt) 
   Simulator faulty({"--corrupt-on-write", "8"});
   const auto write = Ctl({"--port", faulty.port(), "write-config", path("a.ncf")});
   EXPECT_EQ(write.exitCode, 1);
-  EXPECT_NE(write.err.find("Phone1: +48600111222 | X48600111222"), std::string::npos) << write.err;
+  EXPECT_NE(write.err.find("Telefon 1: +48600111222 | X48600111222"), std::string::npos) << write.err;
   const auto diff = Ctl({"--port", faulty.port(), "--json", "diff", path("a.ncf")});
   EXPECT_EQ(diff.exitCode, 6) << diff.err;
   EXPECT_EQ(diff.out,

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "config/ConfigFields.h"
 #include "configfile/ConfigFile.h"
 #include "configfile/FileTestTools.h"
 #include "configfile/WindowSnapshot.h"
@@ -35,8 +36,9 @@ struct ConfigFileTest : ::testing::Test {
 };
 
 TEST_F(ConfigFileTest, AnEmptyConfigurationIs77Bytes) {
-  for (const FileField& f : kConfigFileFields)
-    if (f.kind == FileFieldKind::Text) view().control(f.control).setText("");
+  main().Edit_haslo.setText("");
+  for (const FieldMeta& f : ConfigFields())
+    if (f.kind == FieldKind::Text) view().control(f.control).setText("");
   const Bytes file = ReadWhole(Save("empty.ncf"));
   Bytes expected = toBytes("tcf");
   expected.insert(expected.end(), 25, 0);

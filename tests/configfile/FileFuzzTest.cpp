@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "config/ConfigFields.h"
 #include "configfile/ConfigFile.h"
 #include "configfile/FileTestTools.h"
 #include "configfile/WindowSnapshot.h"
@@ -46,8 +47,8 @@ TEST(FileFuzzTest, DamagedFilesNeverReadPastTheirEnd) {
   MainBench b;
   b.start();
   ConfigView& view = b.main->config;
-  for (const FileField& f : kConfigFileFields)
-    if (f.kind == FileFieldKind::Text) view.control(f.control).setText("ab");
+  for (const FieldMeta& f : ConfigFields())
+    if (f.kind == FieldKind::Text) view.control(f.control).setText("ab");
   view.inputRows[0].on.setText(std::string(30, 'z'));
   view.DecodeNotifyMatrix(Bytes(16, 0x5A));
   test::ScratchDir dir;
