@@ -95,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Controls controls;
   controls.password.setText(DecodeCp1250(content.password));
   controls.view.Show(content.configuration);
-  const Bytes saved = BuildConfigFile(EncodeFileFields({*EncodeCp1250(controls.password.text()), controls.view.Take()}));
+  const Bytes saved =
+      BuildConfigFile(EncodeFileFields({*EncodeCp1250(controls.password.text()), controls.view.Take()}));
   const Bytes expected = Expected(data, size);
   if (saved != expected)
     Fail("an accepted file saves back otherwise:\n  file  " + toHex(Bytes(data, data + size)) + "\n  saved " +

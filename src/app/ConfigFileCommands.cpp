@@ -50,7 +50,8 @@ void TMain::WriteFileImage(const std::string& fileName, const Bytes& image) {
 
 ConfigFileContent TMain::WindowFileContent() const {
   auto password = EncodeCp1250(Edit_haslo.text());
-  if (!password) throw std::invalid_argument("Pole " + Edit_haslo.name() + " zawiera znak spoza Windows-1250");
+  if (!password)
+    throw std::invalid_argument("Pole " + Edit_haslo.name() + " zawiera znak spoza Windows-1250");
   return {std::move(*password), config.Take()};
 }
 

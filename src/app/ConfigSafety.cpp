@@ -114,7 +114,8 @@ std::optional<std::string> TMain::KeepDeviceBackup(const std::vector<Bytes>& rep
     // What the device sent, with the password that opened it, as the file of a read would hold it.
     auto password = EncodeCp1250(Edit_haslo.text());
     if (!password) throw std::invalid_argument("hasło zawiera znak spoza Windows-1250");
-    const Configuration sent = DecodeParameters(replies, StartConfiguration(settings.value(setting::kSimPin)));
+    const Configuration sent =
+        DecodeParameters(replies, StartConfiguration(settings.value(setting::kSimPin)));
     return KeepBackup(host, simulatedDevice_, ConfigFileBytes({std::move(*password), sent}), error);
   } catch (const std::exception& e) {
     error = std::string("Nie zapisano kopii zapasowej konfiguracji: ") + e.what();

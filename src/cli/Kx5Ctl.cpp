@@ -303,7 +303,8 @@ int runShowConfig(const Options& o, CliContext& c) {
   std::optional<FieldGroup> group;
   for (const FieldMeta& field : ConfigFields()) {
     if (o.json) {
-      json += (json.size() > 1 ? "," : "") + jsonString(field.key) + ":" + FieldJson(field, content->configuration);
+      json += (json.size() > 1 ? "," : "") + jsonString(field.key) + ":" +
+              FieldJson(field, content->configuration);
       continue;
     }
     if (group != field.group) c.out << (group ? "\n" : "") << "[" << GroupCaption(field.group) << "]\n";

@@ -153,7 +153,8 @@ Bytes ConfigView::ParameterValue(const ConfigParameter& entry) const {
 }
 
 void ConfigView::SetConfirmed(const ConfigParameter& entry) {
-  for (const FieldMeta* field : FieldsOfParameter(entry.readCode)) control(field->control).setColor(field->confirmed);
+  for (const FieldMeta* field : FieldsOfParameter(entry.readCode))
+    control(field->control).setColor(field->confirmed);
 }
 
 }  // namespace kx5

@@ -24,7 +24,8 @@ FieldDifference Difference(const FieldMeta& field, std::string expected, std::st
 
 }  // namespace
 
-std::vector<FieldDifference> CompareConfigurations(const Configuration& expected, const Configuration& actual) {
+std::vector<FieldDifference> CompareConfigurations(const Configuration& expected,
+                                                   const Configuration& actual) {
   std::vector<FieldDifference> out;
   for (const FieldMeta& field : ConfigFields()) {
     const FieldValue a = AsRead(field, expected), b = AsRead(field, actual);

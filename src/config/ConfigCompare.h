@@ -25,7 +25,8 @@ struct FieldDifference {
 };
 
 // What `actual` holds differently from `expected`.
-std::vector<FieldDifference> CompareConfigurations(const Configuration& expected, const Configuration& actual);
+std::vector<FieldDifference> CompareConfigurations(const Configuration& expected,
+                                                   const Configuration& actual);
 // The same for two sets of the 41 parameter values (as a write sends them and a
 // read receives them; both hold kParameterCount values). A record shorter than
 // its length differs in every field it carries.

@@ -35,8 +35,8 @@ struct Table {
   }
   void text(std::string key, std::string label, FG group, std::uint8_t code, std::uint8_t fileField,
             std::string control, int max, Bytes& (*at)(Configuration&, int), int index = 0) {
-    FieldMeta& m =
-        add(std::move(key), std::move(label), FK::Text, group, {code}, {fileField}, std::move(control), index);
+    FieldMeta& m = add(std::move(key), std::move(label), FK::Text, group, {code}, {fileField},
+                       std::move(control), index);
     m.maxLength = max;
     m.text = at;
   }
@@ -64,8 +64,8 @@ struct Table {
          [](Configuration& c, int) -> Bytes& { return c.simPin; });
     text("StatusQueryText", "Pytanie o stan", FG::Phones, 80, 52, "JakiStan", 4,
          [](Configuration& c, int) -> Bytes& { return c.statusQuery; });
-    number("OptionsRecord.SmsLimit", "Limit SMS", FK::Number, FG::Phones, {kOptions, 1}, {30}, "Edit_LimitSMS",
-           [](Configuration& c, int) -> std::uint8_t& { return c.smsLimit; });
+    number("OptionsRecord.SmsLimit", "Limit SMS", FK::Number, FG::Phones, {kOptions, 1}, {30},
+           "Edit_LimitSMS", [](Configuration& c, int) -> std::uint8_t& { return c.smsLimit; });
     rows.back().confirmed = clConfirmedNumber;
     number("OptionsRecord.VoiceLimit", "Limit Voice", FK::Number, FG::Phones, {kOptions, 2}, {31},
            "Edit_LimitVoice", [](Configuration& c, int) -> std::uint8_t& { return c.voiceLimit; });
@@ -116,8 +116,8 @@ struct Table {
          {kFileFlags2, 0, 0x01}, "BoxAutoTest", [](Configuration& c, int) -> bool& { return c.autoTest; });
     text("AutoTestText", "Treść automatycznego SMS", FG::Notify, 54, 40, "EditAutotest", 15,
          [](Configuration& c, int) -> Bytes& { return c.autoTestText; });
-    number("OptionsRecord.AutoTestHours", "Automatyczny SMS co h", FK::Number, FG::Notify, {kOptions, 8}, {32},
-           "IleTest", [](Configuration& c, int) -> std::uint8_t& { return c.autoTestHours; });
+    number("OptionsRecord.AutoTestHours", "Automatyczny SMS co h", FK::Number, FG::Notify, {kOptions, 8},
+           {32}, "IleTest", [](Configuration& c, int) -> std::uint8_t& { return c.autoTestHours; });
 
     // "Opcje wyjść": OUT1 to OUT4; their texts travel apart (output 1 last in the device).
     static constexpr std::uint8_t kOnCodes[] = {82, 36, 40, 44}, kOffCodes[] = {84, 38, 42, 46};

@@ -45,7 +45,8 @@ Bytes BuildConfigFile(const std::vector<Bytes>& values) {
     const Bytes& value = values[i];
     if (IsCounted(kConfigFileFields[i])) {
       if (value.size() > kMaxCounted)
-        throw std::length_error("Tekst pola nr " + std::to_string(i + 1) + " jest za długi do zapisu w pliku");
+        throw std::length_error("Tekst pola nr " + std::to_string(i + 1) +
+                                " jest za długi do zapisu w pliku");
       image.push_back(static_cast<std::uint8_t>(value.size()));
       image.insert(image.end(), value.begin(), value.end());
     } else {

@@ -204,8 +204,8 @@ TEST_F(SafetyTest, TheWindowComparedWithAFileMarksAndListsTheDifferences) {
   EXPECT_EQ(main().Outcomes().Last(), Outcome::Differs);
   std::vector<std::string> fields;
   for (const auto& d : main().LastComparison()) fields.push_back(d.field);
-  EXPECT_EQ(fields,
-            (std::vector<std::string>{"In1OffText", "NotifyMatrix.VoiceIN3.Phone2", "OptionsRecord.AutoTestHours"}));
+  EXPECT_EQ(fields, (std::vector<std::string>{"In1OffText", "NotifyMatrix.VoiceIN3.Phone2",
+                                              "OptionsRecord.AutoTestHours"}));
   EXPECT_EQ(view().inputRows[0].off.differenceNote(), "W pliku: Drzwi zamknięte");
   EXPECT_EQ(view().control("BoxIN3S2").differenceNote(), "W pliku: niezaznaczone");
   EXPECT_TRUE(view().control("BoxIN3T2").differenceNote().empty());

@@ -591,10 +591,7 @@ TEST_F(Kx5CtlTest, DiffComparesAFileWithTheDeviceOrWithAnotherFile) {
     std::string printed;
   } cases[] = {
       {{"diff", "a.ncf", "a.ncf"}, {}, kDone, ""},
-      {{"diff", "a.ncf", "b.ncf"},
-       {},
-       kDiffers,
-       "Telefon 1: 600100200 | 600999999\nMAX: +8 | +12\n"},
+      {{"diff", "a.ncf", "b.ncf"}, {}, kDiffers, "Telefon 1: 600100200 | 600999999\nMAX: +8 | +12\n"},
       {{"--json", "diff", "a.ncf", "b.ncf"},
        {},
        kDiffers,
