@@ -1,8 +1,10 @@
 #include "app/ServiceReport.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/TMain.h"
+#include "config/ConfigFields.h"
 
 namespace kx5 {
 
@@ -21,9 +23,6 @@ std::string Shown(const Control& c) {
                                                             : std::string();
   return c.text();
 }
-
-// The window's column captions of the matrices, by the parts of their names.
-constexpr const char* kMatrixColumns[] = {"IN1", "IN2", "IN3", "IN4", "IN5", "T1", "T2", "T3"};
 
 std::string Mark(const Control& box) { return box.checked() ? "tak" : "nie"; }
 
@@ -63,69 +62,69 @@ ReportSection StatusSection(const TMain& m) {
   return s;
 }
 
+// A field's cell as the window shows it now: its text, its chosen item, its box.
+// The boxes of a grid of boxes (the matrices) read "X" and "-"; elsewhere "tak" and "nie".
+std::string Cell(const ConfigView& c, const FieldMeta& field, bool gridOfBoxes) {
+  const Control& control = c.control(field.control);
+  if (field.kind == FieldKind::Flag) return gridOfBoxes ? (control.checked() ? "X" : "-") : Mark(control);
+  return Shown(control);
+}
+
+// A grid as the window lays it out: its rows and columns in the order the fields come.
+ReportTable Grid(const ConfigView& c, const std::vector<const FieldMeta*>& fields, std::string title) {
+  ReportTable grid{std::move(title), {fields.front()->corner}, {}};
+  std::vector<std::string> rows;
+  const bool boxes = std::all_of(fields.begin(), fields.end(),
+                                 [](const FieldMeta* f) { return f->kind == FieldKind::Flag; });
+  for (const FieldMeta* f : fields) {
+    if (std::find(grid.header.begin() + 1, grid.header.end(), f->column) == grid.header.end())
+      grid.header.push_back(f->column);
+    auto row = std::find(rows.begin(), rows.end(), f->row);
+    if (row == rows.end()) {
+      rows.push_back(f->row);
+      grid.rows.push_back({ReportCell(f->row)});
+      row = rows.end() - 1;
+    }
+    grid.rows[static_cast<std::size_t>(row - rows.begin())].emplace_back(Cell(c, *f, boxes));
+  }
+  return grid;
+}
+
+// The configuration group by group, from the field table: each grid of the window as
+// a table, then the fields of their own, each under its label.
 ReportSection ConfigSection(const TMain& m) {
   const ConfigView& c = m.config;
   ReportSection s{"Konfiguracja", {}};
-
-  ReportTable phones{m.BoxTelefony.text(), {}, {}};
-  for (const PhoneRow& phone : c.phones) phones.rows.push_back({phone.label.text(), phone.number.text()});
-  for (auto [label, field] : {std::pair{&c.LabelOperator, &c.Combo_operator},
-                              {&c.LabelCentrum, &c.Edit_operator},
-                              {&c.LabelPin, &c.Edit_pin},
-                              {&c.LabelJakiStan, &c.JakiStan},
-                              {&c.LabelLimitSMS, &c.Edit_LimitSMS},
-                              {&c.LabelLimitVoice, &c.Edit_LimitVoice}})
-    phones.rows.push_back({Caption(label->text()), Shown(*field)});
-  s.tables.push_back(phones);
-
-  ReportTable texts{m.Boxwejscia.text(), {"", c.LabelZalaczone.text(), c.LabelWylaczone.text()}, {}};
-  for (const TextRow& row : c.inputRows)
-    texts.rows.push_back({row.label.text(), row.on.text(), row.off.text()});
-  s.tables.push_back(texts);
-
-  // The matrices as the window shows them: the telephones as rows, the events as columns.
-  for (auto [page, tab] :
-       {std::pair{ConfigView::kSms, &c.TabSMS}, std::pair{ConfigView::kVoice, &c.TabVoice}}) {
-    ReportTable grid{m.BoxOpcjeWejsc.text() + ": " + tab->text(), {"Telefon"}, {}};
-    for (const char* part : kMatrixColumns) grid.header.push_back(Label(m, "Label" + tab->name() + part));
-    for (int phone = 1; phone <= ConfigView::kPhones; ++phone) {
-      std::vector<ReportCell> cells{ReportCell(std::to_string(phone))};
-      for (int row = 0; row < ConfigView::kMatrixRows; ++row)
-        cells.emplace_back(c.MatrixBox(row, page, phone).checked() ? "X" : "-");
-      grid.rows.push_back(std::move(cells));
+  for (FieldGroup group : {FieldGroup::Phones, FieldGroup::Inputs, FieldGroup::Notify, FieldGroup::Outputs,
+                           FieldGroup::Temperature}) {
+    const std::string caption(GroupCaption(group));
+    std::vector<std::string> gridNames;
+    std::vector<std::vector<const FieldMeta*>> grids;
+    ReportTable own{"", {}, {}};
+    for (const FieldMeta& f : ConfigFields()) {
+      if (f.group != group) continue;
+      if (f.row.empty()) {
+        // The operator list only helps to fill in the centre's number: the window's, not the device's.
+        if (f.control == c.Edit_operator.name())
+          own.rows.push_back({Caption(c.LabelOperator.text()), Shown(c.Combo_operator)});
+        own.rows.push_back({f.label, Cell(c, f, false)});
+        continue;
+      }
+      auto at = std::find(gridNames.begin(), gridNames.end(), f.grid);
+      if (at == gridNames.end()) {
+        gridNames.push_back(f.grid);
+        grids.emplace_back();
+        at = gridNames.end() - 1;
+      }
+      grids[static_cast<std::size_t>(at - gridNames.begin())].push_back(&f);
     }
-    s.tables.push_back(grid);
+    for (std::size_t i = 0; i < grids.size(); ++i)
+      s.tables.push_back(Grid(c, grids[i], gridNames[i].empty() ? caption : caption + ": " + gridNames[i]));
+    if (!own.rows.empty()) {
+      if (grids.empty()) own.title = caption;
+      s.tables.push_back(std::move(own));
+    }
   }
-  s.tables.push_back({"",
-                      {},
-                      {{c.BoxAutoTest.text(), Mark(c.BoxAutoTest)},
-                       {"Treść automatycznego SMS", c.EditAutotest.text()},
-                       {"Co ile godzin", c.IleTest.text() + " " + c.LabelIleTest.text()}}});
-
-  ReportTable outputs{
-      m.BoxOpcjeWyjsc.text(), {""}, {{"Zał."}, {"Wył."}, {"NC"}, {"M/B"}, {"T [s]"}, {"Temp. steruje"}}};
-  for (const OutputGroup& out : c.outputs) {
-    outputs.header.push_back(out.group.text());
-    outputs.rows[0].emplace_back(out.on.text());
-    outputs.rows[1].emplace_back(out.off.text());
-    outputs.rows[2].emplace_back(Mark(out.normallyClosed));
-    outputs.rows[3].emplace_back(Mark(out.monostable));
-    outputs.rows[4].emplace_back(out.time.text());
-    outputs.rows[5].emplace_back(Shown(out.tempControl));
-  }
-  s.tables.push_back(outputs);
-  s.tables.push_back(
-      {"", {}, {{c.LabelPotw.text(), c.EditPotw.text()}, {c.BoxPotw.text(), Mark(c.BoxPotw)}}});
-
-  s.tables.push_back({m.BoxCzujnik.text(),
-                      {},
-                      {{c.LabelWysoka.text(), c.Edit_T1a.text()},
-                       {c.LabelNorma.text(), c.Edit_T1ok.text()},
-                       {c.LabelNiska.text(), c.Edit_T1n.text()},
-                       {c.LabelMax.text(), c.Edit_T1Max.text()},
-                       {c.LabelMin.text(), c.Edit_T1Min.text()},
-                       {c.LabelKorekta.text(), c.Edit_T1Korekta.text()},
-                       {c.LabelZapis.text(), c.TempZapisz.text()}}});
   return s;
 }
 

@@ -44,6 +44,14 @@ struct Table {
               std::string control, std::uint8_t& (*at)(Configuration&, int), int index = 0) {
     add(std::move(key), std::move(label), kind, group, device, file, std::move(control), index).byte = at;
   }
+  // Places the last row in a grid of the window.
+  void inGrid(std::string row, std::string column, std::string grid = {}, std::string corner = {}) {
+    FieldMeta& m = rows.back();
+    m.grid = std::move(grid);
+    m.corner = std::move(corner);
+    m.row = std::move(row);
+    m.column = std::move(column);
+  }
   void flag(std::string key, std::string label, FG group, DevicePlace device, FilePlace file,
             std::string control, bool& (*at)(Configuration&, int), int index = 0) {
     add(std::move(key), std::move(label), FK::Flag, group, device, file, std::move(control), index).flag = at;
@@ -78,22 +86,27 @@ struct Table {
           "In" + N(i + 1) + "OnText", in + kInputOn, FG::Inputs, static_cast<std::uint8_t>(26 + 2 * i),
           static_cast<std::uint8_t>(12 + i), "Edit_" + in + "A", 30,
           [](Configuration& c, int n) -> Bytes& { return c.inputs[static_cast<std::size_t>(n)].on; }, i);
+      inGrid(in, kInputOn + 1);
       text(
           "In" + N(i + 1) + "OffText", in + kInputOff, FG::Inputs, static_cast<std::uint8_t>(16 + 2 * i),
           static_cast<std::uint8_t>(7 + i), "Edit_" + in + "N", 30,
           [](Configuration& c, int n) -> Bytes& { return c.inputs[static_cast<std::size_t>(n)].off; }, i);
+      inGrid(in, kInputOff + 1);
     }
     text("BatteryAlarmText", std::string("Bateria") + kInputOn, FG::Inputs, 56, 41, "Edit_ACa", 30,
          [](Configuration& c, int) -> Bytes& { return c.battery.on; });
+    inGrid("Bateria", kInputOn + 1);
     text("BatteryNormalText", std::string("Bateria") + kInputOff, FG::Inputs, 58, 42, "Edit_ACn", 30,
          [](Configuration& c, int) -> Bytes& { return c.battery.off; });
+    inGrid("Bateria", kInputOff + 1);
     text("SupplyAlarmText", std::string("Zasilanie") + kInputOn, FG::Inputs, 60, 43, "Edit_DCa", 30,
          [](Configuration& c, int) -> Bytes& { return c.supply.on; });
+    inGrid("Zasilanie", kInputOn + 1);
     text("SupplyNormalText", std::string("Zasilanie") + kInputOff, FG::Inputs, 62, 44, "Edit_DCn", 30,
          [](Configuration& c, int) -> Bytes& { return c.supply.off; });
+    inGrid("Zasilanie", kInputOff + 1);
 
     // "Opcje wejść": the SMS page, then the voice page, a row per event source, a column per telephone.
-    static constexpr const char* kRowParts[] = {"IN1", "IN2", "IN3", "IN4", "IN5", "T1", "T2", "T3"};
     for (int page = 0; page < Configuration::kPages; ++page)
       for (int row = 0; row < Configuration::kMatrixRows; ++row)
         for (int phone = 1; phone <= Configuration::kPhones; ++phone) {
@@ -105,19 +118,21 @@ struct Table {
               "NotifyMatrix." + std::string(page == 0 ? "Sms" : "Voice") + source + ".Phone" + N(phone),
               medium + ": telefon " + N(phone) + ", " + source, FG::Notify, {kMatrix, byte, bit},
               {kFileMatrix, byte, bit},
-              "Box" + std::string(kRowParts[row]) + (page == 0 ? "T" : "S") + N(phone),
+              "Box" + std::string(kMatrixRowParts[row]) + (page == 0 ? "T" : "S") + N(phone),
               [](Configuration& c, int n) -> bool& {
                 return c.notify[static_cast<std::size_t>(n / 16)][static_cast<std::size_t>(n / 8 % 2)]
                                [static_cast<std::size_t>(n % 8)];
               },
               (row * 2 + page) * 8 + phone - 1);
+          inGrid(N(phone), source, medium, "Telefon");
         }
     flag("OptionsRecord.AutoTest", "Automatyczny SMS na telefon nr.1", FG::Notify, {kOptions, 7, 0x02},
          {kFileFlags2, 0, 0x01}, "BoxAutoTest", [](Configuration& c, int) -> bool& { return c.autoTest; });
-    text("AutoTestText", "Treść automatycznego SMS", FG::Notify, 54, 40, "EditAutotest", 15,
+    text("AutoTestText", "Automatyczny SMS na telefon nr.1, treść", FG::Notify, 54, 40, "EditAutotest", 15,
          [](Configuration& c, int) -> Bytes& { return c.autoTestText; });
-    number("OptionsRecord.AutoTestHours", "Automatyczny SMS co h", FK::Number, FG::Notify, {kOptions, 8},
-           {32}, "IleTest", [](Configuration& c, int) -> std::uint8_t& { return c.autoTestHours; });
+    number("OptionsRecord.AutoTestHours", "Automatyczny SMS co ile godzin", FK::Number, FG::Notify,
+           {kOptions, 8}, {32}, "IleTest",
+           [](Configuration& c, int) -> std::uint8_t& { return c.autoTestHours; });
 
     // "Opcje wyjść": OUT1 to OUT4; their texts travel apart (output 1 last in the device).
     static constexpr std::uint8_t kOnCodes[] = {82, 36, 40, 44}, kOffCodes[] = {84, 38, 42, 46};
@@ -137,11 +152,13 @@ struct Table {
           key + "OnText", out + " Zał.", FG::Outputs, kOnCodes[u], static_cast<std::uint8_t>(17 + i),
           kOnControls[u], 4,
           [](Configuration& c, int n) -> Bytes& { return c.outputs[static_cast<std::size_t>(n)].onText; }, i);
+      inGrid("Zał.", out);
       text(
           key + "OffText", out + " Wył.", FG::Outputs, kOffCodes[u], static_cast<std::uint8_t>(21 + i),
           kOffControls[u], 4,
           [](Configuration& c, int n) -> Bytes& { return c.outputs[static_cast<std::size_t>(n)].offText; },
           i);
+      inGrid("Wył.", out);
       flag(
           "OptionsRecord." + key + "NC", out + " NC", FG::Outputs,
           {kOptions, 0, static_cast<std::uint8_t>(0x80 >> i)}, kFileNc[u], "Box" + key + "NC",
@@ -149,11 +166,13 @@ struct Table {
             return c.outputs[static_cast<std::size_t>(n)].normallyClosed;
           },
           i);
+      inGrid("NC", out);
       flag(
           "OptionsRecord." + key + "Mono", out + " M/B", FG::Outputs,
           {kOptions, 0, static_cast<std::uint8_t>(0x08 >> i)}, kFileMono[u], "Box" + key + "Mono",
           [](Configuration& c, int n) -> bool& { return c.outputs[static_cast<std::size_t>(n)].monostable; },
           i);
+      inGrid("M/B", out);
       number(
           "OptionsRecord." + key + "Time", out + " T [s]", FK::Number, FG::Outputs,
           {kOptions, static_cast<std::uint8_t>(3 + i)}, {static_cast<std::uint8_t>(26 + i)}, key + "Czas",
@@ -161,12 +180,14 @@ struct Table {
             return c.outputs[static_cast<std::size_t>(n)].time;
           },
           i);
+      inGrid("T [s]", out);
       add("OptionsRecord." + key + "TempControl", out + " Temp. steruje", FK::Choice, FG::Outputs,
           {kOptions, static_cast<std::uint8_t>(9 + i)}, {static_cast<std::uint8_t>(35 + i)},
           "ComboOut" + N(i + 1), i)
           .choice = [](Configuration& c, int n) -> std::optional<std::uint8_t>& {
         return c.outputs[static_cast<std::size_t>(n)].tempControl;
       };
+      inGrid("Temp. steruje", out);
     }
     flag("OptionsRecord.SendConfirmation", "Wyślij potwierdzenie", FG::Outputs, {kOptions, 7, 0x01},
          {kFileFlags1, 0, 0x01}, "BoxPotw",
@@ -279,6 +300,12 @@ const std::vector<FieldMeta>& ConfigFields() {
 const FieldMeta* FindField(std::string_view key) {
   for (const FieldMeta& m : ConfigFields())
     if (m.key == key) return &m;
+  return nullptr;
+}
+
+const FieldMeta* FieldOfControl(std::string_view control) {
+  for (const FieldMeta& m : ConfigFields())
+    if (m.control == control) return &m;
   return nullptr;
 }
 

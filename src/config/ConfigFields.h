@@ -61,6 +61,11 @@ struct FieldMeta {
   FilePlace file;
   std::string control;  // the control that shows it
   Color confirmed;      // its control's colour while the value is as in the device
+  // Where the window shows it in a grid (the rows of "Wejścia", the matrices, the
+  // output groups): the grid's name in its group ("SMS"; empty for the group's
+  // only grid), the caption over the row captions ("Telefon"), its row and its
+  // column. An empty row: a field shown on its own, under its label.
+  std::string grid = {}, corner = {}, row = {}, column = {};
 
   // Its control's colour before any read: a check box's is the button face.
   Color startColor() const { return kind == FieldKind::Flag ? clBtnFace : confirmed; }
@@ -83,12 +88,16 @@ struct FieldMeta {
 const std::vector<FieldMeta>& ConfigFields();
 // The field of a key, or nullptr.
 const FieldMeta* FindField(std::string_view key);
+// The field a control shows, or nullptr.
+const FieldMeta* FieldOfControl(std::string_view control);
 // The fields one parameter carries, in table order.
 std::vector<const FieldMeta*> FieldsOfParameter(std::uint8_t readCode);
 
 // The items of a "Temp. steruje" list.
 inline constexpr std::string_view kTempControlItems[] = {"Brak", "T MIN", "T MAX", "T ALR"};
 // The captions of the matrix rows, as both pages show them.
+// The parts of the matrices' control names by row ("BoxIN1T1", "LabelTabSMST2").
+inline constexpr std::string_view kMatrixRowParts[] = {"IN1", "IN2", "IN3", "IN4", "IN5", "T1", "T2", "T3"};
 inline constexpr std::string_view kMatrixRowLabels[] = {"IN1", "IN2", "IN3", "IN4", "IN5", "T1", "BT", "ZS"};
 
 }  // namespace kx5

@@ -16,7 +16,6 @@ using K = ControlKind;
 
 constexpr std::string_view kDigits = "\r\b0123456789";
 constexpr std::string_view kPhoneChars = "\r\b+0123456789";
-constexpr std::string_view kMatrixRowParts[] = {"IN1", "IN2", "IN3", "IN4", "IN5", "T1", "T2", "T3"};
 constexpr char kPageLetters[] = {'T', 'S'};
 constexpr int kZsRow = 7;
 constexpr int kPinLength = 4;

@@ -25,9 +25,6 @@ const std::map<std::string, const char*> kSpoken = {
     {"trm", "Rejestr zdarzeń"},
     {"LogTabs", "Widok rejestru"},
     {"TempBar", "Postęp pobierania rejestru"},
-    {"IleTest", "Automatyczny SMS co ile godzin"},
-    // Not the name of the check box above it, which switches the SMS on.
-    {"EditAutotest", "Automatyczny SMS na telefon nr.1: treść"},
     {"Bar", "Postęp"},
     {"BarBoot", "Postęp aktualizacji"},
     {"PortyCom", "Porty COM"},

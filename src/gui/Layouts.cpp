@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/TMain.h"
+#include "config/ConfigFields.h"
 #include "gui/FormView.h"
 #include "gui/Keyboard.h"
 #include "gui/LayoutNames.h"
@@ -92,6 +93,8 @@ class Builder {
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     if (auto spoken = kSpoken.find(key); spoken != kSpoken.end()) w->setAccessibleName(spoken->second);
+    // A configuration field is named as the field table names it, the words of its labels.
+    if (const FieldMeta* field = FieldOfControl(key)) w->setAccessibleName(Q(field->label));
     if (auto letter = kMnemonics.find(key); letter != kMnemonics.end())
       w->setProperty(kMnemonicProperty, QChar(letter->second));
     return w;
@@ -354,21 +357,16 @@ void BuildMatrix(Builder& b, TMain& m, QWidget* page, ConfigView::Page which) {
   grid->setHorizontalSpacing(2);
   grid->setVerticalSpacing(0);
   const std::string tab = which == ConfigView::kSms ? "TabSMS" : "TabVoice";
-  const QString medium = which == ConfigView::kSms ? "SMS" : "Voice";
-  static constexpr const char* kParts[] = {"IN1", "IN2", "IN3", "IN4", "IN5", "T1", "T2", "T3"};
-  std::vector<QString> inputs;
   for (int input = 0; input < ConfigView::kMatrixRows; ++input) {
-    auto* header = static_cast<QLabel*>(b.widget("Label" + tab + kParts[input], page));
+    auto* header = static_cast<QLabel*>(b.widget("Label" + tab + std::string(kMatrixRowParts[input]), page));
     header->setAlignment(Qt::AlignCenter);
     grid->addWidget(header, 0, input + 1, Qt::AlignCenter);
-    inputs.push_back(Q(m.config.control("Label" + tab + kParts[input]).text()));
   }
   for (int phone = 1; phone <= ConfigView::kPhones; ++phone) {
     QWidget* label = b.widget("Label" + tab + "Tel" + std::to_string(phone), page);
     grid->addWidget(label, phone, 0, Qt::AlignRight | Qt::AlignVCenter);
     for (int input = 0; input < ConfigView::kMatrixRows; ++input) {
       QWidget* box = b.widget(m.config.MatrixBox(input, which, phone).name(), page);
-      box->setAccessibleName(QString("%1: telefon %2, %3").arg(medium).arg(phone).arg(inputs[input]));
       grid->addWidget(box, phone, input + 1, Qt::AlignCenter);
     }
   }

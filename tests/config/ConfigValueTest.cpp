@@ -2,10 +2,13 @@
 // bytes they give against those the window has always sent and written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "config/ConfigCodec.h"
 #include "configfile/ConfigFile.h"
@@ -72,6 +75,32 @@ TEST(ConfigFields, EveryFieldHasOneKeyOneLabelAndItsControl) {
       EXPECT_EQ(bits[byte], flagsByte ? 0x03 : 0xFF) << entry.parameter << " byte " << byte;
     }
   }
+}
+
+// The grids the window and the report lay out: each cell once, and the field's
+// label names its row, its column and its grid, so that a message is read alone.
+TEST(ConfigFields, EachGridHasEveryCellOnceAndItsLabelsNameTheCell) {
+  std::set<std::tuple<FieldGroup, std::string, std::string, std::string>> cells;
+  std::map<std::pair<FieldGroup, std::string>, std::pair<std::set<std::string>, std::set<std::string>>> grids;
+  for (const FieldMeta& f : ConfigFields()) {
+    if (f.row.empty()) {
+      EXPECT_TRUE(f.column.empty() && f.grid.empty()) << f.key;
+      continue;
+    }
+    EXPECT_TRUE(cells.insert({f.group, f.grid, f.row, f.column}).second) << "cell twice: " << f.key;
+    for (const std::string& part : {f.grid, f.row, f.column})
+      EXPECT_NE(f.label.find(part), std::string::npos) << f.label << " does not name " << part;
+    auto& [rows, columns] = grids[{f.group, f.grid}];
+    rows.insert(f.row);
+    columns.insert(f.column);
+  }
+  for (const auto& [grid, axes] : grids)
+    EXPECT_EQ(std::count_if(cells.begin(), cells.end(),
+                            [&](const auto& cell) {
+                              return std::get<0>(cell) == grid.first && std::get<1>(cell) == grid.second;
+                            }),
+              static_cast<long>(axes.first.size() * axes.second.size()))
+        << grid.second << ": a grid with a hole";
 }
 
 // Values a field of each kind may hold, its edges included.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
+#include "config/ConfigFields.h"
 #include "support/MainBench.h"
 
 namespace kx5 {
@@ -15,6 +19,27 @@ struct EditRulesTest : ::testing::Test {
   ConfigView& view() { return b.main->config; }
   MainBench b;
 };
+
+// The field table's words are the window's: a field on its own is shown under its
+// label (a colon after it or not), a grid's row and column captions and its tab are
+// captions in the window. Messages, show-config and the report use the same words.
+TEST_F(EditRulesTest, TheFieldTablesCaptionsAreTheWindows) {
+  std::set<std::string> shown;
+  for (const Control* c : b.main->controls()) shown.insert(c->text());
+  for (const FieldMeta& f : ConfigFields()) {
+    if (f.row.empty()) {
+      // Two fields have no caption beside them: the label is all a screen reader says of them.
+      const bool unseen = f.key == "AutoTestText" || f.key == "OptionsRecord.AutoTestHours";
+      EXPECT_NE(shown.contains(f.label) || shown.contains(f.label + ":"), unseen) << f.label;
+      continue;
+    }
+    for (const std::string& caption : {f.row, f.column})
+      EXPECT_TRUE(shown.contains(caption)) << f.key << ": " << caption;
+    if (!f.grid.empty()) {
+      EXPECT_TRUE(shown.contains(f.grid)) << f.key;
+    }
+  }
+}
 
 TEST_F(EditRulesTest, KeyFiltersKeepTheirCharacters) {
   const struct {

@@ -192,8 +192,8 @@ TEST_F(ReportTest, TheWindowsReportHoldsStatusEveryFieldAndEveryLogLine) {
   has("Zał. " + sent["Edit_Out1zal"] + " " + sent["Edit_Out2zal"] + " " + sent["Edit_OUT3Zal"] + " " +
       sent["Edit_OUT4Zal"]);
   has("T [s] 111 122 133 144");
-  has("Co ile godzin 55 h");
-  has("Treść automatycznego SMS " + sent["EditAutotest"]);
+  has("Automatyczny SMS co ile godzin 55");
+  has("Automatyczny SMS na telefon nr.1, treść " + sent["EditAutotest"]);
   has("Treść SMSa potwierdzającego wykonania operacji na wyjściach " + sent["EditPotw"]);
   // The check boxes of the outputs, read back from the window's own boxes.
   std::string nc = "NC", mb = "M/B";
