@@ -21,6 +21,7 @@
 #include "config/ConfigFields.h"
 #include "gui/FormView.h"
 #include "gui/Keyboard.h"
+#include "gui/LayoutBuilder.h"
 #include "gui/LayoutNames.h"
 #include "gui/LogChartView.h"
 #include "status/StatusFormat.h"
@@ -29,191 +30,7 @@ namespace kx5 {
 
 namespace {
 
-constexpr int kSpacing = 4;
-constexpr int kMargin = 6;
-constexpr int kRowSpacing = 2;
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// One widget in a grid. `label` names the label that speaks for it when that is
-// not the one just left of it (a label above, a long caption).
-struct Cell {
-  const char* name;
-  int row, col, rowSpan = 1, colSpan = 1;
-  const char* label = nullptr;
-};
-
-QString Spoken(const QString& caption) {
-  QString text = caption.trimmed();
-  while (text.endsWith(':')) text.chop(1);
-  return text.trimmed();
-}
-
-class Builder {
- public:
-  explicit Builder(Form& form) : form_(form) {}
-
-  Control& control(std::string_view name) const {
-    Control* c = form_.find(name);
-    if (!c) throw std::logic_error("layout names no control " + std::string(name));
-    return *c;
-  }
-
-  QWidget* widget(std::string_view name, QWidget* parent) {
-    const Control& c = control(name);
-    QWidget* w = CreateWidget(c, parent);
-    created_.push_back(w);
-    const std::string key(name);
-    // Inside a group a hidden control keeps its place: nothing moves when it shows.
-    if (c.parent() || keepAllPlaces) {
-      QSizePolicy policy = w->sizePolicy();
-      policy.setRetainSizeWhenHidden(true);
-      w->setSizePolicy(policy);
-    }
-    if (c.kind() == ControlKind::Edit) {
-      auto sample = kFieldSample.find(key);
-      if (c.maxLength() > 0)
-        w->setFixedWidth(FieldWidth(*w, c.maxLength(), !c.Accepts(U'a')));
-      else if (sample != kFieldSample.end())
-        w->setFixedWidth(FieldWidth(*w, 0, false) + w->fontMetrics().horizontalAdvance(sample->second) + 2);
-      else
-        w->setFixedWidth(FieldWidth(*w, 10, false));
-    }
-    if (auto widest = kWidestText.find(key); widest != kWidestText.end()) {
-      int text = w->fontMetrics().horizontalAdvance(widest->second);
-      // The modem's state: measured over every text its codes bring, since the widest in letters
-      // is not the widest on the screen.
-      if (key == "StatusBar")
-        for (int code = 0; code < 256; ++code)
-          text = std::max(
-              text, w->fontMetrics().horizontalAdvance(Q(ModemStateText(static_cast<std::uint8_t>(code)))));
-      w->setMinimumWidth(text + 2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4);
-      w->setSizePolicy(QSizePolicy::Ignored, w->sizePolicy().verticalPolicy());
-      if (auto* label = qobject_cast<QLabel*>(w); label && c.kind() == ControlKind::Label)
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    if (auto spoken = kSpoken.find(key); spoken != kSpoken.end()) w->setAccessibleName(spoken->second);
-    // A configuration field is named as the field table names it, the words of its labels.
-    if (const FieldMeta* field = FieldOfControl(key)) w->setAccessibleName(Q(field->label));
-    if (auto letter = kMnemonics.find(key); letter != kMnemonics.end())
-      w->setProperty(kMnemonicProperty, QChar(letter->second));
-    return w;
-  }
-
-  // The cells into `grid`, in table order (which is the tab order). A field
-  // speaks as the label just left of it (or the one its cell names), joined
-  // with the header over its column when the grid has a header row, and after
-  // `prefix` (the output a field belongs to).
-  void grid(QWidget* parent, QGridLayout* grid, std::initializer_list<Cell> cells, bool headerRow = false,
-            const QString& prefix = {}) {
-    std::map<std::pair<int, int>, const Cell*> at;
-    std::map<const Cell*, QWidget*> made;
-    for (const Cell& cell : cells) {
-      QWidget* w = widget(cell.name, parent);
-      const ControlKind kind = control(cell.name).kind();
-      const bool stretches = kind == ControlKind::RichEdit || kind == ControlKind::PageControl ||
-                             kind == ControlKind::GroupBox || kind == ControlKind::Memo ||
-                             kind == ControlKind::Gauge || kind == ControlKind::Panel ||
-                             kind == ControlKind::StatusBar || kind == ControlKind::Button;
-      grid->addWidget(w, cell.row, cell.col, cell.rowSpan, cell.colSpan,
-                      stretches ? Qt::Alignment() : Qt::AlignLeft | Qt::AlignVCenter);
-      at[{cell.row, cell.col}] = &cell;
-      made[&cell] = w;
-    }
-    auto labelAt = [&](int row, int col) -> QLabel* {
-      auto it = at.find({row, col});
-      if (it == at.end() || control(it->second->name).kind() != ControlKind::Label) return nullptr;
-      if (kWidestText.count(it->second->name)) return nullptr;  // a counter, not a caption
-      return qobject_cast<QLabel*>(made[it->second]);
-    };
-    for (const Cell& cell : cells) {
-      QWidget* w = made[&cell];
-      const Control& c = control(cell.name);
-      if (c.kind() == ControlKind::Label || c.kind() == ControlKind::GroupBox ||
-          c.kind() == ControlKind::Panel)
-        continue;
-      QString name;
-      QLabel* beside = nullptr;
-      if (cell.label) {
-        QWidget* captioned = parent->findChild<QWidget*>(cell.label);
-        if ((beside = qobject_cast<QLabel*>(captioned)) == nullptr && captioned)
-          name = Spoken(captionOf(captioned));
-      } else {
-        for (int col = cell.col - 1; col >= 0 && !beside; --col) {
-          beside = labelAt(cell.row, col);
-          auto it = at.find({cell.row, col});
-          if (!beside && it != at.end() && !kWidestText.count(it->second->name)) break;
-        }
-      }
-      // In a table with headers the row's caption is in its first column.
-      if (!beside && !cell.label && headerRow) beside = labelAt(cell.row, 0);
-      if (beside) {
-        beside->setBuddy(w);
-        name = Spoken(captionOf(beside));
-      }
-      if (headerRow && cell.row > 0) {
-        for (int col = cell.col; col >= 0; --col)
-          if (QLabel* header = labelAt(0, col)) {
-            name = (name.isEmpty() ? "" : name + " ") + Spoken(captionOf(header));
-            break;
-          }
-      }
-      if (name.isEmpty() && !c.text().empty() && c.kind() != ControlKind::Edit &&
-          c.kind() != ControlKind::ComboBox)
-        name = Spoken(Q(c.text()));
-      if (!name.isEmpty() && w->accessibleName().isEmpty()) w->setAccessibleName(prefix + name);
-    }
-  }
-
-  QGridLayout* grid(QWidget* group, std::initializer_list<Cell> cells, bool headerRow = false,
-                    const QString& prefix = {}) {
-    auto* layout = new QGridLayout(group);
-    Tight(layout);
-    grid(group, layout, cells, headerRow, prefix);
-    return layout;
-  }
-
-  // A spin button beside its field: two arrows, and the field steps through
-  // them from the arrow keys and the wheel too.
-  QWidget* spin(const std::string& name, QWidget* parent, QWidget* field, const QString& spoken) {
-    QWidget* box = widget(name, parent);
-    box->setAccessibleName(spoken);
-    box->setFixedHeight(field->sizeHint().height());
-    for (const char* arrow : {"Up", "Down"}) {
-      QWidget* button = widget(name + arrow, box);
-      button->setAccessibleName(spoken + (arrow[0] == 'U' ? " w górę" : " w dół"));
-      button->setFixedWidth(button->fontMetrics().height() + 2);
-      button->setMinimumHeight(1);
-      box->layout()->addWidget(button);
-    }
-    field->setProperty(kSpinProperty, Q(name));
-    return box;
-  }
-
-  // A label's caption as the model has it (the binder shows it later).
-  QString captionOf(const QWidget* label) const {
-    return Q(control(label->objectName().toStdString()).text());
-  }
-
-  static void Tight(QLayout* layout) {
-    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    layout->setSpacing(kSpacing);
-    if (auto* grid = qobject_cast<QGridLayout*>(layout)) grid->setVerticalSpacing(kRowSpacing);
-  }
-
-  const std::vector<QWidget*>& created() const { return created_; }
-  // A widget of a control that the layout made itself (a chart): in the tab order like the others.
-  void adopt(QWidget* w) {
-    control(w->objectName().toStdString());
-    created_.push_back(w);
-  }
-  // In a small window every control keeps its place, shown or not: the window does not jump.
-  bool keepAllPlaces = false;
-
- private:
-  Form& form_;
-  std::vector<QWidget*> created_;
-};
+using namespace layout;
 
 void BuildMenu(Form& form, QMenuBar* bar) {
   std::map<const Control*, QMenu*> menus;
@@ -468,16 +285,7 @@ void BuildInputs(Builder& b, QGroupBox* box) {
          true);
 }
 
-// Widgets that take the keyboard focus, in the order they were laid out.
-void ChainTabOrder(const std::vector<QWidget*>& order) {
-  QWidget* previous = nullptr;
-  for (QWidget* w : order) {
-    if (!(w->focusPolicy() & Qt::TabFocus)) continue;
-    if (previous) QWidget::setTabOrder(previous, w);
-    previous = w;
-  }
-}
-
+// Whether `w` is `group` or lies inside it.
 bool Inside(const QWidget* w, const QWidget* group) { return w == group || group->isAncestorOf(w); }
 
 }  // namespace
@@ -564,80 +372,6 @@ MainLayout BuildMainLayout(TMain& m, QWidget* body, QMenuBar* menuBar, QStatusBa
   }
   ChainTabOrder(chain);
   return {leftColumn, scroll};
-}
-
-void BuildStatusBar(TMain& m, QStatusBar* bar) {
-  Builder b(m);
-  bar->addWidget(b.widget("Label_stan_portu", bar), 1);
-  QWidget* again = b.widget("Button_ponownie", bar);
-  again->setAccessibleName(Spoken(Q(m.reconnect.Button_ponownie.text())));
-  again->setProperty(kMnemonicProperty, QChar('N'));  // "Połącz po&nownie"
-  bar->addPermanentWidget(again);
-  // The offer is about connecting: Tab reaches it straight after "POŁĄCZ".
-  if (auto* connect = bar->window()->findChild<QWidget*>("Button_polacz"))
-    QWidget::setTabOrder(connect, again);
-}
-
-void BuildDialogLayout(Form& form, QWidget* dialog) {
-  struct Part {
-    const char* form;
-    const char* container;  // null: the window itself
-    std::initializer_list<Cell> cells;
-  };
-  // One row per label and field; a longer form is one more line here.
-  static const Part kParts[] = {
-      {"FormProgres", nullptr, {{"Panel_bar", 0, 0}}},
-      {"FormProgres", "Panel_bar", {{"Label_Bar", 0, 0}, {"Bar", 1, 0}}},
-      {"FormCom", nullptr, {{"Label1", 0, 0}}},
-      {"FormJakieCOM",
-       nullptr,
-       {{"Label1", 0, 0, 1, 2}, {"PortyCom", 1, 0}, {"DevCom", 1, 1}, {"Button1", 2, 0, 1, 2}}},
-      {"FInfo",
-       nullptr,
-       {{"LabelTitle", 0, 0}, {"LabelContact", 1, 0}, {"LabelMaker", 2, 0}, {"ButtonOK", 3, 0}}},
-      {"TFboot",
-       nullptr,
-       {{"Label1", 0, 0, 1, 2},
-        {"Button1", 1, 0},
-        {"LabelNazwaPliku", 1, 1},
-        {"ButtonStart", 2, 0},
-        {"BarBoot", 2, 1}}},
-      {"TFhaslo_nowe",
-       nullptr,
-       {{"Label1", 0, 0},
-        {"Edit_haslo_nowe", 0, 1},
-        {"Label2", 1, 0},
-        {"Edit_haslo_powtorz", 1, 1},
-        {"Button1", 9, 0},
-        {"Button2", 9, 1}}},
-  };
-  static const std::map<std::string, char> kDialogMnemonics = {{"TFboot.Button1", 'P'},
-                                                               {"TFboot.ButtonStart", 'S'},
-                                                               {"TFhaslo_nowe.Button1", 'Z'},
-                                                               {"TFhaslo_nowe.Button2", 'A'},
-                                                               {"FormJakieCOM.Button1", 'O'}};
-  Builder b(form);
-  b.keepAllPlaces = true;
-  for (const Part& part : kParts) {
-    if (form.name() != part.form) continue;
-    QWidget* parent = part.container ? dialog->findChild<QWidget*>(part.container) : dialog;
-    QGridLayout* grid = b.grid(parent, part.cells);
-    if (!part.container) grid->setSizeConstraint(QLayout::SetFixedSize);
-    if (part.container) grid->setContentsMargins(kMargin, kSpacing, kMargin, kMargin);
-  }
-  for (QWidget* w : b.created()) {
-    auto letter = kDialogMnemonics.find(form.name() + "." + w->objectName().toStdString());
-    if (letter != kDialogMnemonics.end()) w->setProperty(kMnemonicProperty, QChar(letter->second));
-  }
-  if (auto* title = dialog->findChild<QLabel*>("LabelTitle")) {
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-  }
-  // A gauge is wide enough to show progress, also before it is first shown.
-  for (QProgressBar* bar : dialog->findChildren<QProgressBar*>())
-    bar->setMinimumWidth(bar->fontMetrics().averageCharWidth() * 40);
-  ChainTabOrder(b.created());
 }
 
 }  // namespace kx5
