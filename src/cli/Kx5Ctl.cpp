@@ -169,7 +169,8 @@ int runStatus(const Options& o, CliContext& c) {
   if (!s.Login()) return s.Finish(false);
   const int before = s.main().StatusReplyCount();
   const bool got = s.WaitUntil([&] { return s.main().StatusReplyCount() > before; });
-  if (got) c.out << (o.json ? StatusJson(s.main()) : StatusText(s.main()));
+  const StatusRecord& status = s.main().LatestStatus().record;
+  if (got) c.out << (o.json ? StatusJson(status) : StatusText(status));
   s.Logout();
   return s.Finish(got);
 }
