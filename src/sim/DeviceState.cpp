@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 
+#include "eventlog/EventRecord.h"
 #include "link/Commands.h"
 #include "platform/FileAccess.h"
 #include "sim/Kx5Device.h"
@@ -14,7 +15,7 @@ namespace kx5::sim {
 namespace {
 
 constexpr std::size_t kStatusSize = StatusRecord::kSize;
-constexpr std::size_t kLogRecordSize = 8;
+constexpr std::size_t kLogRecordSize = EventRecord::kSize;
 constexpr std::size_t kClockSize = 6;
 constexpr std::size_t kMaxFrameData = 252;  // what one command frame can carry
 
