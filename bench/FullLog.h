@@ -4,18 +4,24 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Bytes.h"
+#include "eventlog/EventRecord.h"
 
 namespace kx5::bench {
 
 inline constexpr int kFullLog = 4095;
 
-inline std::vector<Bytes> FullLogRecords() {
+inline std::vector<EventRecord> FullLogRecords() {
   const auto b = [](int v) { return static_cast<std::uint8_t>(v); };
-  std::vector<Bytes> records;
+  std::vector<EventRecord> records;
   for (int i = 0; i < kFullLog; ++i)
-    records.push_back({b(25), b((4 + i % 10) << 4 | (1 + i % 12)), b(1 + i % 28), b(i % 24), b(i % 60),
-                       b(i % 60), b(i & 0xFF), b((i >> 8) & 0x03)});
+    records.push_back({.year = 25,
+                       .month = b(1 + i % 12),
+                       .type = b(4 + i % 10),
+                       .day = b(1 + i % 28),
+                       .hour = b(i % 24),
+                       .minute = b(i % 60),
+                       .second = b(i % 60),
+                       .reading = static_cast<std::uint16_t>(i & 0x3FF)});
   return records;
 }
 

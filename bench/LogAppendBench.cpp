@@ -1,8 +1,10 @@
-// Formatting and appending the records of a full log (4095) to the log view.
+// Decoding, formatting and appending the records of a full log (4095) to the log view,
+// as each record reply is taken in.
 // A record takes about 25 ms on the line at 4800 baud; the view must keep up
 // with records arriving back to back.
 #include <benchmark/benchmark.h>
 
+#include "eventlog/EventRecord.h"
 #include "eventlog/LogFormat.h"
 #include "eventlog/LogView.h"
 
@@ -27,7 +29,9 @@ void BM_FormatAndAppendFullLog(benchmark::State& state) {
     // A view mirrors every change, as the window's does.
     view.observe([&](kx5::LogView::Change, const kx5::LogView& v) { observed += v.lines().size(); });
     for (const auto& r : records) {
-      if (const auto line = kx5::FormatEventLine(r)) kx5::AppendLogLine(view, line->text, line->color);
+      if (const auto record = kx5::DecodeEventRecord(r))
+        if (const auto line = kx5::FormatEventLine(*record))
+          kx5::AppendLogLine(view, line->text, line->color);
       view.CaretToEnd();
     }
     benchmark::DoNotOptimize(view.lines().data());

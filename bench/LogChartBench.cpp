@@ -8,7 +8,7 @@
 namespace {
 
 void BM_ChartModelOfFullLog(benchmark::State& state) {
-  const std::vector<kx5::Bytes> records = kx5::bench::FullLogRecords();
+  const std::vector<kx5::EventRecord> records = kx5::bench::FullLogRecords();
   std::size_t points = 0;
   for (auto _ : state) {
     const kx5::LogChart chart = kx5::BuildLogChart(records, kx5::ChartThresholds{2, 8});

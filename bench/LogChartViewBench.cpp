@@ -12,19 +12,19 @@ namespace {
 
 constexpr int kFullLog = 4095;
 
-kx5::Bytes Record(int i) {
+kx5::EventRecord Record(int i) {
   const auto b = [](int v) { return static_cast<std::uint8_t>(v); };
   // Cyclic records an hour apart with an alarm, a return and a supply event now and then.
   const int type = i % 50 == 7 ? 11 : i % 50 == 9 ? 12 : i % 97 == 5 ? 7 : 4;
   const int hour = i % 24, day = i / 24;
-  return {b(25 + day / 336),
-          b(type << 4 | (1 + day / 28 % 12)),
-          b(1 + day % 28),
-          b(hour),
-          0,
-          0,
-          b((250 + i % 90) & 0xFF),
-          b((250 + i % 90) >> 8)};
+  return {.year = b(25 + day / 336),
+          .month = b(1 + day / 28 % 12),
+          .type = b(type),
+          .day = b(1 + day % 28),
+          .hour = b(hour),
+          .minute = 0,
+          .second = 0,
+          .reading = static_cast<std::uint16_t>(250 + i % 90)};
 }
 
 // The records, and the view shown at the size of its tab.
@@ -34,7 +34,7 @@ struct Shown {
     view.resize(470, 250);
     view.show();
   }
-  std::vector<kx5::Bytes> records;
+  std::vector<kx5::EventRecord> records;
   kx5::LogChartView view;
 };
 

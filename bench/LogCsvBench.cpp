@@ -8,7 +8,7 @@
 namespace {
 
 void BM_CsvOfFullLog(benchmark::State& state) {
-  const std::vector<kx5::Bytes> records = kx5::bench::FullLogRecords();
+  const std::vector<kx5::EventRecord> records = kx5::bench::FullLogRecords();
   std::size_t bytes = 0;
   for (auto _ : state) {
     const std::string csv = kx5::LogCsv(records);

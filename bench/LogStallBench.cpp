@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
 
   std::size_t shown = 0, inOrder = 0;
   for (std::size_t i = kHeaderLines; i < lines.size() && lines[i].text != kEndLine; ++i, ++shown) {
-    const auto expected = FormatEventLine(Record(static_cast<int>(shown)));
+    const auto expected = FormatEventLine(*DecodeEventRecord(Record(static_cast<int>(shown))));
     if (expected && lines[i].text == expected->text) ++inOrder;
   }
   std::printf("records sent %d  shown %zu  in order %zu  stalls %d x 1 s  end reply %s  wall %.1f s\n",

@@ -1,17 +1,20 @@
 // The event-log decoder and line formatter against any header and records.
-// A record has a line exactly when its type (the high half of byte 1) is one
-// of the ten with a text, 4 to 13; the line reads back as the record's date,
-// time and temperature; a record shorter than 8 bytes gives nothing and is
-// never read past; the header counts whole records up to the device's 4095;
-// the CSV table has one row per line after its header row.
+// A record shorter than 8 bytes decodes to nothing and is never read past; a
+// whole one encodes back to its 8 bytes. A record has a line exactly when its
+// type (the high half of byte 1) is one of the ten with a text, 4 to 13; the
+// line reads back as the record's date, time and temperature; the header
+// counts whole records up to the device's 4095; the CSV table has one row per
+// line after its header row.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "FuzzInput.h"
+#include "eventlog/EventRecord.h"
 #include "eventlog/LogCsv.h"
 #include "eventlog/LogFormat.h"
 
@@ -30,19 +33,26 @@ bool IsUtf8(const std::string& s) {
   return true;
 }
 
-void CheckRecord(const Bytes& record) {
-  const auto line = FormatEventLine(record);
-  const auto temperature = EventTemperature(record);
+// The record's value, or nothing for a short one.
+std::optional<EventRecord> CheckRecord(const Bytes& record) {
+  const auto decoded = DecodeEventRecord(record);
   if (record.size() < kEventRecordSize) {
-    Check(!line && !temperature, "a short record gave a line or a temperature");
-    return;
+    Check(!decoded, "a short record decoded");
+    return decoded;
   }
+  Check(decoded.has_value(), "a whole record did not decode");
+  Check(EncodeEventRecord(*decoded) == Bytes(record.begin(), record.begin() + kEventRecordSize),
+        "the record does not encode back to its bytes: " + toHex(record));
+  const auto line = FormatEventLine(*decoded);
+  const auto temperature = EventTemperature(*decoded);
   const int type = record[1] >> 4;
+  Check(decoded->type == type,
+        "type " + std::to_string(type) + " decoded as " + std::to_string(decoded->type));
   Check(line.has_value() == (type >= 4 && type <= 13),
         "type " + std::to_string(type) + " and its line disagree");
   if (!line) {
     Check(!temperature, "a record without a line gave a temperature");
-    return;
+    return decoded;
   }
   const std::string& text = line->text;
   Check(IsUtf8(text), "a line that is not UTF-8: " + text);
@@ -55,6 +65,8 @@ void CheckRecord(const Bytes& record) {
         "the line's date and time are not the record's: " + text + " for " + toHex(record));
   if (temperature) {
     const int tenths = *temperature;
+    Check(tenths == (record[6] + 256 * record[7]) * 2500 / 1024 - 500,
+          "the temperature is not the record's reading: " + toHex(record));
     const std::string expected = std::to_string((tenths < 0 ? -tenths : tenths) / 10) + "," +
                                  std::to_string((tenths < 0 ? -tenths : tenths) % 10);
     Check(text.ends_with(expected), "the line's temperature is not " + std::to_string(tenths) + ": " + text);
@@ -63,6 +75,7 @@ void CheckRecord(const Bytes& record) {
     Check(signless || (at >= 2 && text[at - 1] == (tenths < 0 ? '-' : '+') && text[at - 2] == ' '),
           "the line's temperature sign is wrong: " + text);
   }
+  return decoded;
 }
 
 }  // namespace
@@ -88,15 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(h.lines.size() == 5 && h.lines[2].text == " " + std::to_string(h.recordCount) + " zdarzeń w pamięci",
         "the header's count line");
 
-  std::vector<Bytes> records;
+  std::vector<EventRecord> records;
   int lines = 0;
   while (!in.empty()) {
     // The last record may come short; each is its exact size on the heap.
-    Bytes record = in.bytes(kEventRecordSize);
-    CheckRecord(record);
-    if (record.size() == kEventRecordSize) {
-      lines += FormatEventLine(record) ? 1 : 0;
-      records.push_back(std::move(record));
+    const Bytes bytes = in.bytes(kEventRecordSize);
+    if (const auto record = CheckRecord(bytes)) {
+      lines += FormatEventLine(*record) ? 1 : 0;
+      records.push_back(*record);
     }
   }
   const std::string csv = LogCsv(records);

@@ -1,8 +1,10 @@
 // The status decoder against replies of any length and content, one after
-// another on the same display. A reply shows the fields whose bytes it carries
-// whole and leaves every other field as it was; bytes after the 13 of the
-// record change nothing; the gauge stays in its range; every text is the
-// number its bytes hold.
+// another on the same display. The decoder reads the reply's bytes up to the
+// record's 13 and no further; its value encodes back to the bytes of every part
+// the reply carried whole (the undefined bits of byte 12 as 0) and to zeros
+// after them. A reply shows the fields whose bytes it carries whole and leaves
+// every other field as it was; bytes after the 13 of the record change nothing;
+// the gauge stays in its range; every text is the number its bytes hold.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 
 #include "FuzzInput.h"
 #include "controls/Control.h"
+#include "status/StatusRecord.h"
 #include "status/StatusView.h"
 
 namespace kx5::fuzz {
@@ -65,6 +68,31 @@ long Tenths(const std::string& text) {
   return (sign == '-' ? -1 : 1) * (whole * 10 + tenth);
 }
 
+// The end of the last part a reply of `length` bytes carries whole: a reading cut in half is not.
+std::size_t WholeEnd(std::size_t length) {
+  std::size_t end = 0;
+  for (const std::size_t part : {1, 2, 3, 4, 5, 6, 8, 10, 12, 13})
+    if (part <= length) end = part;
+  return end;
+}
+
+void CheckCodec(const Bytes& reply, const Bytes& record, const StatusReply& decoded) {
+  Check(decoded.length == record.size(),
+        "a reply of " + std::to_string(reply.size()) + " bytes decoded as " + std::to_string(decoded.length));
+  Check(decoded.whole() == (record.size() == StatusRecord::kSize),
+        "whole() for " + std::to_string(reply.size()));
+  const Bytes encoded = EncodeStatus(decoded.record);
+  Check(encoded.size() == StatusRecord::kSize,
+        "an encoded record of " + std::to_string(encoded.size()) + " bytes");
+  const std::size_t whole = WholeEnd(record.size());
+  for (std::size_t i = 0; i < encoded.size(); ++i) {
+    const std::uint8_t sent = i >= whole ? 0 : i == 12 ? record[i] & 0x0F : record[i];
+    Check(encoded[i] == sent, "byte " + std::to_string(i) + " encodes as " + std::to_string(encoded[i]) +
+                                  " for the reply " + toHex(reply));
+  }
+  Check(DecodeStatus(encoded).record == decoded.record, "the encoded record decodes to another value");
+}
+
 }  // namespace
 }  // namespace kx5::fuzz
 
@@ -76,11 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Display whole;  // the same replies cut to the record's 13 bytes
   while (!in.empty()) {
     const Bytes reply = in.bytes(in.upTo(20));
+    const Bytes record(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(
+                                                          std::min(reply.size(), StatusRecord::kSize)));
+    const StatusReply decoded = DecodeStatus(reply);
+    Check(DecodeStatus(record) == decoded, "bytes after the record changed the value");
+    CheckCodec(reply, record, decoded);
     const auto before = Snapshot(d.view);
-    d.view.StatusReceived(reply);
-    whole.view.StatusReceived(
-        Bytes(reply.begin(),
-              reply.begin() + static_cast<std::ptrdiff_t>(std::min(reply.size(), StatusView::kRecordSize))));
+    d.view.StatusReceived(decoded);
+    whole.view.StatusReceived(DecodeStatus(record));
     const auto after = Snapshot(d.view);
     Check(after == Snapshot(whole.view), "bytes after the record changed the display");
     for (std::size_t i = 0; i < std::size(kFields); ++i)

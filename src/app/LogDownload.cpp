@@ -65,9 +65,11 @@ void TMain::LogHeaderReceived(const Bytes& data) {
 void TMain::LogRecordReceived(const Bytes& data) {
   // A short record has no line, but it is still a record of the stream.
   ++log.recordsReceived;
-  log.records.push_back(data);
   log.noteShown = false;  // a note above this record no longer ends the view
-  if (const auto line = FormatEventLine(data)) AppendLogLine(log.lines, line->text, line->color);
+  if (const auto record = DecodeEventRecord(data)) {
+    log.records.push_back(*record);
+    if (const auto line = FormatEventLine(*record)) AppendLogLine(log.lines, line->text, line->color);
+  }
   log.lines.CaretToEnd();
   log.TempBar.setPosition(log.TempBar.position() + static_cast<int>(kEventRecordSize));
   if (LogStopFlag) engine.SendFrame(cmd::kLogStop, toBytes("x"));

@@ -502,9 +502,9 @@ void TMain::VersionReceived(const Bytes& data) {
 }
 
 void TMain::StatusReceived(const Bytes& data) {
-  LastStatus = data;
+  LastStatus = DecodeStatus(data);
   ++StatusReplies;
-  status.StatusReceived(data);
+  status.StatusReceived(LastStatus);
   Icon_get.setEnabled(true);
   Icon_put.setEnabled(true);
 }

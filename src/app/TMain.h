@@ -113,8 +113,8 @@ class TMain : public Form, public LinkOwner {
   bool ExchangePending() const { return engine.ExchangePending(); }
   // No event-log download runs (its stop flag is set).
   bool LogStopped() const { return LogStopFlag; }
-  // The latest status record, for tools that print it, and how many have come.
-  const Bytes& LatestStatus() const { return LastStatus; }
+  // The latest status reply as decoded and shown, for tools that print it, and how many have come.
+  const StatusReply& LatestStatus() const { return LastStatus; }
   int StatusReplyCount() const { return StatusReplies; }
   // What the operations came to, beside the messages they show.
   const OutcomeRecord& Outcomes() const { return outcomes; }
@@ -283,7 +283,7 @@ class TMain : public Form, public LinkOwner {
   bool LogStopFlag = true;
   std::vector<std::string> PortNames, PortDevices;
   std::string PortName = "COM1";  // the name the next opening uses
-  Bytes LastStatus;               // the latest status record
+  StatusReply LastStatus;         // the latest status reply
   int StatusReplies = 0;
   OutcomeRecord outcomes;
   ConfigTransferReport LastTransfer;

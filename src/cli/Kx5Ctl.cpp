@@ -25,6 +25,12 @@ void Say(CliContext& c, const std::string& text) {
   c.err << (c.host.toTerminal ? c.host.toTerminal(text) : text) << '\n';
 }
 
+// What a status reply shorter than the record lacks: "odebrano 7 z 13 bajtów".
+std::string Shortfall(const StatusReply& status) {
+  return "odebrano " + std::to_string(status.length) + " z " + std::to_string(StatusRecord::kSize) +
+         " bajtów";
+}
+
 // The exit code of what a window operation came to.
 int ExitCodeOf(Outcome outcome) {
   switch (outcome) {
@@ -168,8 +174,14 @@ int runStatus(const Options& o, CliContext& c) {
   Session s(c, o);
   if (!s.Login()) return s.Finish(false);
   const int before = s.main().StatusReplyCount();
-  const bool got = s.WaitUntil([&] { return s.main().StatusReplyCount() > before; });
-  if (got) c.out << (o.json ? StatusJson(s.main()) : StatusText(s.main()));
+  bool got = s.WaitUntil([&] { return s.main().StatusReplyCount() > before; });
+  const StatusReply& status = s.main().LatestStatus();
+  if (got && !status.whole()) {
+    // What the device did not send is not printed as its state.
+    Say(c, "Stan KX-5 niepełny: " + Shortfall(status));
+    got = false;
+  }
+  if (got) c.out << (o.json ? StatusJson(status.record) : StatusText(status.record));
   s.Logout();
   return s.Finish(got);
 }
@@ -405,6 +417,7 @@ int runReport(const Options& o, CliContext& c) {
   // The status after the transfers, which switch its display off: as the window shows it now.
   const int before = m.StatusReplyCount();
   if (!s.WaitUntil([&] { return m.StatusReplyCount() > before; })) return fail("brak stanu KX-5");
+  if (!m.LatestStatus().whole()) return fail("stan KX-5 niepełny: " + Shortfall(m.LatestStatus()));
   m.ReportWriter = c.writeReport;
   c.host.files = {o.args[0]};
   const bool saved = s.Act(m.Raport1);

@@ -7,6 +7,7 @@
 #include "app/TMain.h"
 #include "cli/CliHost.h"
 #include "cli/Options.h"
+#include "status/StatusRecord.h"
 
 namespace kx5::cli {
 
@@ -22,8 +23,8 @@ struct CliContext {
 
 int RunCommand(const Options& options, CliContext& context);
 
-// The status record as a JSON object, and as lines for people.
-std::string StatusJson(const TMain& main);
-std::string StatusText(const TMain& main);
+// A whole status record as a JSON object, and as lines for people.
+std::string StatusJson(const StatusRecord& status);
+std::string StatusText(const StatusRecord& status);
 
 }  // namespace kx5::cli

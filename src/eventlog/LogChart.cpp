@@ -41,26 +41,26 @@ std::optional<ChartMarkerKind> MarkerKind(int type) {
 
 }  // namespace
 
-std::int64_t EventTime(const Bytes& r) {
-  const int month = std::clamp(r[1] & 0x0F, 1, 12);
+std::int64_t EventTime(const EventRecord& r) {
+  const int month = std::clamp<int>(r.month, 1, 12);
   // The day counts from the first of the month, so a day 0 is the last of the month before.
-  const std::int64_t days = DaysFromCivil(2000 + r[0], month) + r[2] - 1;
-  return days * 86400 + r[3] * 3600 + r[4] * 60 + r[5];
+  const std::int64_t days = DaysFromCivil(2000 + r.year, month) + r.day - 1;
+  return days * 86400 + r.hour * 3600 + r.minute * 60 + r.second;
 }
 
 int ThresholdDegrees(std::uint8_t stored) { return static_cast<int>(stored) - 128; }
 
-LogChart BuildLogChart(const std::vector<Bytes>& records, std::optional<ChartThresholds> thresholds) {
+LogChart BuildLogChart(const std::vector<EventRecord>& records, std::optional<ChartThresholds> thresholds) {
   LogChart chart;
   chart.thresholds = thresholds;
   chart.points.reserve(records.size());
-  for (const Bytes& r : records) {
+  for (const EventRecord& r : records) {
     const auto line = FormatEventLine(r);
     if (!line) continue;
     const std::int64_t time = EventTime(r);
     const std::optional<int> tenths = EventTemperature(r);
     if (tenths) chart.points.push_back({time, *tenths, line->text});
-    if (const auto kind = MarkerKind(r[1] >> 4))
+    if (const auto kind = MarkerKind(r.type))
       chart.markers.push_back({*kind, time, tenths, line->color, line->text});
   }
   // A clock set back mid-log would draw the line back over itself: the chart goes by time.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bytes.h"
+#include "eventlog/EventRecord.h"
 #include "platform/Color.h"
 
 namespace kx5 {
@@ -17,7 +17,7 @@ namespace kx5 {
 // UTC: the device keeps local time and says nothing of its offset. A month
 // outside 1 to 12 counts as the nearest one; a day, hour, minute or second out
 // of range runs on into the next, so that every record has a place in time.
-std::int64_t EventTime(const Bytes& record);
+std::int64_t EventTime(const EventRecord& record);
 
 struct ChartPoint {
   std::int64_t time = 0;
@@ -62,8 +62,8 @@ struct LogChart {
   bool empty() const { return points.empty() && markers.empty(); }
 };
 
-// Records shorter than 8 bytes are left out, as the log leaves them out.
-LogChart BuildLogChart(const std::vector<Bytes>& records, std::optional<ChartThresholds> thresholds);
+// The records without a line are left out, as the log leaves them out.
+LogChart BuildLogChart(const std::vector<EventRecord>& records, std::optional<ChartThresholds> thresholds);
 
 // The point nearest in time to `time` (ties: the earlier); nullptr when there is none.
 const ChartPoint* NearestPoint(const LogChart& chart, std::int64_t time);

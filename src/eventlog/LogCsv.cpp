@@ -15,18 +15,18 @@ void AppendTwoDigits(std::string& out, int value) {
 
 // The device's own time, without a zone: it keeps local time and says nothing of its offset.
 // A blank between date and time: spreadsheets read that as a date and time.
-void AppendTime(std::string& out, const Bytes& r) {
-  out += std::to_string(2000 + r[0]);
+void AppendTime(std::string& out, const EventRecord& r) {
+  out += std::to_string(2000 + r.year);
   out += '-';
-  AppendTwoDigits(out, r[1] & 0x0F);
+  AppendTwoDigits(out, r.month);
   out += '-';
-  AppendTwoDigits(out, r[2]);
+  AppendTwoDigits(out, r.day);
   out += ' ';
-  AppendTwoDigits(out, r[3]);
+  AppendTwoDigits(out, r.hour);
   out += ':';
-  AppendTwoDigits(out, r[4]);
+  AppendTwoDigits(out, r.minute);
   out += ':';
-  AppendTwoDigits(out, r[5]);
+  AppendTwoDigits(out, r.second);
 }
 
 std::string Trimmed(const std::string& text) {
@@ -53,20 +53,20 @@ std::string CsvField(const std::string& field) {
   return out + '"';
 }
 
-std::string LogCsv(const std::vector<Bytes>& records, const std::string& partialNote) {
+std::string LogCsv(const std::vector<EventRecord>& records, const std::string& partialNote) {
   std::string out = kCsvByteOrderMark;
   // First, where a reader opening the table sees it.
   if (!partialNote.empty()) out += CsvField(partialNote) + kRowEnd;
   out += "time;event;text;temperature";
   out += kRowEnd;
   out.reserve(records.size() * 80 + out.size());
-  for (const Bytes& r : records) {
+  for (const EventRecord& r : records) {
     // Types without a line are no events to the user: the view leaves them out too.
     const auto line = FormatEventLine(r);
     if (!line) continue;
     AppendTime(out, r);
     out += kCsvSeparator;
-    out += std::to_string(r[1] >> 4);
+    out += std::to_string(r.type);
     out += kCsvSeparator;
     out += CsvField(Trimmed(line->text));
     out += kCsvSeparator;

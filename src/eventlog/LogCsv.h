@@ -1,5 +1,5 @@
 #pragma once
-// The event log as a CSV table for spreadsheets, built from the records
+// The event log as a CSV table for spreadsheets, built from the decoded records
 // themselves rather than from the (editable) view.
 //
 // Written for a spreadsheet set to Polish, which reads a comma as the decimal
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bytes.h"
+#include "eventlog/EventRecord.h"
 
 namespace kx5 {
 
@@ -22,7 +22,7 @@ inline constexpr char kCsvSeparator = ';';
 // ("2025-11-14 08:00:05"), the event type, the line's text without its leading
 // and trailing blanks, and the temperature ("21,5"; empty for types without one).
 // Quoted as RFC 4180 wants, every row ended by CR LF.
-std::string LogCsv(const std::vector<Bytes>& records, const std::string& partialNote = {});
+std::string LogCsv(const std::vector<EventRecord>& records, const std::string& partialNote = {});
 
 // One field as RFC 4180 wants it: in quotes, with quotes doubled, when it holds
 // the separator, a quote, CR or LF; as it is otherwise.

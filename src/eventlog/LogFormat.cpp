@@ -68,9 +68,9 @@ int EventTemperatureTenths(std::uint16_t reading) {
   return m - 500;
 }
 
-std::optional<int> EventTemperature(const Bytes& record) {
-  if (record.size() < kEventRecordSize || !kEventKinds[record[1] >> 4].temperature) return std::nullopt;
-  return EventTemperatureTenths(static_cast<std::uint16_t>(record[6] + 256 * record[7]));
+std::optional<int> EventTemperature(const EventRecord& record) {
+  if (!kEventKinds[record.type & 0x0F].temperature) return std::nullopt;
+  return EventTemperatureTenths(record.reading);
 }
 
 std::string FormatEventTemperature(std::uint16_t reading) {
@@ -83,15 +83,13 @@ std::string FormatEventTemperature(std::uint16_t reading) {
   return std::string(" ") + (t < 0 ? "-" : "+") + number;
 }
 
-std::optional<TextLine> FormatEventLine(const Bytes& record) {
-  if (record.size() < kEventRecordSize) return std::nullopt;
-  const EventKind& kind = kEventKinds[record[1] >> 4];
+std::optional<TextLine> FormatEventLine(const EventRecord& r) {
+  const EventKind& kind = kEventKinds[r.type & 0x0F];
   if (!kind.text) return std::nullopt;
-  std::string line = " " + std::to_string(kYearBase + record[0]) + "-" + TwoDigits(record[1] & 0x0F) + "-" +
-                     TwoDigits(record[2]) + "  " + TwoDigits(record[3]) + ":" + TwoDigits(record[4]) + ":" +
-                     TwoDigits(record[5]) + kind.text;
-  if (kind.temperature)
-    line += FormatEventTemperature(static_cast<std::uint16_t>(record[6] + 256 * record[7]));
+  std::string line = " " + std::to_string(kYearBase + r.year) + "-" + TwoDigits(r.month) + "-" +
+                     TwoDigits(r.day) + "  " + TwoDigits(r.hour) + ":" + TwoDigits(r.minute) + ":" +
+                     TwoDigits(r.second) + kind.text;
+  if (kind.temperature) line += FormatEventTemperature(r.reading);
   return TextLine{line, kind.color};
 }
 

@@ -1,18 +1,18 @@
 #pragma once
-// Turns the bytes of the event log (header and 8-byte records) into the lines
-// of the log view. Pure functions over bytes and a given clock reading.
+// Turns the event log (the header's bytes, the decoded records) into the lines
+// of the log view. Pure functions over bytes, values and a given clock reading.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "eventlog/EventRecord.h"
 #include "platform/Bytes.h"
 #include "platform/Host.h"
 
 namespace kx5 {
 
 inline constexpr std::size_t kLogHeaderSize = 2;
-inline constexpr std::size_t kEventRecordSize = 8;
 inline constexpr int kMaxLogBytes = 32760;  // 4095 records of 8 bytes
 
 struct LogHeader {
@@ -31,11 +31,10 @@ std::string FormatEventTemperature(std::uint16_t reading);
 // The temperature of a 16-bit reading in tenths of a degree Celsius.
 int EventTemperatureTenths(std::uint16_t reading);
 
-// The temperature a record (at least 8 bytes) carries, in tenths of a degree,
-// or nothing for types without one.
-std::optional<int> EventTemperature(const Bytes& record);
+// The temperature a record carries, in tenths of a degree, or nothing for types without one.
+std::optional<int> EventTemperature(const EventRecord& record);
 
-// The line of one record (at least 8 bytes), or nothing for types without one.
-std::optional<TextLine> FormatEventLine(const Bytes& record);
+// The line of one record, or nothing for types without one.
+std::optional<TextLine> FormatEventLine(const EventRecord& record);
 
 }  // namespace kx5

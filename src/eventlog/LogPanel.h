@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "controls/Control.h"
+#include "eventlog/EventRecord.h"
 #include "eventlog/LogView.h"
-#include "platform/Bytes.h"
 
 namespace kx5 {
 
@@ -20,9 +20,10 @@ struct LogPanel {
   // The header lines the latest download put into the empty view; the PDF
   // export sets them as its heading while they still open the view.
   std::vector<std::string> downloadHeader;
-  // The records of the latest download as they came, for the CSV export: the
-  // view's lines may have been edited, these cannot be.
-  std::vector<Bytes> records;
+  // The records of the latest download as decoded, for the CSV export and the
+  // chart: the view's lines may have been edited, these cannot be. A reply
+  // shorter than a record is no record and is not kept (it still counts as received).
+  std::vector<EventRecord> records;
   // The latest download's records: announced by its header (-1 before one came) and received.
   int recordsAnnounced = -1;
   int recordsReceived = 0;

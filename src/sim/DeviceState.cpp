@@ -4,16 +4,18 @@
 #include <fstream>
 #include <set>
 
+#include "eventlog/EventRecord.h"
 #include "link/Commands.h"
 #include "platform/FileAccess.h"
 #include "sim/Kx5Device.h"
+#include "status/StatusRecord.h"
 
 namespace kx5::sim {
 
 namespace {
 
-constexpr std::size_t kStatusSize = 13;
-constexpr std::size_t kLogRecordSize = 8;
+constexpr std::size_t kStatusSize = StatusRecord::kSize;
+constexpr std::size_t kLogRecordSize = EventRecord::kSize;
 constexpr std::size_t kClockSize = 6;
 constexpr std::size_t kMaxFrameData = 252;  // what one command frame can carry
 

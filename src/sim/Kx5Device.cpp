@@ -29,7 +29,7 @@ void Kx5Device::installBaseCommands() {
     Reply(cmd::kLogout, toBytes("W"));
   });
   Register(cmd::kStatus, [this](const Bytes&) {
-    if (liveStatus) status = LiveStatusRecord(statusPolls);
+    if (liveStatus) status = EncodeStatus(LiveStatus(statusPolls));
     ++statusPolls;
     Reply(cmd::kStatus, status);
   });

@@ -19,6 +19,7 @@
 #include "link/LineQuiet.h"
 #include "platform/Bytes.h"
 #include "platform/EventLoop.h"
+#include "status/StatusRecord.h"
 
 namespace kx5::sim {
 
@@ -70,8 +71,10 @@ class Kx5Device {
   std::string password = "9137";
   std::uint8_t version = '0';  // "0" + (major - 1) * 10 + minor
   bool loggedIn = false;
-  Bytes status = Bytes(13, 0);  // the status record, as last sent
-  bool liveStatus = true;       // the record changes from poll to poll
+  // The status reply's bytes as last sent: the live record encoded, or any bytes a test
+  // scripts (a short reply among them).
+  Bytes status = EncodeStatus({});
+  bool liveStatus = true;  // the record changes from poll to poll
   int statusPolls = 0;
 
   // Configuration: the value of each parameter by its read code (4, 6, ..., 84).

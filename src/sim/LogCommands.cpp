@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "eventlog/EventRecord.h"
 #include "link/Commands.h"
 #include "sim/Kx5Device.h"
 
@@ -8,7 +9,6 @@ namespace kx5::sim {
 
 namespace {
 
-constexpr std::size_t kRecordSize = 8;
 constexpr std::size_t kMaxLogBytes = 0xFFFF;
 
 // Where the stream stands. A new request or a stop ends the stream before it.
@@ -38,7 +38,7 @@ void StreamNext(Kx5Device& device, const std::shared_ptr<LogStream>& stream, std
 void Kx5Device::installLogCommands() {
   auto stream = std::make_shared<LogStream>();
   Register(cmd::kLogRequest, [this, stream](const Bytes&) {
-    const std::size_t size = std::min(logRecords.size() * kRecordSize, kMaxLogBytes);
+    const std::size_t size = std::min(logRecords.size() * EventRecord::kSize, kMaxLogBytes);
     Reply(cmd::kLogRequest,
           Bytes{static_cast<std::uint8_t>(size & 0xFF), static_cast<std::uint8_t>(size >> 8)});
     stream->next = 0;

@@ -1,20 +1,21 @@
 #include "sim/SampleLog.h"
 
+#include "eventlog/EventRecord.h"
+
 namespace kx5::sim {
 
 namespace {
-// Year since 2000, kind and month, day, hour, minute, second, temperature reading (low byte first).
-Bytes Record(std::uint8_t kind, std::uint8_t day, std::uint8_t hour, std::uint8_t minute,
+// A record of December 2026 at the given day and time, sent as the device sends it.
+Bytes Record(std::uint8_t type, std::uint8_t day, std::uint8_t hour, std::uint8_t minute,
              std::uint16_t reading = 0) {
-  constexpr std::uint8_t kYear = 26, kMonth = 12;
-  return Bytes{kYear,
-               static_cast<std::uint8_t>(kind << 4 | kMonth),
-               day,
-               hour,
-               minute,
-               0,
-               static_cast<std::uint8_t>(reading & 0xFF),
-               static_cast<std::uint8_t>(reading >> 8)};
+  return EncodeEventRecord({.year = 26,
+                            .month = 12,
+                            .type = type,
+                            .day = day,
+                            .hour = hour,
+                            .minute = minute,
+                            .second = 0,
+                            .reading = reading});
 }
 }  // namespace
 

@@ -8,9 +8,6 @@ namespace {
 Color inputColor(bool on) { return on ? clLime : clRed; }
 Color outputColor(bool on) { return on ? clRed : clLime; }
 Color goodColor(bool on) { return on ? clLime : clRed; }
-std::uint16_t word(const Bytes& d, std::size_t at) {
-  return static_cast<std::uint16_t>(d[at] | (d[at + 1] << 8));
-}
 }  // namespace
 
 StatusView::StatusView(Form& form, Control& stan, Control& modem, Control& telefony)
@@ -59,31 +56,31 @@ StatusView::StatusView(Form& form, Control& stan, Control& modem, Control& telef
   LabelVoice.setHint("Ilość wykorzystanych połączeń głosowych z limitu dobowego");
 }
 
-void StatusView::StatusReceived(const Bytes& d) {
-  const std::size_t n = d.size();
-  if (n > 0) {
-    for (int i = 0; i < 5; ++i) panels[i]->setColor(inputColor(d[0] >> i & 1));
-    PanelPK.setColor(outputColor(d[0] >> 5 & 1));
-    PanelOut2.setColor(outputColor(d[0] >> 6 & 1));
-    PanelOut3.setColor(outputColor(d[0] >> 7 & 1));
+void StatusView::StatusReceived(const StatusReply& reply) {
+  const StatusRecord& r = reply.record;
+  if (reply.carries(StatusPart::Ports)) {
+    for (std::size_t i = 0; i < r.inputs.size(); ++i) panels[i]->setColor(inputColor(r.inputs[i]));
+    PanelPK.setColor(outputColor(r.outputs[0]));
+    PanelOut2.setColor(outputColor(r.outputs[1]));
+    PanelOut3.setColor(outputColor(r.outputs[2]));
   }
-  if (n > 1) {
-    LabelZd.setText("Zd: " + std::to_string(d[1] & 0x3F));
-    PanelFab.setColor(inputColor(d[1] >> 7 & 1));
-    PanelOut4.setColor(outputColor(d[1] >> 6 & 1));
+  if (reply.carries(StatusPart::Events)) {
+    LabelZd.setText("Zd: " + std::to_string(r.eventsWaiting));
+    PanelFab.setColor(inputColor(r.f));
+    PanelOut4.setColor(outputColor(r.outputs[3]));
   }
-  if (n > 2) StatusBar.setText(ModemStateText(d[2]));
-  if (n > 3) BarRSSI.setPosition(SignalBarPosition(d[3]));
-  if (n > 4) LabelSMS.setText(std::to_string(d[4]) + " z");
-  if (n > 5) LabelVoice.setText(std::to_string(d[5]) + " z");
-  if (n > 7) Uzs.setText(FormatSupplyVoltage(word(d, 6)));
-  if (n > 9) Ubat.setText(FormatSupplyVoltage(word(d, 8)));
-  if (n > 11) Temp1.setText(FormatStatusTemperature(word(d, 10)));
-  if (n > 12) {
+  if (reply.carries(StatusPart::Modem)) StatusBar.setText(ModemStateText(r.modemState));
+  if (reply.carries(StatusPart::Signal)) BarRSSI.setPosition(SignalBarPosition(r.signal));
+  if (reply.carries(StatusPart::Sms)) LabelSMS.setText(std::to_string(r.smsUsed) + " z");
+  if (reply.carries(StatusPart::Voice)) LabelVoice.setText(std::to_string(r.voiceUsed) + " z");
+  if (reply.carries(StatusPart::Supply)) Uzs.setText(FormatSupplyVoltage(r.supplyReading));
+  if (reply.carries(StatusPart::Battery)) Ubat.setText(FormatSupplyVoltage(r.batteryReading));
+  if (reply.carries(StatusPart::Temperature)) Temp1.setText(FormatStatusTemperature(r.temperatureReading));
+  if (reply.carries(StatusPart::States)) {
     static constexpr Color kTempColors[] = {clGray, clLime, clRed, clSkyBlue};
-    Temp1.setColor(kTempColors[d[12] & 3]);
-    Uzs.setColor(goodColor(d[12] >> 2 & 1));
-    Ubat.setColor(goodColor(d[12] >> 3 & 1));
+    Temp1.setColor(kTempColors[r.temperatureState & 3]);
+    Uzs.setColor(goodColor(r.supplyGood));
+    Ubat.setColor(goodColor(r.batteryGood));
   }
 }
 

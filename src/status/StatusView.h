@@ -2,19 +2,17 @@
 // The live status display: the groups "Stan" and "Modem GSM" and the two
 // counter labels of "Numery telefonów".
 #include "controls/Control.h"
-#include "platform/Bytes.h"
+#include "status/StatusRecord.h"
 
 namespace kx5 {
 
 class StatusView {
  public:
-  static constexpr std::size_t kRecordSize = 13;
-
   StatusView(Form& form, Control& groupStan, Control& groupModem, Control& boxTelefony);
 
-  // Shows a status reply. A reply shorter than the record shows the fields it
+  // Shows a status reply. A reply shorter than the record shows the parts it
   // carries whole and leaves the others as they are.
-  void StatusReceived(const Bytes& data);
+  void StatusReceived(const StatusReply& reply);
   // Greys the panels and edits; the texts stay.
   void ShowOff();
   // Shows the status bar and clears its text and the counters.

@@ -53,6 +53,27 @@ TEST_F(Kx5CtlTest, StatusAsJsonCarriesEveryField) {
   EXPECT_EQ(b.port.sentFramesWithCode(cmd::kLogout).size(), 1u);
 }
 
+TEST_F(Kx5CtlTest, StatusForPeopleAndAShortRecordThatPrintsNothing) {
+  b.device.liveStatus = false;
+  b.device.status = {0x21, 0xC5, 18, 31, 3, 4, 0x8C, 0x02, 0x09, 0x01, 0x2C, 0x01, 0x0E};
+  EXPECT_EQ(run({"status"}), kDone);
+  EXPECT_EQ(out.str(),
+            "Wejścia: In1=1 In2=0 In3=0 In4=0 In5=0\nWyjścia: Out1=1 Out2=0 Out3=0 Out4=1\nF: 1\nZd: 5\n"
+            "Modem GSM: Połączony z siecią GSM\nSyg. GSM: 20/20\nSMS: 3\nVoice: 4\n"
+            "Zasilacz 5V: +12,2V (OK)\nBateria: +4,9V (OK)\nTemp.: +23,2\n");
+  // Seven bytes: what the device did not send is not printed as its state, in either form.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"status"}, {"--json", "status"}}) {
+    CtlRig fresh;
+    fresh.b.device.liveStatus = false;
+    fresh.b.device.status = {0x21, 0xC5, 18, 31, 3, 4, 0x8C};
+    EXPECT_EQ(fresh.run(args), kFailed) << args[0];
+    EXPECT_EQ(fresh.out.str(), "") << args[0];
+    EXPECT_NE(fresh.err.str().find("Stan KX-5 niepełny: odebrano 7 z 13 bajtów"), std::string::npos)
+        << fresh.err.str();
+    EXPECT_EQ(fresh.b.port.sentFramesWithCode(cmd::kLogout).size(), 1u) << args[0];
+  }
+}
+
 TEST_F(Kx5CtlTest, ExitCodesForTheWaysALoginFails) {
   struct Case {
     const char* name;

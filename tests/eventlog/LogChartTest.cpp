@@ -7,21 +7,22 @@
 namespace kx5 {
 namespace {
 
-Bytes Record(int year, int type, int month, int day, int hour, int minute, int second, int reading) {
-  return {static_cast<std::uint8_t>(year),
-          static_cast<std::uint8_t>(type << 4 | month),
-          static_cast<std::uint8_t>(day),
-          static_cast<std::uint8_t>(hour),
-          static_cast<std::uint8_t>(minute),
-          static_cast<std::uint8_t>(second),
-          static_cast<std::uint8_t>(reading & 0xFF),
-          static_cast<std::uint8_t>(reading >> 8)};
+EventRecord Record(int year, int type, int month, int day, int hour, int minute, int second, int reading) {
+  const auto byte = [](int v) { return static_cast<std::uint8_t>(v); };
+  return {.year = byte(year),
+          .month = byte(month),
+          .type = byte(type),
+          .day = byte(day),
+          .hour = byte(hour),
+          .minute = byte(minute),
+          .second = byte(second),
+          .reading = static_cast<std::uint16_t>(reading)};
 }
 
 constexpr std::int64_t k2025_11_14 = 1763078400;  // 2025-11-14 00:00:00 UTC
 
 TEST(LogChartTest, PointsMarkersAndThresholdsOfAKnownLog) {
-  const std::vector<Bytes> log = {
+  const std::vector<EventRecord> log = {
       Record(25, 5, 11, 14, 8, 0, 5, 0),       // start: no point, no marker
       Record(25, 4, 11, 14, 9, 0, 0, 293),     // cyclic +21,5
       Record(25, 7, 11, 14, 9, 17, 22, 0),     // Brak 230V
@@ -92,7 +93,7 @@ TEST(LogChartTest, PointsMarkersAndThresholdsOfAKnownLog) {
 }
 
 TEST(LogChartTest, ThresholdsWidenTheRangeAndComeOnlyWhenGiven) {
-  const std::vector<Bytes> log = {Record(25, 4, 1, 1, 0, 0, 0, 293)};
+  const std::vector<EventRecord> log = {Record(25, 4, 1, 1, 0, 0, 0, 293)};
   const LogChart without = BuildLogChart(log, std::nullopt);
   EXPECT_FALSE(without.thresholds);
   EXPECT_EQ(without.lowTenths, 215);
@@ -105,8 +106,9 @@ TEST(LogChartTest, ThresholdsWidenTheRangeAndComeOnlyWhenGiven) {
 }
 
 TEST(LogChartTest, AClockSetBackKeepsTheLineInTimeOrder) {
-  const std::vector<Bytes> log = {Record(25, 4, 3, 2, 12, 0, 0, 293), Record(25, 4, 3, 1, 12, 0, 0, 300),
-                                  Record(25, 4, 3, 2, 12, 0, 0, 310)};
+  const std::vector<EventRecord> log = {Record(25, 4, 3, 2, 12, 0, 0, 293),
+                                        Record(25, 4, 3, 1, 12, 0, 0, 300),
+                                        Record(25, 4, 3, 2, 12, 0, 0, 310)};
   const LogChart chart = BuildLogChart(log, std::nullopt);
   ASSERT_EQ(chart.points.size(), 3u);
   EXPECT_LT(chart.points[0].time, chart.points[1].time);
@@ -121,7 +123,7 @@ TEST(LogChartTest, AClockSetBackKeepsTheLineInTimeOrder) {
 
 TEST(LogChartTest, OddTimeFieldsStillGetAPlace) {
   struct Case {
-    Bytes record;
+    EventRecord record;
     std::int64_t time;
   };
   const Case cases[] = {
@@ -132,9 +134,7 @@ TEST(LogChartTest, OddTimeFieldsStillGetAPlace) {
       {Record(0, 4, 1, 1, 25, 61, 61, 0), 946684800 + 25 * 3600 + 61 * 60 + 61},
       {Record(255, 4, 12, 31, 23, 59, 59, 0), 9025257599},  // 2255-12-31 23:59:59
   };
-  for (const Case& c : cases) EXPECT_EQ(EventTime(c.record), c.time) << toHex(c.record);
-  // A short record is no event.
-  EXPECT_TRUE(BuildLogChart({Bytes{25, 0x41, 1, 1, 0, 0, 0}}, std::nullopt).empty());
+  for (const Case& c : cases) EXPECT_EQ(EventTime(c.record), c.time) << toHex(EncodeEventRecord(c.record));
 }
 
 }  // namespace

@@ -72,17 +72,18 @@ std::vector<Row> ParseCsv(const std::string& text, bool table = true) {
   return rows;
 }
 
-Bytes Hex(std::initializer_list<int> values) {
+// A record reply as the download keeps it: decoded.
+EventRecord Hex(std::initializer_list<int> values) {
   Bytes out;
   for (int v : values) out.push_back(static_cast<std::uint8_t>(v));
-  return out;
+  return DecodeEventRecord(out).value();
 }
 
 const Row kHeader{"time", "event", "text", "temperature"};
 
 TEST(LogCsvTest, EveryKindOfRecordGivesItsRow) {
   const struct {
-    Bytes record;
+    EventRecord record;
     Row row;  // empty: the record has no row
   } cases[] = {
       {Hex({0x12, 0x4B, 0x0F, 0x09, 0x05, 0x07, 0x25, 0x01}),
@@ -110,10 +111,9 @@ TEST(LogCsvTest, EveryKindOfRecordGivesItsRow) {
        {"2024-01-31 00:00:00", "13", "2024-01-31  00:00:00  Alarm!, Niska temperatura  -0,5", "-0,5"}},
       {Hex({0x18, 0xD1, 0x1F, 0x00, 0x00, 0x00, 0x00, 0x00}),
        {"2024-01-31 00:00:00", "13", "2024-01-31  00:00:00  Alarm!, Niska temperatura  -50,0", "-50,0"}},
-      // Types without a line, and a short record, have no row either.
+      // Types without a line have no row either.
       {Hex({0x18, 0x31, 0x1F, 0x00, 0x00, 0x00, 0x00, 0x00}), {}},
       {Hex({0x18, 0xE1, 0x1F, 0x00, 0x00, 0x00, 0x00, 0x00}), {}},
-      {Hex({0x18, 0x41, 0x1F, 0x00, 0x00, 0x00, 0x25}), {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row.empty() ? "no row" : c.row[2]);

@@ -222,6 +222,8 @@ TEST_F(LogDownloadTest, ShortHeaderAndShortRecordShowNothingAndReadNothingBeyond
   b.device.Reply(cmd::kLogEnd, {});
   b.loop.runFor(500ms);
   EXPECT_EQ(texts(), std::vector<std::string>{" Koniec historii"});
+  EXPECT_EQ(main().log.recordsReceived, 1);
+  EXPECT_TRUE(main().log.records.empty()) << "a short reply is no record for the CSV table or the chart";
   EXPECT_EQ(main().log.TempBar.maximum(), 40) << "a header without a size leaves the gauge as it was";
   EXPECT_TRUE(b.host.messages.empty());
   EXPECT_TRUE(main().LoggedIn());

@@ -5,6 +5,12 @@
 namespace kx5 {
 namespace {
 
+// A record reply's line as the download makes it: decoded, then formatted.
+std::optional<TextLine> LineOf(const Bytes& reply) {
+  const auto record = DecodeEventRecord(reply);
+  return record ? FormatEventLine(*record) : std::nullopt;
+}
+
 TEST(FormatEventLine, RecordsGiveTheirLineAndColour) {
   const struct {
     Bytes record;
@@ -45,7 +51,7 @@ TEST(FormatEventLine, RecordsGiveTheirLineAndColour) {
       {{}, nullptr, clBlack},
   };
   for (const auto& c : cases) {
-    const auto line = FormatEventLine(c.record);
+    const auto line = LineOf(c.record);
     SCOPED_TRACE(toHex(c.record));
     if (!c.line) {
       EXPECT_FALSE(line.has_value());

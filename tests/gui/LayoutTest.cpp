@@ -215,13 +215,13 @@ TEST_F(LayoutTest, NoWidgetMovesWhenAStatusReplyChangesTheCounters) {
   openConfiguration();
   window.show();
   main.status.ShowOn();  // the status display as the poll shows it
-  main.status.StatusReceived(Bytes(13, 0));
+  main.status.StatusReceived(DecodeStatus(Bytes(13, 0)));
   settle();
   std::map<QWidget*, QRect> before;
   for (QWidget* w : window.findChildren<QWidget*>())
     if (w->isVisible()) before[w] = QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
   main.status.StatusReceived(
-      Bytes{0xFF, 0x3F, 0x07, 0xFF, 255, 255, 0xFF, 0x03, 0xFF, 0x03, 0xFF, 0x03, 0xFF});
+      DecodeStatus(Bytes{0xFF, 0x3F, 0x07, 0xFF, 255, 255, 0xFF, 0x03, 0xFF, 0x03, 0xFF, 0x03, 0xFF}));
   settle();
   ASSERT_EQ(main.status.LabelSMS.text(), "255 z");
   for (auto& [w, rect] : before)

@@ -312,7 +312,8 @@ TEST(ChartTipTest, TheMarksLineStaysWhileThePointerRestsOnIt) {
   QApplication::setActiveWindow(&view);
   QTest::qWait(300);  // shown and active: the events that end any tooltip are over
   // A high-temperature alarm at 2024-03-05 14:07:01, 21,5 degrees.
-  const Bytes alarm{0x18, 0xB3, 5, 14, 7, 1, 0x25, 0x01};
+  const EventRecord alarm{
+      .year = 0x18, .month = 3, .type = 11, .day = 5, .hour = 14, .minute = 7, .second = 1, .reading = 0x125};
   view.showChart(BuildLogChart({alarm}, std::nullopt));
   QScatterSeries* marks = nullptr;
   for (QAbstractSeries* s : view.chart()->series())

@@ -303,6 +303,10 @@ TEST_F(CtlReport, WhatTheDeviceDidNotSendWritesNoReport) {
            if (p.kind == ValueKind::TempSettings) m.device.parameters[p.readCode] = {125, 140};
        }},
       {"wrong password", [](test::MainBench& m) { m.device.password = "0000"; }},
+      {"status reply short",
+       [](test::MainBench& m) {
+         m.device.status = {0x21, 0xC5, 18};
+       }},
   };
   for (const Case& c : cases) {
     CtlRig fresh;
