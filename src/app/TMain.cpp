@@ -104,30 +104,21 @@ TMain::~TMain() {
 }
 
 void TMain::setupControls() {
-  PanelKomunikacji.setGeometry({0, 0, 489, 65});
   ButtonCom.setText("COM?");
-  ButtonCom.setGeometry({8, 8, 41, 17});
-  ComCombo.setGeometry({56, 8, 65, 21});
   Label_haslo.setText("HASŁO");
-  Label_haslo.setGeometry({8, 36, 0, 0});
-  Edit_haslo.setGeometry({56, 34, 41, 21});
   Edit_haslo.setMaxLength(4);
   Edit_haslo.setMasked(true);
   Edit_haslo.setText(settings.value(setting::kAccessPassword));
   Edit_haslo.setHint("Hasło dostępu (4 cyfry)");
   Button_polacz.setText("POŁĄCZ");
-  Button_polacz.setGeometry({144, 8, 65, 25});
   Button_polacz.setEnabled(false);
   Button_polacz.setHint("Połącz do sterownika ZORM");
   Button_rozlacz.setText("ROZŁĄCZ");
-  Button_rozlacz.setGeometry({144, 32, 65, 25});
   Button_rozlacz.setEnabled(false);
   Button_rozlacz.setHint("Rozłącz od sterownika  ZORM");
-  Edit_status.setGeometry({224, 10, 89, 21});
   Edit_status.setReadOnly(true);
   Edit_status.setText("ROZŁĄCZONY");
   Edit_status.setColor(clRed);
-  Edit_logon.setGeometry({224, 34, 89, 21});
   Edit_logon.setReadOnly(true);
   Edit_logon.setText("WYLOGOWANY");
   Edit_logon.setColor(clRed);
@@ -139,7 +130,6 @@ void TMain::setupControls() {
   Icon_put.setEnabled(false);
 
   GroupBox3.setText("Opcje KX-5");
-  GroupBox3.setGeometry({0, 72, 305, 81});
   Button_zmiana_hasla.setText("Zmiana hasła");
   ButtonResetlimit.setText("Zeruj liczniki");
   ButtonZegar.setText("Ustaw Zegar");
@@ -151,30 +141,16 @@ void TMain::setupControls() {
   TextWersja.setUnderline(true);
 
   GroupBox7.setText("Modem GSM");
-  GroupBox7.setGeometry({312, 72, 177, 81});
   GroupBox6.setText("Stan");
-  GroupBox6.setGeometry({0, 152, 489, 57});
   ButtonKonfig.setText("Konfiguracja");
-  ButtonKonfig.setGeometry({0, 215, 489, 25});
   GroupBox8.setText("Rejestr zdarzeń");
-  GroupBox8.setGeometry({0, 240, 489, 329});
 
-  const struct {
-    Control* box;
-    const char* caption;
-    Geometry place;
-  } boxes[] = {
-      {&BoxTelefony, "Numery telefonów", {496, 0, 129, 417}},
-      {&BoxOpcjeWejsc, "Opcje wejść", {632, 0, 185, 305}},
-      {&BoxOpcjeWyjsc, "Opcje wyjść", {824, 0, 265, 305}},
-      {&BoxCzujnik, "Czujnik temperatury", {632, 304, 457, 113}},
-      {&Boxwejscia, "Wejścia", {496, 416, 593, 153}},
-  };
-  for (const auto& b : boxes) {
-    b.box->setText(b.caption);
-    b.box->setGeometry(b.place);
-    b.box->setVisible(false);
-  }
+  BoxTelefony.setText("Numery telefonów");
+  BoxOpcjeWejsc.setText("Opcje wejść");
+  BoxOpcjeWyjsc.setText("Opcje wyjść");
+  BoxCzujnik.setText("Czujnik temperatury");
+  Boxwejscia.setText("Wejścia");
+  for (Control* box : configBoxes) box->setVisible(false);
 
   Plik1.setText("Plik");
   Odczyt1.setText("Odczyt");
