@@ -1,5 +1,7 @@
 #include "app/TMain.h"
 
+#include <algorithm>
+
 #include "app/Messages.h"
 #include "link/Commands.h"
 #include "platform/Cp1250.h"
@@ -299,6 +301,18 @@ void TMain::ButtonComClick() {
   FormJakieCOM.DevCom.setItems(PortDevices);
 }
 
+bool TMain::ConnectAgain(const std::string& port) {
+  // Back under another name, it is in the drop-down only once the list is read again.
+  FillPortList();
+  const auto& items = ComCombo.items();
+  const auto at = std::find(items.begin(), items.end(), port);
+  if (at == items.end()) return false;
+  ComCombo.setItemIndex(static_cast<int>(at - items.begin()));
+  ComComboChange();
+  Button_polaczClick();
+  return true;
+}
+
 // ---- Connect, log in, log out ----------------------------------------------
 
 void TMain::Button_polaczClick() {
@@ -442,6 +456,11 @@ void TMain::Disconnect() {
   Button_rozlacz.setEnabled(false);
   PauseOneSecond();
   if (ComPort.isOpen()) ComPort.close();
+}
+
+void TMain::RestartTimer() {
+  timer->setEnabled(false);
+  timer->setEnabled(true);
 }
 
 void TMain::PauseOneSecond() {
