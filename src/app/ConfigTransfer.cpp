@@ -69,7 +69,7 @@ void TMain::ReadIntoWindow() {
   loop.processPendingEvents();
   ClearDifferenceMarks(config);  // the controls take the device's values now
   FormProgres.Start(kReadingCaption);
-  PauseHalfSecond();
+  Pause(kPauseBeforeTransfer);
   ParameterRead read = ReadParameters(true);
   FormProgres.Finish();
   LastTransfer.values = std::move(read.values);
@@ -106,7 +106,7 @@ void TMain::WriteConfiguration() {
     LastTransfer.step = ConfigTransferReport::Step::Write;
     FormProgres.Start(kWritingCaption);
     loop.processPendingEvents();
-    PauseHalfSecond();
+    Pause(kPauseBeforeTransfer);
     for (const auto& entry : kConfigCatalogue) {
       Bytes value;
       try {

@@ -5,7 +5,7 @@
 namespace kx5 {
 
 namespace {
-constexpr int kPauseBeforeRequestSteps = 11;  // 1.1 s in steps of one tick
+constexpr Millis kPauseBeforeRequest{1100};
 constexpr char kEndLine[] = " Koniec historii";
 }  // namespace
 
@@ -23,10 +23,7 @@ void TMain::ButtonPobierzClick() {
     StatusDisplayOff();
     log.ButtonSTOP.setEnabled(true);
     log.TempBar.setPosition(0);
-    for (int i = 0; i < kPauseBeforeRequestSteps; ++i) {
-      loop.sleep(kTick);
-      loop.processPendingEvents();
-    }
+    Pause(kPauseBeforeRequest);
     engine.SendFrame(cmd::kLogRequest, toBytes("h"));
     if (engine.WaitForReply(kLongTimeout, cmd::kLogRequest)) loop.processPendingEvents();
   });

@@ -11,7 +11,7 @@ namespace kx5 {
 namespace {
 constexpr char kLoggedOutMessage[] = "Wylogowano ze KX-5";
 constexpr char kNoVersion[] = "KX-5 v ...";
-constexpr int kPauseSteps = 10;
+constexpr Millis kLinePause{1000};  // after the port opens, before it closes
 }  // namespace
 
 TMain::TMain(const Services& s)
@@ -356,7 +356,7 @@ void TMain::ShowConnected() {
   // A port without modem lines refuses them; the device does not need them.
   ComPort.setDtr(true);
   ComPort.setRts(true);
-  PauseOneSecond();
+  Pause(kLinePause);
 }
 
 void TMain::Button_rozlaczClick() {
@@ -454,7 +454,7 @@ void TMain::Disconnect() {
   Edit_status.setColor(clRed);
   ComCombo.setEnabled(true);
   Button_rozlacz.setEnabled(false);
-  PauseOneSecond();
+  Pause(kLinePause);
   if (ComPort.isOpen()) ComPort.close();
 }
 
@@ -463,16 +463,9 @@ void TMain::RestartTimer() {
   timer->setEnabled(true);
 }
 
-void TMain::PauseOneSecond() {
-  for (int i = 0; i < kPauseSteps; ++i) {
-    loop.sleep(kTick);
-    loop.processPendingEvents();
-  }
-}
-
-void TMain::PauseHalfSecond() {
-  for (int i = 0; i < kPauseSteps / 2; ++i) {
-    loop.sleep(kTick);
+void TMain::Pause(Millis duration) {
+  for (Millis left = duration; left > Millis::zero(); left -= kTick) {
+    loop.sleep(std::min(left, kTick));
     loop.processPendingEvents();
   }
 }

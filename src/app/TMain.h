@@ -149,6 +149,7 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
  private:
   static constexpr int kBaudRate = 4800;
   static constexpr Millis kTick{100};
+  static constexpr Millis kPauseBeforeTransfer{500};  // before a configuration read or write
 
   const Services services;
   EventLoop& loop;
@@ -203,8 +204,9 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   void Disconnect() override;
   // The port has just opened: the connected state, the modem lines raised, a one-second pause.
   void ShowConnected();
-  void PauseOneSecond();
-  void PauseHalfSecond();
+  // Pauses for `duration` in steps of one tick, handling the events due after each step:
+  // receives and ticks run within it, and it lasts its full time however many come.
+  void Pause(Millis duration);
 
   // ---- WindowOwner: what the password and firmware windows use ----
   EventLoop& Loop() override { return loop; }
