@@ -11,17 +11,11 @@ constexpr char kEndLine[] = " Koniec historii";
 
 void TMain::ButtonPobierzClick() {
   engine.RunCommand("log download", [this] {
-    for (Control* c : {&ButtonKonfig, &ButtonFirmware, &Button_zmiana_hasla, &ButtonRestart,
-                       &ButtonResetlimit, &ButtonZegar, &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR,
-                       &log.ButtonZapisz, &log.ButtonEksportPdf, &log.ButtonEksportCsv, &log.ButtonKasuj,
-                       &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
-      c->setEnabled(false);
-    Edit_haslo.setEnabled(true);
+    EnterState(WindowState::Downloading);
     LogStopFlag = false;
     log.lines.Clear();
     log.ResetDownload();
     StatusDisplayOff();
-    log.ButtonSTOP.setEnabled(true);
     log.TempBar.setPosition(0);
     Pause(kPauseBeforeRequest);
     engine.SendFrame(cmd::kLogRequest, toBytes("h"));
@@ -30,13 +24,9 @@ void TMain::ButtonPobierzClick() {
 }
 
 void TMain::ApplyLogIdleControls() {
-  for (Control* c :
-       {&ButtonKonfig, &ButtonFirmware, &Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit, &ButtonZegar,
-        &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz, &log.ButtonEksportPdf,
-        &log.ButtonEksportCsv, &log.ButtonKasuj, &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
-    c->setEnabled(true);
-  Edit_haslo.setEnabled(false);
-  Button_polacz.setEnabled(false);
+  // What the download took is back, the configuration's icons included.
+  EnterState(WindowState::LoggedIn);
+  EnableTransfer();
 }
 
 void TMain::StopLogTransfer() {

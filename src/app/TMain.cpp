@@ -113,7 +113,6 @@ void TMain::setupControls() {
   Edit_haslo.setText(settings.value(setting::kAccessPassword));
   Edit_haslo.setHint("Hasło dostępu (4 cyfry)");
   Button_polacz.setText("POŁĄCZ");
-  Button_polacz.setEnabled(false);
   Button_polacz.setHint("Połącz do sterownika ZORM");
   Button_rozlacz.setText("ROZŁĄCZ");
   Button_rozlacz.setEnabled(false);
@@ -127,9 +126,7 @@ void TMain::setupControls() {
   SpeedButton1.setHint("Zapisz konfiguracje do pliku");
   SpeedButton2.setHint("Otwórz konfiguracje z pliku");
   Icon_get.setHint("Odczytaj konfiguracje z ZORM");
-  Icon_get.setEnabled(false);
   Icon_put.setHint("Zapisz konfiguracje do ZORM");
-  Icon_put.setEnabled(false);
 
   GroupBox3.setText("Opcje KX-5");
   Button_zmiana_hasla.setText("Zmiana hasła");
@@ -160,9 +157,7 @@ void TMain::setupControls() {
   Raport1.setText("Raport serwisowy");
   Dane1.setText("Dane");
   Pobierz1.setText("Odczyt");
-  Pobierz1.setEnabled(false);
   Zapisz1.setText("Zapisz");
-  Zapisz1.setEnabled(false);
   Info1.setText("Info");
   Oprogramie1.setText("O programie");
 
@@ -392,14 +387,8 @@ void TMain::ShowLoggedIn() {
   loggedIn_ = true;
   Edit_logon.setText("ZALOGOWANY");
   Edit_logon.setColor(clLime);
-  Edit_haslo.setEnabled(false);
-  for (Control* c :
-       {&Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit, &ButtonZegar, &log.ButtonPobierz,
-        &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz, &log.ButtonEksportPdf, &log.ButtonEksportCsv,
-        &log.ButtonKasuj, &ButtonKonfig, &Pobierz1, &Zapisz1})
-    c->setEnabled(true);
+  EnterState(WindowState::LoggedIn);
   StatusDisplayOn();
-  Button_polacz.setEnabled(false);
 }
 
 void TMain::ShowLoggedOut() {
@@ -410,16 +399,7 @@ void TMain::ShowLoggedOut() {
   Edit_logon.setText("WYLOGOWANY");
   Edit_logon.setColor(clRed);
   loggedIn_ = false;
-  Edit_haslo.setEnabled(true);
-  Button_polacz.setEnabled(true);
-  // Usable in every state; a log download that ends here had disabled them.
-  ButtonKonfig.setEnabled(true);
-  ButtonFirmware.setEnabled(true);
-  for (Control* c :
-       {&Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit, &ButtonZegar, &log.ButtonPobierz,
-        &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz, &log.ButtonEksportPdf, &log.ButtonEksportCsv,
-        &log.ButtonKasuj, &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
-    c->setEnabled(false);
+  EnterState(WindowState::LoggedOut);
   StatusDisplayOff();
   TextWersja.setText(kNoVersion);
   TextWersja.setFontColor(clGray);
@@ -493,8 +473,7 @@ void TMain::StatusReceived(const Bytes& data) {
   LastStatus = data;
   ++StatusReplies;
   status.StatusReceived(data);
-  Icon_get.setEnabled(true);
-  Icon_put.setEnabled(true);
+  EnableTransfer();
 }
 
 }  // namespace kx5

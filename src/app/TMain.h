@@ -208,6 +208,14 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   // receives and ticks run within it, and it lasts its full time however many come.
   void Pause(Millis duration);
 
+  // The states that decide which controls are usable. EnterState applies the one table
+  // of them (WindowStates.cpp): each control on, off, or as it was.
+  enum class WindowState : std::uint8_t { LoggedOut, LoggedIn, Downloading, Transferring };
+  void EnterState(WindowState state);
+  // Icon_get and Icon_put usable: the device has answered in the logged-in window (a status
+  // reply, the end of a read, a write or a download).
+  void EnableTransfer();
+
   // ---- WindowOwner: what the password and firmware windows use ----
   EventLoop& Loop() override { return loop; }
   Host& WindowHost() override { return host; }
