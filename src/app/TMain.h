@@ -282,7 +282,7 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   void SetupLogAndMaintenance();  // LogSetup.cpp: the log and maintenance handlers
   void SetupSafety();             // ConfigSafety.cpp
   Outcome VerifyWrite(const std::vector<Bytes>& written);
-  // Keeps what the device sent as a backup; the message that says why not when it could not.
+  // Keeps what the device sent as a backup: the file's name, or nothing and `error` saying why.
   std::optional<std::string> KeepDeviceBackup(const std::vector<Bytes>& replies, std::string& error);
   void KeepReadBackup();
   bool BackupBeforeFirmware();  // false: the update must not start
