@@ -201,7 +201,7 @@ bool TMain::BackupBeforeWrite() {
     return true;
   FormProgres.Start(kBackupCaption);
   loop.processPendingEvents();
-  PauseHalfSecond();
+  Pause(kPauseBeforeTransfer);
   ParameterRead read = ReadParameters(false);
   FormProgres.Finish();
   LastTransfer.unanswered = read.unanswered;

@@ -47,8 +47,7 @@ TMain::ParameterRead TMain::ReadParameters(bool intoWindow) {
     FormProgres.Bar.setPosition(entry.readCode * kPercent / cmd::kLastParameterRead);
     if (intoWindow && entry.readCode == cmd::kLastParameterRead) {
       StatusDisplayOn();
-      Icon_get.setEnabled(true);
-      Icon_put.setEnabled(true);
+      EnableTransfer();
     }
     loop.processPendingEvents();
   }
@@ -63,13 +62,12 @@ void TMain::ReadIntoWindow() {
   LastTransfer = {};
   // Held back behind another exchange that ended in the logged-out state: nothing to read from.
   if (!LoggedIn()) return;
-  Icon_get.setEnabled(false);
-  Icon_put.setEnabled(false);
+  EnterState(WindowState::Transferring);
   StatusDisplayOff();
   loop.processPendingEvents();
   ClearDifferenceMarks(config);  // the controls take the device's values now
   FormProgres.Start(kReadingCaption);
-  PauseHalfSecond();
+  Pause(kPauseBeforeTransfer);
   ParameterRead read = ReadParameters(true);
   FormProgres.Finish();
   LastTransfer.values = std::move(read.values);
@@ -87,14 +85,12 @@ void TMain::WriteConfiguration() {
   engine.RunCommand(kTransferCommand, [this] {
     LastTransfer = {};
     if (!LoggedIn()) return;
-    Icon_get.setEnabled(false);
-    Icon_put.setEnabled(false);
+    EnterState(WindowState::Transferring);
     StatusDisplayOff();
     auto end = [this] {
       FormProgres.Panel_bar.setVisible(false);
       if (LoggedIn()) {
-        Icon_get.setEnabled(true);
-        Icon_put.setEnabled(true);
+        EnableTransfer();
         StatusDisplayOn();
       }
       FormProgres.Finish();
@@ -106,7 +102,7 @@ void TMain::WriteConfiguration() {
     LastTransfer.step = ConfigTransferReport::Step::Write;
     FormProgres.Start(kWritingCaption);
     loop.processPendingEvents();
-    PauseHalfSecond();
+    Pause(kPauseBeforeTransfer);
     for (const auto& entry : kConfigCatalogue) {
       Bytes value;
       try {

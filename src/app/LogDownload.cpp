@@ -5,41 +5,28 @@
 namespace kx5 {
 
 namespace {
-constexpr int kPauseBeforeRequestSteps = 11;  // 1.1 s in steps of one tick
+constexpr Millis kPauseBeforeRequest{1100};
 constexpr char kEndLine[] = " Koniec historii";
 }  // namespace
 
 void TMain::ButtonPobierzClick() {
   engine.RunCommand("log download", [this] {
-    for (Control* c : {&ButtonKonfig, &ButtonFirmware, &Button_zmiana_hasla, &ButtonRestart,
-                       &ButtonResetlimit, &ButtonZegar, &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR,
-                       &log.ButtonZapisz, &log.ButtonEksportPdf, &log.ButtonEksportCsv, &log.ButtonKasuj,
-                       &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
-      c->setEnabled(false);
-    Edit_haslo.setEnabled(true);
+    EnterState(WindowState::Downloading);
     LogStopFlag = false;
     log.lines.Clear();
     log.ResetDownload();
     StatusDisplayOff();
-    log.ButtonSTOP.setEnabled(true);
     log.TempBar.setPosition(0);
-    for (int i = 0; i < kPauseBeforeRequestSteps; ++i) {
-      loop.sleep(kTick);
-      loop.processPendingEvents();
-    }
+    Pause(kPauseBeforeRequest);
     engine.SendFrame(cmd::kLogRequest, toBytes("h"));
     if (engine.WaitForReply(kLongTimeout, cmd::kLogRequest)) loop.processPendingEvents();
   });
 }
 
 void TMain::ApplyLogIdleControls() {
-  for (Control* c :
-       {&ButtonKonfig, &ButtonFirmware, &Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit, &ButtonZegar,
-        &log.ButtonPobierz, &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz, &log.ButtonEksportPdf,
-        &log.ButtonEksportCsv, &log.ButtonKasuj, &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
-    c->setEnabled(true);
-  Edit_haslo.setEnabled(false);
-  Button_polacz.setEnabled(false);
+  // What the download took is back, the configuration's icons included.
+  EnterState(WindowState::LoggedIn);
+  EnableTransfer();
 }
 
 void TMain::StopLogTransfer() {

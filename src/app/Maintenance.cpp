@@ -34,7 +34,13 @@ void TMain::ButtonResetlimitClick() {
   });
 }
 
-void TMain::StatusDisplayOnAfterWindow() {
+// The password and firmware windows open and close.
+void TMain::WindowOpened() {
+  statusPollEnabled_ = false;
+  timer->setEnabled(true);
+}
+
+void TMain::WindowClosed() {
   StatusDisplayOn();
   if (!LoggedIn()) log.ButtonPobierz.setEnabled(false);
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "app/TMain.h"
-
 namespace kx5 {
 
 namespace {
@@ -17,15 +15,15 @@ std::string WaitingText(const PortInfo& adapter, Millis left) {
 }
 }  // namespace
 
-Reconnect::Reconnect(TMain& main)
-    : Label_stan_portu(main, "Label_stan_portu", ControlKind::Label),
-      Button_ponownie(main, "Button_ponownie", ControlKind::Button),
-      main_(main) {
+Reconnect::Reconnect(Form& window, Owner& owner)
+    : Label_stan_portu(window, "Label_stan_portu", ControlKind::Label),
+      Button_ponownie(window, "Button_ponownie", ControlKind::Button),
+      owner_(owner) {
   Button_ponownie.setText("Połącz ponownie");
   Button_ponownie.setHint("Połącz i zaloguj ponownie, z hasłem z pola HASŁO");
   Button_ponownie.setVisible(false);
-  Button_ponownie.OnClick = main.Guarded([this] { Button_ponownieClick(); });
-  timer_ = main.loop.createTimer(kPeriod, main.Guarded([this] { Look(); }));
+  Button_ponownie.OnClick = owner.Guarded([this] { Button_ponownieClick(); });
+  timer_ = owner.Loop().createTimer(kPeriod, owner.Guarded([this] { Look(); }));
 }
 
 Reconnect::~Reconnect() { timer_.reset(); }
@@ -42,7 +40,7 @@ void Reconnect::Connecting(const std::string& name) {
 void Reconnect::Start() {
   if (adapter_.name.empty()) return;
   returned_.reset();
-  deadline_ = main_.loop.now() + kLimit;
+  deadline_ = owner_.Loop().now() + kLimit;
   Button_ponownie.setVisible(false);
   Label_stan_portu.setText(WaitingText(adapter_, kLimit));
   timer_->setEnabled(true);
@@ -63,7 +61,7 @@ std::optional<PortInfo> Reconnect::Find(const std::vector<PortInfo>& ports) cons
     // Known by its name alone, a port counts only when it is there: a list keeps a port
     // named on the command line whether or not it is.
     const bool same = adapter_.serialNumber.empty()
-                          ? p.name == adapter_.name && main_.services.ports.Present(p.name)
+                          ? p.name == adapter_.name && owner_.Ports().Present(p.name)
                           : p.serialNumber == adapter_.serialNumber;
     if (!same) continue;
     if (p.name == adapter_.name) return p;
@@ -73,9 +71,9 @@ std::optional<PortInfo> Reconnect::Find(const std::vector<PortInfo>& ports) cons
 }
 
 void Reconnect::Look() {
-  const Millis left = deadline_ - main_.loop.now();
+  const Millis left = deadline_ - owner_.Loop().now();
   // A list that cannot be read this time leaves things as they were.
-  if (const auto ports = main_.services.ports.Enumerate()) returned_ = Find(*ports);
+  if (const auto ports = owner_.Ports().Enumerate()) returned_ = Find(*ports);
   if (returned_) {
     Label_stan_portu.setText(kReturned + PortDeviceText(*returned_));
     Button_ponownie.setVisible(true);
@@ -92,17 +90,7 @@ void Reconnect::Button_ponownieClick() {
   if (!returned_) return;
   const std::string name = returned_->name;
   Stop();
-  // Back under another name, it is in the drop-down only once the list is read again.
-  main_.FillPortList();
-  const auto& items = main_.ComCombo.items();
-  const auto at = std::find(items.begin(), items.end(), name);
-  if (at == items.end()) {
-    Label_stan_portu.setText(kGoneAgain + name);
-    return;
-  }
-  main_.ComCombo.setItemIndex(static_cast<int>(at - items.begin()));
-  main_.ComComboChange();
-  main_.Button_polaczClick();
+  if (!owner_.ConnectAgain(name)) Label_stan_portu.setText(kGoneAgain + name);
 }
 
 }  // namespace kx5

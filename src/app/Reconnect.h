@@ -8,6 +8,7 @@
 // The status bar says what it is waiting for.
 //
 // The login uses the password field as it stands: nothing else keeps the password.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,14 +20,24 @@
 
 namespace kx5 {
 
-class TMain;
-
 class Reconnect {
  public:
   static constexpr Millis kPeriod{1000};  // between two readings of the port list
   static constexpr Millis kLimit{60000};  // how long a lost adapter is waited for
 
-  explicit Reconnect(TMain& main);
+  // What the watch uses of the window whose status bar holds its controls.
+  class Owner {
+   public:
+    virtual ~Owner() = default;
+    virtual EventLoop& Loop() = 0;
+    virtual PortEnumerator& Ports() = 0;
+    virtual std::function<void()> Guarded(std::function<void()> handler) = 0;
+    // Reads the port list again, chooses `port` in it and connects and logs in as
+    // "POŁĄCZ" does; false, doing nothing more, when the list no longer has it.
+    virtual bool ConnectAgain(const std::string& port) = 0;
+  };
+
+  Reconnect(Form& window, Owner& owner);
   ~Reconnect();
 
   // The ports of the latest listing: what each adapter said of itself.
@@ -54,7 +65,7 @@ class Reconnect {
   // (the two ports of a dual adapter share its serial number).
   std::optional<PortInfo> Find(const std::vector<PortInfo>& ports) const;
 
-  TMain& main_;
+  Owner& owner_;
   std::vector<PortInfo> listed_;
   PortInfo adapter_;                  // the adapter of the port opened last
   std::optional<PortInfo> returned_;  // where it came back

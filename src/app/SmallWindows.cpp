@@ -7,12 +7,8 @@ TFormProgres::TFormProgres()
       Panel_bar(*this, "Panel_bar", ControlKind::Panel),
       Label_Bar(*this, "Label_Bar", ControlKind::Label, &Panel_bar),
       Bar(*this, "Bar", ControlKind::Gauge, &Panel_bar) {
-  Panel_bar.setGeometry({0, 0, 279, 57});
   Panel_bar.setVisible(false);
-  // As wide as the bar's row: the longer captions set by Start must show whole.
-  Label_Bar.setGeometry({8, 4, 263, 0});
   Label_Bar.setText("Pobieram konfiguracje");
-  Bar.setGeometry({10, 23, 257, 20});
   Bar.setFontColor(clNavy);
   Bar.setMaximum(100);
   Bar.setPosition(0);
@@ -32,7 +28,6 @@ void TFormProgres::Finish() {
 
 TFormCom::TFormCom() : Form("FormCom"), Label1(*this, "Label1", ControlKind::Label) {
   Label1.setText("Trwa otwieranie portu COM");
-  Label1.setGeometry({8, 16, 0, 0});
 }
 
 TFormJakieCOM::TFormJakieCOM()
@@ -42,11 +37,7 @@ TFormJakieCOM::TFormJakieCOM()
       DevCom(*this, "DevCom", ControlKind::Memo),
       Button1(*this, "Button1", ControlKind::Button) {
   Label1.setText("Dostępne porty COM w systemie");
-  Label1.setGeometry({8, 8, 0, 0});
-  PortyCom.setGeometry({8, 24, 81, 137});
-  DevCom.setGeometry({88, 24, 185, 137});
   Button1.setText("Odświerz");
-  Button1.setGeometry({8, 168, 265, 25});
 }
 
 TFInfo::TFInfo()
@@ -60,7 +51,6 @@ TFInfo::TFInfo()
       "Serwis KX-5\nul. Serwisowa 1\n00-001 Warszawa\ntel. +48 22 000 00 00\nserwis@kx5.example");
   LabelMaker.setText("Producent: KX-5");
   ButtonOK.setText("OK");
-  ButtonOK.setGeometry({8, 152, 177, 25});
   ButtonOK.OnClick = [this] { Close(); };
 }
 

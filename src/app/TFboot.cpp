@@ -5,7 +5,6 @@
 
 #include "app/FilePlaces.h"
 #include "app/Messages.h"
-#include "app/TMain.h"
 #include "link/Commands.h"
 #include "maintenance/FirmwareFile.h"
 
@@ -19,7 +18,7 @@ constexpr Millis kBeforeClosing = 1000ms;
 constexpr int kFullBar = 100;
 }  // namespace
 
-TFboot::TFboot(TMain& main)
+TFboot::TFboot(WindowOwner& main)
     : Form("TFboot", "Bootloader"),
       Label1(*this, "Label1", ControlKind::Label),
       Button1(*this, "Button1", ControlKind::Button),
@@ -37,61 +36,39 @@ TFboot::TFboot(TMain& main)
   ButtonStart.OnClick = main_.Guarded([this] { ButtonStartClick(); });
   // Closing must not cut a running transfer short.
   OnCloseQuery = [this] { return !transferring_; };
-  tick_ = main_.loop.createTimer(TMain::kTick, [this] {
-    if (ticksLeft_ > 0) --ticksLeft_;
-  });
 }
-
-TFboot::~TFboot() = default;
 
 void TFboot::FormCreate() {
   LabelNazwaPliku.setText("");
-  main_.DisableStatusPoll();
-  main_.timer->setEnabled(true);
-  main_.loop.processPendingEvents();
+  main_.WindowOpened();
+  main_.Loop().processPendingEvents();
 }
 
-void TFboot::FormClose() { main_.StatusDisplayOnAfterWindow(); }
+void TFboot::FormClose() { main_.WindowClosed(); }
 
 void TFboot::Button1Click() {
   if (transferring_) return;  // the file being sent stays
-  OpenDialogBoot.initialDir = StartFolder(FileKind::Firmware, main_.host, main_.settings);
-  if (!main_.host.executeFileDialog(OpenDialogBoot)) return;
+  OpenDialogBoot.initialDir = StartFolder(FileKind::Firmware, main_.WindowHost(), main_.WindowSettings());
+  if (!main_.WindowHost().executeFileDialog(OpenDialogBoot)) return;
   const std::string name = OpenDialogBoot.fileName;
-  RememberFolder(FileKind::Firmware, name, main_.settings);
+  RememberFolder(FileKind::Firmware, name, main_.WindowSettings());
   LabelNazwaPliku.setText(name);
   ButtonStart.setEnabled(false);
   image_.clear();
   FirmwareSize = 0;
   Bytes loaded;
   try {
-    if (!LoadAndCheckFirmware(name, main_.host, loaded)) {
-      main_.outcomes.Record(Outcome::BadFile);
+    if (!LoadAndCheckFirmware(name, main_.WindowHost(), loaded)) {
+      main_.Record(Outcome::BadFile);
       return;
     }
   } catch (...) {
-    main_.outcomes.Record(Outcome::BadFile);  // the handler that gets it shows why
+    main_.Record(Outcome::BadFile);  // the handler that gets it shows why
     throw;
   }
   image_ = std::move(loaded);
   FirmwareSize = static_cast<std::uint16_t>(image_.size());
   ButtonStart.setEnabled(true);
-}
-
-bool TFboot::AwaitAck(const Bytes& data, int& resendsLeft) {
-  ticksLeft_ = kAckTimeoutTicks;
-  while (!acked_) {
-    main_.loop.waitForEvents();
-    if (acked_) break;
-    if (ticksLeft_ > 0) continue;
-    if (resendsLeft == 0) return false;
-    --resendsLeft;
-    main_.engine.SendFrame(cmd::kFirmwareBlock, data);
-    main_.loop.processPendingEvents();
-    ticksLeft_ = kAckTimeoutTicks;
-  }
-  acked_ = false;
-  return true;
 }
 
 bool TFboot::SendBlocks() {
@@ -104,65 +81,57 @@ bool TFboot::SendBlocks() {
     data[0] = block;
     const auto from = image_.begin() + static_cast<std::ptrdiff_t>(kTagSize + taken);
     std::copy(from, from + static_cast<std::ptrdiff_t>(count), data.begin() + 1);
-    main_.engine.SendFrame(cmd::kFirmwareBlock, data);
-    if (!AwaitAck(data, resendsLeft)) return false;
+    main_.Engine().SendFrame(cmd::kFirmwareBlock, data);
+    if (!main_.Engine().WaitForAck(kAck, kAckTimeoutTicks, resendsLeft)) return false;
     taken += count;
     BarBoot.setPosition(static_cast<int>(taken * kFullBar / image_.size()));
-    main_.loop.processPendingEvents();
+    main_.Loop().processPendingEvents();
   }
   return true;
 }
 
 void TFboot::ButtonStartClick() {
   if (transferring_ || image_.size() < kMinFirmwareFile) return;
-  Host& host = main_.host;
-  if (!main_.ComPort.isOpen()) {
-    main_.outcomes.Record(Outcome::PortError);
+  Host& host = main_.WindowHost();
+  EventLoop& loop = main_.Loop();
+  RequestEngine& engine = main_.Engine();
+  if (!main_.PortOpen()) {
+    main_.Record(Outcome::PortError);
     host.beep();
     host.messageBox(MsgIcon::Error, kPortUnavailable, MsgButtons::Ok);
     return;
   }
   transferring_ = true;
-  // Watches every receive event for a lone "!"; restored however the transfer ends.
-  auto previous = main_.ComPort.onReceive;
-  main_.ComPort.onReceive = [this, previous](const Bytes& bytes) {
-    if (previous) previous(bytes);
-    acked_ = main_.link.assembler().LastRxChar() == kAck;
-  };
   struct Restore {
-    TFboot& window;
-    std::function<void(const Bytes&)> previous;
-    ~Restore() {
-      window.main_.ComPort.onReceive = previous;
-      window.transferring_ = false;
-      window.tick_->setEnabled(false);
-    }
-  } restore{*this, previous};
-  acked_ = false;
+    bool& transferring;
+    ~Restore() { transferring = false; }
+  } restore{transferring_};
+  // Only an "!" that comes from here on answers a block.
+  engine.ForgetAck();
 
   main_.ShowLoggedOut();
   host.beep();
   host.messageBox(MsgIcon::Warning, "NIE WYŁĄCZAJ KX-5 Z ZASILANIA", MsgButtons::Ok);
   BarBoot.setVisible(true);
-  main_.engine.SendFrame(cmd::kRestart, toBytes("B"));
-  main_.loop.sleep(kBootloaderStart);
+  engine.SendFrame(cmd::kRestart, toBytes("B"));
+  loop.sleep(kBootloaderStart);
   // Counted from here: ticks that fell due during the pause are not a time-out.
-  tick_->setEnabled(true);
+  main_.RestartTimer();
   if (SendBlocks()) {
     BarBoot.setPosition(kFullBar);
-    main_.loop.sleep(kBeforeEndCommand);
-    main_.engine.SendFrame(cmd::kFirmwareEnd, toBytes("K"));
-    main_.outcomes.Record(Outcome::Done);
+    loop.sleep(kBeforeEndCommand);
+    engine.SendFrame(cmd::kFirmwareEnd, toBytes("K"));
+    main_.Record(Outcome::Done);
     host.messageBox(MsgIcon::Information, "Aktualizacja zakonczona", MsgButtons::Ok);
   } else {
-    main_.outcomes.Record(Outcome::NoAnswer);
+    main_.Record(Outcome::NoAnswer);
     host.beep();
     host.messageBox(MsgIcon::Error, "Brak odpowiedzi z KX-5, aktualizacja nieudana", MsgButtons::Ok);
-    main_.loop.processPendingEvents();
+    loop.processPendingEvents();
   }
   main_.ShowLoggedOut();
   main_.Disconnect();
-  main_.loop.sleep(kBeforeClosing);
+  loop.sleep(kBeforeClosing);
   transferring_ = false;
   Close();
 }

@@ -7,16 +7,13 @@
 // confirmation, so clicks reach the window meanwhile; while a transfer runs, a
 // second START, a new file and closing the window are refused.
 #include <cstdint>
-#include <memory>
 
+#include "app/WindowOwner.h"
 #include "controls/Control.h"
 #include "platform/Bytes.h"
-#include "platform/EventLoop.h"
 #include "platform/Host.h"
 
 namespace kx5 {
-
-class TMain;
 
 class TFboot : public Form {
  public:
@@ -24,10 +21,9 @@ class TFboot : public Form {
   static constexpr std::uint8_t kPadding = 0xFF;
   static constexpr std::uint8_t kAck = '!';
   static constexpr int kResendAllowance = 2;  // for the whole transfer, not per block
-  static constexpr int kAckTimeoutTicks = 10;
+  static constexpr std::uint16_t kAckTimeoutTicks = 10;
 
-  explicit TFboot(TMain& main);
-  ~TFboot() override;
+  explicit TFboot(WindowOwner& main);
 
   void FormCreate();
   void Button1Click();      // "Plik"
@@ -42,14 +38,10 @@ class TFboot : public Form {
  private:
   // Sends the blocks; true when the last one was confirmed.
   bool SendBlocks();
-  bool AwaitAck(const Bytes& data, int& resendsLeft);
 
-  TMain& main_;
+  WindowOwner& main_;
   Bytes image_;  // the whole checked file: tag, payload, check byte
   bool transferring_ = false;
-  bool acked_ = false;  // the latest receive event was a lone "!"
-  int ticksLeft_ = 0;
-  std::unique_ptr<Timer> tick_;
 };
 
 }  // namespace kx5

@@ -1,7 +1,6 @@
 #include "app/TFhaslo_nowe.h"
 
 #include "app/Messages.h"
-#include "app/TMain.h"
 #include "link/Commands.h"
 #include "platform/Bytes.h"
 
@@ -14,7 +13,7 @@ bool IsLoginPassword(std::string_view text) {
   return true;
 }
 
-TFhaslo_nowe::TFhaslo_nowe(TMain& main)
+TFhaslo_nowe::TFhaslo_nowe(WindowOwner& main)
     : Form("TFhaslo_nowe", "Fhaslo_nowe"),
       Label1(*this, "Label1", ControlKind::Label),
       Edit_haslo_nowe(*this, "Edit_haslo_nowe", ControlKind::Edit),
@@ -25,7 +24,7 @@ TFhaslo_nowe::TFhaslo_nowe(TMain& main)
       main_(main) {
   Label1.setText("Nowe haslo :");
   Edit_haslo_nowe.setMasked(true);
-  Edit_haslo_nowe.setText(main_.settings.value(setting::kAccessPassword));
+  Edit_haslo_nowe.setText(main_.WindowSettings().value(setting::kAccessPassword));
   Label2.setText("Powtórz hasło :");
   Edit_haslo_powtorz.setMasked(true);
   Edit_haslo_powtorz.setText(Edit_haslo_nowe.text());
@@ -35,30 +34,30 @@ TFhaslo_nowe::TFhaslo_nowe(TMain& main)
   Button2.OnClick = main_.Guarded([this] { Button2Click(); });
 }
 
-void TFhaslo_nowe::FormCreate() { main_.DisableStatusPoll(); }
+void TFhaslo_nowe::FormCreate() { main_.WindowOpened(); }
 
-void TFhaslo_nowe::FormClose() { main_.StatusDisplayOnAfterWindow(); }
+void TFhaslo_nowe::FormClose() { main_.WindowClosed(); }
 
 void TFhaslo_nowe::Button2Click() { Close(); }
 
 void TFhaslo_nowe::Button1Click() {
   if (sending_) return;
-  Host& host = main_.host;
+  Host& host = main_.WindowHost();
   // After a failed attempt the link is closed: nothing can be sent until the user logs in again.
-  if (!main_.ComPort.isOpen()) {
-    main_.outcomes.Record(Outcome::PortError);
+  if (!main_.PortOpen()) {
+    main_.Record(Outcome::PortError);
     host.beep();
     host.messageBox(MsgIcon::Error, kPortUnavailable, MsgButtons::Ok);
     return;
   }
   const std::string text = Edit_haslo_nowe.text();
   if (!IsLoginPassword(text)) {
-    main_.outcomes.Record(Outcome::Failed);
+    main_.Record(Outcome::Failed);
     host.messageBox(MsgIcon::Error, kPasswordRule, MsgButtons::Ok);
     return;
   }
   if (Edit_haslo_powtorz.text() != text) {
-    main_.outcomes.Record(Outcome::Failed);
+    main_.Record(Outcome::Failed);
     host.messageBox(MsgIcon::Error, kPasswordsDiffer, MsgButtons::Ok);
     return;
   }
@@ -67,10 +66,10 @@ void TFhaslo_nowe::Button1Click() {
     bool& flag;
     ~Done() { flag = false; }
   } done{sending_};
-  main_.engine.SendFrame(cmd::kPasswordChange, toBytes(text));
-  if (!main_.engine.WaitForReply(kShortTimeout, cmd::kPasswordChange)) return;
-  main_.Edit_haslo.setText(text);
-  main_.outcomes.Record(Outcome::Done);
+  main_.Engine().SendFrame(cmd::kPasswordChange, toBytes(text));
+  if (!main_.Engine().WaitForReply(kShortTimeout, cmd::kPasswordChange)) return;
+  main_.SetLoginPassword(text);
+  main_.Record(Outcome::Done);
   host.messageBox(MsgIcon::Information, "Hasło zmienione", MsgButtons::Ok);
   main_.ShowLoggedIn();
   Close();

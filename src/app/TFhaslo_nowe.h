@@ -12,11 +12,10 @@
 #include <cstddef>
 #include <string_view>
 
+#include "app/WindowOwner.h"
 #include "controls/Control.h"
 
 namespace kx5 {
-
-class TMain;
 
 inline constexpr std::size_t kPasswordDigits = 4;  // what the login field holds and sends
 inline constexpr char kPasswordRule[] = "Hasło musi mieć 4 cyfry";
@@ -27,7 +26,7 @@ bool IsLoginPassword(std::string_view text);
 
 class TFhaslo_nowe : public Form {
  public:
-  explicit TFhaslo_nowe(TMain& main);
+  explicit TFhaslo_nowe(WindowOwner& main);
 
   void FormCreate();
   void Button1Click();  // "Zapisz"
@@ -37,7 +36,7 @@ class TFhaslo_nowe : public Form {
   Control Label1, Edit_haslo_nowe, Label2, Edit_haslo_powtorz, Button1, Button2;
 
  private:
-  TMain& main_;
+  WindowOwner& main_;
   bool sending_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "app/TMain.h"
 
+#include <algorithm>
+
 #include "app/Messages.h"
 #include "link/Commands.h"
 #include "platform/Cp1250.h"
@@ -9,7 +11,7 @@ namespace kx5 {
 namespace {
 constexpr char kLoggedOutMessage[] = "Wylogowano ze KX-5";
 constexpr char kNoVersion[] = "KX-5 v ...";
-constexpr int kPauseSteps = 10;
+constexpr Millis kLinePause{1000};  // after the port opens, before it closes
 }  // namespace
 
 TMain::TMain(const Services& s)
@@ -104,42 +106,29 @@ TMain::~TMain() {
 }
 
 void TMain::setupControls() {
-  PanelKomunikacji.setGeometry({0, 0, 489, 65});
   ButtonCom.setText("COM?");
-  ButtonCom.setGeometry({8, 8, 41, 17});
-  ComCombo.setGeometry({56, 8, 65, 21});
   Label_haslo.setText("HASŁO");
-  Label_haslo.setGeometry({8, 36, 0, 0});
-  Edit_haslo.setGeometry({56, 34, 41, 21});
   Edit_haslo.setMaxLength(4);
   Edit_haslo.setMasked(true);
   Edit_haslo.setText(settings.value(setting::kAccessPassword));
   Edit_haslo.setHint("Hasło dostępu (4 cyfry)");
   Button_polacz.setText("POŁĄCZ");
-  Button_polacz.setGeometry({144, 8, 65, 25});
-  Button_polacz.setEnabled(false);
   Button_polacz.setHint("Połącz do sterownika ZORM");
   Button_rozlacz.setText("ROZŁĄCZ");
-  Button_rozlacz.setGeometry({144, 32, 65, 25});
   Button_rozlacz.setEnabled(false);
   Button_rozlacz.setHint("Rozłącz od sterownika  ZORM");
-  Edit_status.setGeometry({224, 10, 89, 21});
   Edit_status.setReadOnly(true);
   Edit_status.setText("ROZŁĄCZONY");
   Edit_status.setColor(clRed);
-  Edit_logon.setGeometry({224, 34, 89, 21});
   Edit_logon.setReadOnly(true);
   Edit_logon.setText("WYLOGOWANY");
   Edit_logon.setColor(clRed);
   SpeedButton1.setHint("Zapisz konfiguracje do pliku");
   SpeedButton2.setHint("Otwórz konfiguracje z pliku");
   Icon_get.setHint("Odczytaj konfiguracje z ZORM");
-  Icon_get.setEnabled(false);
   Icon_put.setHint("Zapisz konfiguracje do ZORM");
-  Icon_put.setEnabled(false);
 
   GroupBox3.setText("Opcje KX-5");
-  GroupBox3.setGeometry({0, 72, 305, 81});
   Button_zmiana_hasla.setText("Zmiana hasła");
   ButtonResetlimit.setText("Zeruj liczniki");
   ButtonZegar.setText("Ustaw Zegar");
@@ -151,30 +140,16 @@ void TMain::setupControls() {
   TextWersja.setUnderline(true);
 
   GroupBox7.setText("Modem GSM");
-  GroupBox7.setGeometry({312, 72, 177, 81});
   GroupBox6.setText("Stan");
-  GroupBox6.setGeometry({0, 152, 489, 57});
   ButtonKonfig.setText("Konfiguracja");
-  ButtonKonfig.setGeometry({0, 215, 489, 25});
   GroupBox8.setText("Rejestr zdarzeń");
-  GroupBox8.setGeometry({0, 240, 489, 329});
 
-  const struct {
-    Control* box;
-    const char* caption;
-    Geometry place;
-  } boxes[] = {
-      {&BoxTelefony, "Numery telefonów", {496, 0, 129, 417}},
-      {&BoxOpcjeWejsc, "Opcje wejść", {632, 0, 185, 305}},
-      {&BoxOpcjeWyjsc, "Opcje wyjść", {824, 0, 265, 305}},
-      {&BoxCzujnik, "Czujnik temperatury", {632, 304, 457, 113}},
-      {&Boxwejscia, "Wejścia", {496, 416, 593, 153}},
-  };
-  for (const auto& b : boxes) {
-    b.box->setText(b.caption);
-    b.box->setGeometry(b.place);
-    b.box->setVisible(false);
-  }
+  BoxTelefony.setText("Numery telefonów");
+  BoxOpcjeWejsc.setText("Opcje wejść");
+  BoxOpcjeWyjsc.setText("Opcje wyjść");
+  BoxCzujnik.setText("Czujnik temperatury");
+  Boxwejscia.setText("Wejścia");
+  for (Control* box : configBoxes) box->setVisible(false);
 
   Plik1.setText("Plik");
   Odczyt1.setText("Odczyt");
@@ -182,9 +157,7 @@ void TMain::setupControls() {
   Raport1.setText("Raport serwisowy");
   Dane1.setText("Dane");
   Pobierz1.setText("Odczyt");
-  Pobierz1.setEnabled(false);
   Zapisz1.setText("Zapisz");
-  Zapisz1.setEnabled(false);
   Info1.setText("Info");
   Oprogramie1.setText("O programie");
 
@@ -323,6 +296,18 @@ void TMain::ButtonComClick() {
   FormJakieCOM.DevCom.setItems(PortDevices);
 }
 
+bool TMain::ConnectAgain(const std::string& port) {
+  // Back under another name, it is in the drop-down only once the list is read again.
+  FillPortList();
+  const auto& items = ComCombo.items();
+  const auto at = std::find(items.begin(), items.end(), port);
+  if (at == items.end()) return false;
+  ComCombo.setItemIndex(static_cast<int>(at - items.begin()));
+  ComComboChange();
+  Button_polaczClick();
+  return true;
+}
+
 // ---- Connect, log in, log out ----------------------------------------------
 
 void TMain::Button_polaczClick() {
@@ -366,7 +351,7 @@ void TMain::ShowConnected() {
   // A port without modem lines refuses them; the device does not need them.
   ComPort.setDtr(true);
   ComPort.setRts(true);
-  PauseOneSecond();
+  Pause(kLinePause);
 }
 
 void TMain::Button_rozlaczClick() {
@@ -402,14 +387,8 @@ void TMain::ShowLoggedIn() {
   loggedIn_ = true;
   Edit_logon.setText("ZALOGOWANY");
   Edit_logon.setColor(clLime);
-  Edit_haslo.setEnabled(false);
-  for (Control* c :
-       {&Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit, &ButtonZegar, &log.ButtonPobierz,
-        &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz, &log.ButtonEksportPdf, &log.ButtonEksportCsv,
-        &log.ButtonKasuj, &ButtonKonfig, &Pobierz1, &Zapisz1})
-    c->setEnabled(true);
+  EnterState(WindowState::LoggedIn);
   StatusDisplayOn();
-  Button_polacz.setEnabled(false);
 }
 
 void TMain::ShowLoggedOut() {
@@ -420,16 +399,7 @@ void TMain::ShowLoggedOut() {
   Edit_logon.setText("WYLOGOWANY");
   Edit_logon.setColor(clRed);
   loggedIn_ = false;
-  Edit_haslo.setEnabled(true);
-  Button_polacz.setEnabled(true);
-  // Usable in every state; a log download that ends here had disabled them.
-  ButtonKonfig.setEnabled(true);
-  ButtonFirmware.setEnabled(true);
-  for (Control* c :
-       {&Button_zmiana_hasla, &ButtonRestart, &ButtonResetlimit, &ButtonZegar, &log.ButtonPobierz,
-        &log.ButtonSTOP, &log.ButtonCLR, &log.ButtonZapisz, &log.ButtonEksportPdf, &log.ButtonEksportCsv,
-        &log.ButtonKasuj, &Icon_get, &Icon_put, &Pobierz1, &Zapisz1})
-    c->setEnabled(false);
+  EnterState(WindowState::LoggedOut);
   StatusDisplayOff();
   TextWersja.setText(kNoVersion);
   TextWersja.setFontColor(clGray);
@@ -464,20 +434,18 @@ void TMain::Disconnect() {
   Edit_status.setColor(clRed);
   ComCombo.setEnabled(true);
   Button_rozlacz.setEnabled(false);
-  PauseOneSecond();
+  Pause(kLinePause);
   if (ComPort.isOpen()) ComPort.close();
 }
 
-void TMain::PauseOneSecond() {
-  for (int i = 0; i < kPauseSteps; ++i) {
-    loop.sleep(kTick);
-    loop.processPendingEvents();
-  }
+void TMain::RestartTimer() {
+  timer->setEnabled(false);
+  timer->setEnabled(true);
 }
 
-void TMain::PauseHalfSecond() {
-  for (int i = 0; i < kPauseSteps / 2; ++i) {
-    loop.sleep(kTick);
+void TMain::Pause(Millis duration) {
+  for (Millis left = duration; left > Millis::zero(); left -= kTick) {
+    loop.sleep(std::min(left, kTick));
     loop.processPendingEvents();
   }
 }
@@ -505,8 +473,7 @@ void TMain::StatusReceived(const Bytes& data) {
   LastStatus = DecodeStatus(data);
   ++StatusReplies;
   status.StatusReceived(LastStatus);
-  Icon_get.setEnabled(true);
-  Icon_put.setEnabled(true);
+  EnableTransfer();
 }
 
 }  // namespace kx5

@@ -16,6 +16,7 @@
 #include "app/Outcome.h"
 #include "app/Reconnect.h"
 #include "app/SmallWindows.h"
+#include "app/WindowOwner.h"
 #include "config/ConfigCompare.h"
 #include "config/ConfigView.h"
 #include "controls/Control.h"
@@ -47,14 +48,15 @@ struct Services {
   PortEnumerator& ports;
 };
 
-class TMain : public Form, public LinkOwner {
+class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnect::Owner {
  public:
   // The public surface is what the programs and the tests use: the window's
   // controls and the handlers of what the user does (both drive the window as a
   // user would), read-only accessors of its state, and OnTerminate. The
-  // services, the request engine, the timer, the file buffer and the internal
-  // handlers are private; the small windows that act on the main window (TFboot,
-  // TFhaslo_nowe) are its friends.
+  // services, the request engine, the timer and the internal handlers are
+  // private; the parts that act on the main window reach what they need through
+  // the interfaces it implements: the request engine (LinkOwner), the password
+  // and firmware windows (WindowOwner), the watch for a lost adapter (Reconnect::Owner).
   explicit TMain(const Services& services);  // the creation handler
   ~TMain() override;
 
@@ -105,7 +107,7 @@ class TMain : public Form, public LinkOwner {
   // ---- The window's state, read-only ----
   bool LoggedIn() const override { return loggedIn_; }
   bool StatusPollEnabled() const override { return statusPollEnabled_; }
-  bool PortOpen() const { return ComPort.isOpen(); }
+  bool PortOpen() const override { return ComPort.isOpen(); }
   // The port the next "POŁĄCZ" opens, and the adapter of each listed port (the port list's hints).
   const std::string& ChosenPortName() const { return PortName; }
   const std::vector<std::string>& PortDeviceTexts() const { return PortDevices; }
@@ -145,11 +147,9 @@ class TMain : public Form, public LinkOwner {
   std::function<bool(const ServiceReport& report, const std::string& file, std::string& why)> ReportWriter;
 
  private:
-  friend class TFboot;
-  friend class TFhaslo_nowe;
-  friend class Reconnect;  // the watch for a lost adapter reopens the port as "POŁĄCZ" does
   static constexpr int kBaudRate = 4800;
   static constexpr Millis kTick{100};
+  static constexpr Millis kPauseBeforeTransfer{500};  // before a configuration read or write
 
   const Services services;
   EventLoop& loop;
@@ -195,7 +195,7 @@ class TMain : public Form, public LinkOwner {
   void ShowChosenPortDevice();
 
   // Connect, log in, log out.
-  void ShowLoggedIn();
+  void ShowLoggedIn() override;
   void ShowLoggedOut() override;
   void ExchangeFailed(std::uint8_t awaited) override;
   std::string NoReplyAdvice(std::uint8_t awaited) const override;
@@ -204,15 +204,37 @@ class TMain : public Form, public LinkOwner {
   void Disconnect() override;
   // The port has just opened: the connected state, the modem lines raised, a one-second pause.
   void ShowConnected();
-  void PauseOneSecond();
-  void PauseHalfSecond();
-  void DisableStatusPoll() { statusPollEnabled_ = false; }
+  // Pauses for `duration` in steps of one tick, handling the events due after each step:
+  // receives and ticks run within it, and it lasts its full time however many come.
+  void Pause(Millis duration);
+
+  // The states that decide which controls are usable. EnterState applies the one table
+  // of them (WindowStates.cpp): each control on, off, or as it was.
+  enum class WindowState : std::uint8_t { LoggedOut, LoggedIn, Downloading, Transferring };
+  void EnterState(WindowState state);
+  // Icon_get and Icon_put usable: the device has answered in the logged-in window (a status
+  // reply, the end of a read, a write or a download).
+  void EnableTransfer();
+
+  // ---- WindowOwner: what the password and firmware windows use ----
+  EventLoop& Loop() override { return loop; }
+  Host& WindowHost() override { return host; }
+  Settings& WindowSettings() override { return settings; }
+  RequestEngine& Engine() override { return engine; }
+  void Record(Outcome outcome) override { outcomes.Record(outcome); }
+  void WindowOpened() override;
+  void WindowClosed() override;
+  void RestartTimer() override;
+  void SetLoginPassword(const std::string& password) override { Edit_haslo.setText(password); }
+  // ---- Reconnect::Owner ----
+  PortEnumerator& Ports() override { return services.ports; }
+  bool ConnectAgain(const std::string& port) override;
 
   void VersionReceived(const Bytes& data);
   void StatusReceived(const Bytes& data);
 
   // Wraps a handler so that an exception escaping it reaches HandleException.
-  std::function<void()> Guarded(std::function<void()> handler);
+  std::function<void()> Guarded(std::function<void()> handler) override;
   void OnClickDo(Control& control, void (TMain::*handler)());
 
   // ---- Configuration (config/, configfile/) ----
@@ -249,8 +271,6 @@ class TMain : public Form, public LinkOwner {
   void ApplyLogIdleControls();
   // A download that did not bring the whole log ends the view with a red note saying how much came.
   void ShowPartialLogNote();
-  // Closing a maintenance window allows the poll again; logged out, "POBIERZ" stays off.
-  void StatusDisplayOnAfterWindow();
   // The log's PDF and CSV exports: the save dialog of the log's files, the write, and its message.
   void ExportLogAs(const char* ext, const char* filter, const char* savedText,
                    const std::function<bool(const std::string& file, std::string& why)>& write,
@@ -262,7 +282,7 @@ class TMain : public Form, public LinkOwner {
   void SetupLogAndMaintenance();  // LogSetup.cpp: the log and maintenance handlers
   void SetupSafety();             // ConfigSafety.cpp
   Outcome VerifyWrite(const std::vector<Bytes>& written);
-  // Keeps what the device sent as a backup; the message that says why not when it could not.
+  // Keeps what the device sent as a backup: the file's name, or nothing and `error` saying why.
   std::optional<std::string> KeepDeviceBackup(const std::vector<Bytes>& replies, std::string& error);
   void KeepReadBackup();
   bool BackupBeforeFirmware();  // false: the update must not start
@@ -274,7 +294,7 @@ class TMain : public Form, public LinkOwner {
 
  public:
   // Waits for a lost adapter to come back and offers to log in again; its controls are the window's.
-  Reconnect reconnect{*this};
+  Reconnect reconnect{*this, *this};
 
  private:
   Control* configBoxes[5];

@@ -49,7 +49,6 @@ void Control::setVisible(bool on) { KX5_SETTER(visible_, on); }
 void Control::setReadOnly(bool on) { KX5_SETTER(readOnly_, on); }
 void Control::setMasked(bool on) { KX5_SETTER(masked_, on); }
 void Control::setMaxLength(int length) { KX5_SETTER(maxLength_, length); }
-void Control::setGeometry(Geometry g) { KX5_SETTER(geometry_, g); }
 
 void Control::setChecked(bool on) {
   if (checked_ == on) return;

@@ -37,11 +37,6 @@ enum class ControlKind {
   TabSheet
 };
 
-struct Geometry {
-  int x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(const Geometry&, const Geometry&) = default;
-};
-
 class Control {
  public:
   Control(Form& form, std::string name, ControlKind kind, Control* parent = nullptr);
@@ -89,8 +84,6 @@ class Control {
   void setPosition(int value);
   int maximum() const { return maximum_; }
   void setMaximum(int value);
-  const Geometry& geometry() const { return geometry_; }
-  void setGeometry(Geometry g);
 
   // Handlers the model attaches.
   std::function<void()> OnClick, OnChange, OnEnter, OnExit;
@@ -138,7 +131,6 @@ class Control {
   std::vector<std::string> items_;
   int itemIndex_ = -1;
   int position_ = 0, maximum_ = 100;
-  Geometry geometry_;
   std::size_t caret_ = 0;
   std::vector<Observer> observers_;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The log view `trm` as a model: coloured lines that the program appends and
-// the user may edit. Saving and printing take whatever it holds. A view (the Qt
-// rich-text widget) mirrors it through the observer.
+// The log view `trm` as a model: coloured lines that the program appends; the
+// user reads them and cannot edit them. Saving and printing take whatever it
+// holds. A view (the Qt rich-text widget) mirrors it through the observer.
 //
 // Threading: loop thread only. Observers must not change the view they watch.
 #include <functional>
@@ -25,7 +25,7 @@ class LogView {
   void AppendLine(const std::string& text, Color color);
   // Adds a line in the colour in force at the end: that of the last appended line.
   void AppendInCurrentColor(const std::string& text);
-  // What the user typed: the view's whole text, line by line.
+  // Puts `lines` in place of every line it held; the colour in force becomes the last line's.
   void ReplaceAll(std::vector<TextLine> lines);
   void Clear();
   // Focus, caret after the last character, caret scrolled into view.
@@ -45,7 +45,7 @@ class LogView {
 void AppendLogLine(LogView& view, const std::string& text, Color color);
 
 // The text file of the view: Windows-1250, every line ended by CR LF. A
-// character the code page lacks (the user may type anything) is written as "?".
+// character the code page lacks is written as "?".
 std::string LogTextFile(const std::vector<TextLine>& lines);
 
 }  // namespace kx5

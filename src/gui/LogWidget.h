@@ -1,8 +1,7 @@
 #pragma once
 // The coloured log view `trm`: mirrors the log model line by line, keeps the
-// caret at the end as records arrive, and is read-only to the keyboard (Tab moves
-// on). A change made to its text all the same goes back to the model, so that
-// saving and printing take exactly what the view shows.
+// caret at the end as records arrive, and is read-only (Tab moves on): the model
+// is the one source of its text, so saving and printing take what it shows.
 #include <QPlainTextEdit>
 #include <string>
 #include <vector>
@@ -23,11 +22,8 @@ class LogWidget : public QPlainTextEdit {
 
  private:
   void showAll(const std::vector<TextLine>& lines);
-  void userEdited();
 
-  LogView* model_ = nullptr;
   int lineCount_ = 0;
-  bool updating_ = false;  // the widget is being changed by the model, not by the user
 };
 
 }  // namespace kx5

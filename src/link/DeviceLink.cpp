@@ -25,7 +25,14 @@ DeviceLink::DeviceLink(EventLoop& loop, SerialPort& port, Host& host, LinkOwner&
   };
   // Bytes that came while deliveries were held may hold the reply of a wait just started.
   engine_.onWaitStarted = [this] { assembler_.ParseRxBuffer(); };
-  port_.onReceive = [this](const Bytes& bytes) { assembler_.ComPortRxChar(bytes); };
+  port_.onReceive = [this](const Bytes& bytes) {
+    // The engine learns each event's lone byte once its bytes are handled, a handler's exception or not.
+    struct Note {
+      DeviceLink& link;
+      ~Note() { link.engine_.RecordRxChar(link.assembler_.LastRxChar()); }
+    } note{*this};
+    assembler_.ComPortRxChar(bytes);
+  };
 }
 
 DeviceLink::~DeviceLink() { port_.onReceive = nullptr; }

@@ -40,7 +40,7 @@ void RequestEngine::RecordReply(std::uint8_t type, const Bytes& data) {
   replyType_ = type;
   replyData_ = data;
   for (Wait* wait : waits_) {
-    if (!wait->arrived && wait->awaited == type) {
+    if (!wait->byAck && !wait->arrived && wait->awaited == type) {
       wait->arrived = true;
       wait->data = data;
     }
@@ -91,6 +91,30 @@ bool RequestEngine::WaitForReply(std::uint16_t timeout, std::uint8_t awaited) {
   tickCount_ = 0;
   if (!ExchangePending()) runHeldBackCommands();
   return result;
+}
+
+bool RequestEngine::WaitForAck(std::uint8_t ack, std::uint16_t timeout, int& resendsLeft) {
+  Wait wait{ack, timeout, timeout, 0, lastFrame_, false, false, {}, true};
+  waits_.push_back(&wait);
+  struct Leave {
+    std::vector<Wait*>& waits;
+    Wait* wait;
+    ~Leave() { waits.erase(std::find(waits.begin(), waits.end(), wait)); }
+  } leave{waits_, &wait};
+  // The latest receive event decides: a lone ack followed by another event is no answer.
+  while (rxChar_ != ack) {
+    loop_.waitForEvents();
+    if (rxChar_ == ack) break;
+    if (wait.abandoned) return false;
+    if (wait.ticksLeft > 0) continue;
+    if (resendsLeft == 0) return false;
+    --resendsLeft;
+    write(wait.frame);
+    loop_.processPendingEvents();
+    wait.ticksLeft = timeout;
+  }
+  ForgetAck();  // taken: the next wait needs an answer of its own
+  return true;
 }
 
 void RequestEngine::failFinally(Wait& wait) {

@@ -1,7 +1,8 @@
 #pragma once
 // Sends command frames and waits for their replies: time-out counted in ticks of
 // the 100 ms timer, two resends, then the failure path. The same timer starts the
-// once-a-second status poll.
+// once-a-second status poll. The bootloader's lone-byte acknowledgement is waited
+// for on the same ticks (WaitForAck).
 //
 // Re-entrancy: waits handle events, so clicks, ticks and replies run inside them.
 // Every exchange keeps its own frame, awaited type and counter, so an exchange
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "link/RxAssembler.h"
 #include "platform/Bytes.h"
 
 namespace kx5 {
@@ -52,10 +54,22 @@ class RequestEngine {
   void SendFrame(std::uint8_t code, const Bytes& data);
   bool SendAndWait(std::uint8_t code, const Bytes& data, std::uint16_t timeout);
   bool WaitForReply(std::uint16_t timeout, std::uint8_t awaited);
+  // Waits for a receive event that brought `ack` alone, the answer of the firmware's
+  // blocks, after a frame written by SendFrame; resends that frame each time `timeout`
+  // ticks pass without it, while `resendsLeft` (which the caller may share across
+  // waits) allows. An answer that came since the last one was taken counts at once.
+  // False when the resends ran out or the wait was abandoned; no message and no
+  // failure path: the caller says what failed.
+  bool WaitForAck(std::uint8_t ack, std::uint16_t timeout, int& resendsLeft);
   void TimerTimer();
 
   // Called by the receive assembler for every good reply, before it is dispatched.
   void RecordReply(std::uint8_t type, const Bytes& data);
+  // Called by the link after every receive event with the assembler's LastRxChar:
+  // the event's byte when it brought exactly one, else ".".
+  void RecordRxChar(std::uint8_t lastRxChar) { rxChar_ = lastRxChar; }
+  // Forgets a lone byte already received: only one that comes from now on answers WaitForAck.
+  void ForgetAck() { rxChar_ = RxAssembler::kNoSingleByte; }
 
   // Runs a user command that talks to the device. While another command or a
   // wait runs, it is held back and started when that work has ended; a command
@@ -88,6 +102,7 @@ class RequestEngine {
     bool arrived = false;
     bool abandoned = false;
     Bytes data;
+    bool byAck = false;  // answered by a lone byte, not by a reply frame
   };
   void write(const Bytes& frame);
   void failFinally(Wait& wait);
@@ -103,7 +118,8 @@ class RequestEngine {
   Bytes replyData_;
   std::uint8_t tickCount_ = 0;
   bool busy_ = false;
-  std::vector<Wait*> waits_;  // innermost last
+  std::uint8_t rxChar_ = RxAssembler::kNoSingleByte;  // the latest event's lone byte, until taken
+  std::vector<Wait*> waits_;                          // innermost last
 
   int commandDepth_ = 0;
   std::vector<std::string> running_;

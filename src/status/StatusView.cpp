@@ -48,8 +48,6 @@ StatusView::StatusView(Form& form, Control& stan, Control& modem, Control& telef
   BarRSSI.setMaximum(20);
   BarRSSI.setColor(clBtnFace);
   BarRSSI.setFontColor(clBlue);
-  BarRSSI.setGeometry({0, 0, 65, 17});
-  StatusBar.setGeometry({0, 0, 130, 0});
   LabelSMS.setText("0 z");
   LabelSMS.setHint("Ilość wykorzystanych SMS z limitu dobowego");
   LabelVoice.setText("0 z");

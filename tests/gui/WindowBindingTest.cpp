@@ -98,7 +98,7 @@ TEST_F(WindowBindingTest, MenuItemsForwardTheirClicks) {
   EXPECT_EQ(host.modals, std::vector<std::string>{"FInfo"});
 }
 
-// The log widget mirrors the log model, colours included, and hands the user's edits back.
+// The log widget mirrors the log model, colours included.
 TEST_F(WindowBindingTest, TheLogWidgetFollowsTheLogModel) {
   auto* view = dynamic_cast<LogWidget*>(program.window().view().objectFor(main.log.trm));
   ASSERT_NE(view, nullptr);
@@ -123,15 +123,6 @@ TEST_F(WindowBindingTest, TheLogWidgetFollowsTheLogModel) {
   }
   const QTextBlock first = view->document()->begin();
   EXPECT_EQ(first.begin().fragment().charFormat().foreground().color(), QColor(0, 128, 0));
-
-  // The user types into the view: saving and printing must see it.
-  QTextCursor cursor = view->textCursor();
-  cursor.movePosition(QTextCursor::End);
-  view->setTextCursor(cursor);
-  view->insertPlainText("!");
-  ASSERT_EQ(log.lines().size(), 3u);
-  EXPECT_EQ(log.lines()[2].text, " Koniec historii!");
-  EXPECT_EQ(log.lines()[0].color, clGreen);
 }
 
 }  // namespace

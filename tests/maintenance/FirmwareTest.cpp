@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 
+#include "app/Messages.h"
 #include "app/TFboot.h"
 #include "configfile/ConfigFile.h"
 #include "link/Commands.h"
@@ -206,6 +207,22 @@ TEST_F(FirmwareTest, AnAcknowledgementGluedToAnotherByteIsNotSeen) {
   update(Payload(200));
   EXPECT_EQ(blockNumbers(), (std::vector<int>{0, 0, 1}));
   EXPECT_EQ(b().host.texts().back(), "Aktualizacja zakonczona");
+}
+
+// A pulled adapter ends the transfer at once: no resend waits for an answer that cannot come.
+TEST_F(FirmwareTest, APortThatVanishesEndsTheTransferAtOnce) {
+  bootloader({1});
+  b().loop.post(3500ms, [this] {
+    b().port.close();
+    b().port.onFailure("Urządzenie odłączone");
+  });
+  update(Payload(300));
+  EXPECT_EQ(blockNumbers(), (std::vector<int>{0, 1}));
+  ASSERT_EQ(b().host.messages.size(), 3u);
+  EXPECT_EQ(b().host.messages[1].text.rfind(kPortUnavailable, 0), 0u);
+  EXPECT_EQ(b().host.messages[2].text, "Brak odpowiedzi z KX-5, aktualizacja nieudana");
+  EXPECT_EQ(b().host.messages[2].at, b().host.messages[1].at) << "right after the port's own message";
+  EXPECT_TRUE(b().port.sentFramesWithCode(cmd::kFirmwareEnd).empty());
 }
 
 TEST_F(FirmwareTest, RunningTransferRefusesASecondStartANewFileAndClosing) {
