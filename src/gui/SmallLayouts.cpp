@@ -1,6 +1,4 @@
 // The small windows' layouts and the main window's status bar.
-#include "gui/Layouts.h"
-
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +6,7 @@
 
 #include "app/TMain.h"
 #include "gui/LayoutBuilder.h"
+#include "gui/Layouts.h"
 
 namespace kx5 {
 
