@@ -24,6 +24,7 @@
 #include "gui/FormView.h"
 #include "gui/Keyboard.h"
 #include "gui/LayoutNames.h"
+#include "gui/Layouts.h"
 #include "status/StatusFormat.h"
 
 namespace kx5::layout {
