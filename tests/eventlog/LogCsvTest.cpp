@@ -14,7 +14,7 @@ using pdf::test::ReadFile;
 using pdf::test::TempDir;
 using pdf::test::WriteFile;
 using test::LoggedInLog;
-constexpr auto Record = test::LogRecord;
+using test::LogRecord;
 using Row = std::vector<std::string>;
 
 // A strict RFC 4180 reader with ";" between fields, as a Polish spreadsheet splits them: every
@@ -169,7 +169,7 @@ struct LogCsvExportTest : ::testing::Test, LoggedInLog {
 };
 
 TEST_F(LogCsvExportTest, DownloadedRecordsAreSavedAsRowsWhateverTheViewNowShows) {
-  b.device.logRecords = {Record(5, 1), Record(3, 2), Record(11, 3), Record(7, 4)};
+  b.device.logRecords = {LogRecord(5, 1), LogRecord(3, 2), LogRecord(11, 3), LogRecord(7, 4)};
   download();
   // The user's edits of the view do not reach the table.
   main().log.lines.ReplaceAll({{"wpisane ręcznie", clBlack}});
@@ -187,7 +187,7 @@ TEST_F(LogCsvExportTest, DownloadedRecordsAreSavedAsRowsWhateverTheViewNowShows)
                               {"2024-03-05 14:07:04", "7", "2024-03-05  14:07:04  Brak 230V", ""}}));
 
   // A new download replaces the rows; it does not add to the old ones.
-  b.device.logRecords = {Record(8, 9)};
+  b.device.logRecords = {LogRecord(8, 9)};
   main().log.ButtonPobierz.Click();
   ASSERT_TRUE(b.loop.runUntil(
       [&] {
@@ -207,7 +207,7 @@ TEST_F(LogCsvExportTest, DownloadedRecordsAreSavedAsRowsWhateverTheViewNowShows)
 }
 
 TEST_F(LogCsvExportTest, CancelWritesNothingAndAFailedWriteLeavesTheOldFile) {
-  b.device.logRecords = {Record(7, 1)};
+  b.device.logRecords = {LogRecord(7, 1)};
   download();
   WriteFile(dir / "old.csv", "stary");
   exportTo("");

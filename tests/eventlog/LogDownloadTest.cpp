@@ -9,8 +9,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::LoggedInLog;
+using test::LogRecord;
 using test::MainBench;
-constexpr auto Record = test::LogRecord;
 
 std::string RecordLine(int second, const std::string& event) {
   return " 2024-03-05  14:07:" + std::string(second < 10 ? "0" : "") + std::to_string(second) + event;
@@ -52,7 +52,7 @@ struct LogDownloadTest : ::testing::Test, LoggedInLog {
 };
 
 TEST_F(LogDownloadTest, FullDownloadShowsHeaderRecordsAndEndThenPollsAgain) {
-  b.device.logRecords = {Record(4, 1), Record(3, 2), Record(7, 3)};
+  b.device.logRecords = {LogRecord(4, 1), LogRecord(3, 2), LogRecord(7, 3)};
   b.loop.runFor(1500ms);  // the first poll has enabled the configuration buttons
   // Watch the window while the records stream in.
   std::vector<bool> stopEnabled, pobierzEnabled;
@@ -90,7 +90,7 @@ TEST_F(LogDownloadTest, FullDownloadShowsHeaderRecordsAndEndThenPollsAgain) {
   EXPECT_GT(polls(), pollsBefore);
 
   // A second download replaces the first.
-  b.device.logRecords = {Record(8, 9)};
+  b.device.logRecords = {LogRecord(8, 9)};
   main().log.ButtonPobierz.Click();
   ASSERT_TRUE(b.loop.runUntil([&] { return ended(); }, 5s));
   EXPECT_EQ(texts().size(), 7u);
@@ -101,7 +101,7 @@ TEST_F(LogDownloadTest, RecordsBackToBackAtLineSpeedAreAllShownInOrder) {
   b.port.paced = true;
   b.device.logRecordGap = 0ms;
   constexpr int kRecords = 60;
-  for (int i = 0; i < kRecords; ++i) b.device.logRecords.push_back(Record(5, i));
+  for (int i = 0; i < kRecords; ++i) b.device.logRecords.push_back(LogRecord(5, i));
   main().log.ButtonPobierz.Click();
   const int eventsBefore = b.port.receiveEvents();
   b.loop.sleep(400ms);  // the program is busy while the line fills its input queue
@@ -117,7 +117,7 @@ TEST_F(LogDownloadTest, StopWithThreeRecordsInFlightAnswersEachThenReturnsToIdle
   // Records leave the device 60 ms after it decides to send them, one every 25 ms:
   // when the stop request arrives, two more are already on their way.
   b.device.replyDelay = 60ms;
-  for (int i = 0; i < 20; ++i) b.device.logRecords.push_back(Record(6, i));
+  for (int i = 0; i < 20; ++i) b.device.logRecords.push_back(LogRecord(6, i));
   main().log.ButtonPobierz.Click();
   ASSERT_TRUE(b.loop.runUntil([&] { return texts().size() == 7; }, 5s));
   const auto pollsBefore = polls();
@@ -141,7 +141,7 @@ TEST_F(LogDownloadTest, StopWithThreeRecordsInFlightAnswersEachThenReturnsToIdle
 }
 
 TEST_F(LogDownloadTest, RecordWhileIdleIsShownAndAnsweredWithAStop) {
-  b.device.Reply(cmd::kLogRecord, Record(9, 7));
+  b.device.Reply(cmd::kLogRecord, LogRecord(9, 7));
   b.loop.runFor(200ms);
   EXPECT_EQ(texts(), std::vector<std::string>{RecordLine(7, "  Bateria rozładowana ")});
   EXPECT_EQ(main().log.TempBar.position(), 8);
@@ -157,7 +157,7 @@ TEST_F(LogDownloadTest, ClockSetWhileARecordIsHandledGetsItsReply) {
     clicked = true;
     main().ButtonZegar.Click();
   });
-  b.device.Reply(cmd::kLogRecord, Record(9, 7));
+  b.device.Reply(cmd::kLogRecord, LogRecord(9, 7));
   b.loop.runFor(2s);
   EXPECT_TRUE(clicked);
   EXPECT_EQ(b.host.texts(), std::vector<std::string>{"Ustawiono zegar w KX-5"});
@@ -186,7 +186,7 @@ TEST_F(LogDownloadTest, StopAfterTheDeviceFellSilentSendsNothingAndKeepsThePollO
 }
 
 TEST_F(LogDownloadTest, SizeOfTwentyWithTwoRecordsStopsAtSixteenUntilTheEnd) {
-  ScriptLog(b, {20, 0}, {Record(10, 1), Record(12, 2)});
+  ScriptLog(b, {20, 0}, {LogRecord(10, 1), LogRecord(12, 2)});
   main().log.ButtonPobierz.Click();
   b.loop.runFor(500ms);
   EXPECT_EQ(texts()[2], " 2 zdarzeń w pamięci");
@@ -257,7 +257,7 @@ void PrintTo(const AbnormalEnd& c, std::ostream* os) { *os << c.name; }
 struct DownloadCutShort : LogDownloadTest, ::testing::WithParamInterface<AbnormalEnd> {};
 
 TEST_P(DownloadCutShort, LeavesTheDisconnectedStateAndIgnoresLateReplies) {
-  for (int i = 0; i < 200; ++i) b.device.logRecords.push_back(Record(5, i % 60));
+  for (int i = 0; i < 200; ++i) b.device.logRecords.push_back(LogRecord(5, i % 60));
   b.loop.runFor(1500ms);
   int shownLoggedOut = 0;
   main().log.lines.observe(

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "link/Commands.h"
+#include "pdf/PdfTestTools.h"
 #include "support/MainBench.h"
 
 namespace kx5 {
@@ -13,11 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::MainBench;
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using pdf::test::ReadFile;
 
 struct LogExportTest : ::testing::Test {
   LogExportTest() {

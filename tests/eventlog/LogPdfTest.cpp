@@ -19,7 +19,7 @@ using pdf::test::SquashSpaces;
 using pdf::test::TempDir;
 using pdf::test::WriteFile;
 using test::LoggedInLog;
-constexpr auto Record = test::LogRecord;
+using test::LogRecord;
 
 // Height of the first word `word` as pdftotext places it: a heading line is set larger than the body.
 double WordHeight(const std::filesystem::path& file, const std::string& word) {
@@ -58,8 +58,9 @@ TEST_F(LogPdfTest, DownloadedLogReadsBackWithItsPolishLettersAndHeading) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    b.device.logRecords = {Record(5, 1),  Record(6, 2),  Record(7, 3),  Record(8, 4), Record(9, 5),
-                           Record(10, 6), Record(11, 7), Record(13, 8), Record(4, 9)};
+    b.device.logRecords = {LogRecord(5, 1),  LogRecord(6, 2),  LogRecord(7, 3),
+                           LogRecord(8, 4),  LogRecord(9, 5),  LogRecord(10, 6),
+                           LogRecord(11, 7), LogRecord(13, 8), LogRecord(4, 9)};
     download();
     // What the user typed at the end (and, in one case, into the header) is exported too.
     auto lines = main().log.lines.lines();

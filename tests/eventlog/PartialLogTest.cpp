@@ -20,8 +20,8 @@ using pdf::test::ReadFile;
 using pdf::test::SquashSpaces;
 using pdf::test::TempDir;
 using test::LoggedInLog;
+using test::LogRecord;
 using test::MainBench;
-constexpr auto Record = test::LogRecord;
 
 struct Ending {
   const char* what;
@@ -77,7 +77,7 @@ const Ending kEndings[] = {
      [](MainBench& b) {
        b.device.Register(cmd::kLogRequest, [&b](const Bytes&) {
          b.device.Reply(cmd::kLogRequest, {0x40, 0x06});  // 1600 bytes: 200 records announced
-         for (int i = 0; i < 3; ++i) b.device.Reply(cmd::kLogRecord, Record(5, i));
+         for (int i = 0; i < 3; ++i) b.device.Reply(cmd::kLogRecord, LogRecord(5, i));
          b.device.Reply(cmd::kLogEnd, {});
        });
        b.main->log.ButtonPobierz.Click();
@@ -88,7 +88,7 @@ const Ending kEndings[] = {
 
 struct PartialLogTest : ::testing::TestWithParam<Ending>, LoggedInLog {
   PartialLogTest() {
-    for (int i = 0; i < 200; ++i) b.device.logRecords.push_back(Record(5, i % 60));
+    for (int i = 0; i < 200; ++i) b.device.logRecords.push_back(LogRecord(5, i % 60));
     b.loop.runFor(1500ms);
   }
   std::string exportThrough(Control& button, const std::string& name) {

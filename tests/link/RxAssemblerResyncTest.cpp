@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "FrameParts.h"
 #include "link/Frame.h"
 #include "link/RxAssembler.h"
 #include "support/VirtualLoop.h"
@@ -18,13 +19,8 @@ namespace {
 using namespace std::chrono_literals;
 constexpr Millis kQuiet = LineQuiet::kQuietTime;
 
-Bytes reply(std::uint8_t type, const Bytes& data) { return BuildFrameWithStart(kReplyStart, type, data); }
-
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
+using test::cat;
+using test::reply;
 
 // At 4800 baud a byte takes 10 bits: 2.08 ms, fed here as 2 ms.
 Millis LineTime(std::size_t bytes) { return Millis(2 * bytes); }

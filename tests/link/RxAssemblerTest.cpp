@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "FrameParts.h"
 #include "link/Frame.h"
 #include "link/RxAssembler.h"
 #include "support/VirtualLoop.h"
@@ -12,13 +13,8 @@
 namespace kx5 {
 namespace {
 
-Bytes reply(std::uint8_t type, const Bytes& data) { return BuildFrameWithStart('n', type, data); }
-
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
+using test::cat;
+using test::reply;
 
 using Delivered = std::vector<std::pair<int, Bytes>>;
 
