@@ -12,7 +12,6 @@
 #include "configfile/ConfigFile.h"
 #include "link/RequestEngine.h"
 #include "platform/Cp1250.h"
-#include "status/StatusFormat.h"
 
 namespace kx5::cli {
 
