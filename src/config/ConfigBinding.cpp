@@ -80,7 +80,7 @@ Configuration ConfigView::Take() const {
   return config;
 }
 
-// ---- The spec's codecs on the controls ---------------------------------------
+// ---- The options byte and the notification matrix on the controls ------------
 
 std::uint8_t ConfigView::EncodeOutputModes() const {
   Configuration config;
