@@ -2,10 +2,11 @@
 // accepts, put into the configuration controls as the window opens it and taken
 // back out as the window saves it, gives the same bytes again.
 //
-// Two bytes of the file carry more than the window holds, and the file's format
-// says what becomes of them: an item index with no entry in its list (4 to 255)
-// leaves the list with nothing selected and saves as 0xFF, and the flag bits
-// without a check box save as 0. The expected bytes make those two changes and
+// Three parts of the file can carry more than the window holds, and the file's
+// format says what becomes of them: an item index with no entry in its list (4 to
+// 255) leaves the list with nothing selected and saves as 0xFF, the flag bits
+// without a check box save as 0, and a matrix longer than its 16 bytes opens with
+// its first 16 and saves as those. The expected bytes make those three changes and
 // no others.
 #include <algorithm>
 #include <cstddef>
@@ -49,21 +50,26 @@ std::uint8_t FlagsMask(std::size_t fileField) {
   return mask;
 }
 
-// The file as the window saves it again: the two documented changes, the check byte anew.
-Bytes Expected(const std::uint8_t* data, std::size_t size) {
-  Bytes out(data, data + size);
+// The file as the window saves it again: the three documented changes, the check byte anew.
+Bytes Expected(const std::uint8_t* data) {
+  Bytes out(data, data + kTagSize);
   std::size_t at = kTagSize;
   for (std::size_t i = 0; i < kConfigFileFields.size(); ++i) {
     const FileFieldKind kind = kConfigFileFields[i];
     if (kind == FileFieldKind::Text || kind == FileFieldKind::Matrix) {
-      at += 1 + out[at];
+      const std::size_t length = data[at];
+      const std::size_t kept = kind == FileFieldKind::Matrix ? std::min(length, kMatrixSize) : length;
+      out.push_back(static_cast<std::uint8_t>(kept));
+      out.insert(out.end(), data + at + 1, data + at + 1 + kept);
+      at += 1 + length;
       continue;
     }
-    if (kind == FileFieldKind::ItemIndex && out[at] >= kItemCount) out[at] = 0xFF;
-    if (kind == FileFieldKind::Flags) out[at] &= FlagsMask(i);
-    ++at;
+    std::uint8_t byte = data[at++];
+    if (kind == FileFieldKind::ItemIndex && byte >= kItemCount) byte = 0xFF;
+    if (kind == FileFieldKind::Flags) byte &= FlagsMask(i);
+    out.push_back(byte);
   }
-  out.back() = XorCheck(out.data(), out.size() - 1);
+  out.push_back(XorCheck(out.data(), out.size()));
   return out;
 }
 
@@ -97,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   controls.view.Show(content.configuration);
   const Bytes saved =
       BuildConfigFile(EncodeFileFields({*EncodeCp1250(controls.password.text()), controls.view.Take()}));
-  const Bytes expected = Expected(data, size);
+  const Bytes expected = Expected(data);
   if (saved != expected)
     Fail("an accepted file saves back otherwise:\n  file  " + toHex(Bytes(data, data + size)) + "\n  saved " +
          toHex(saved));

@@ -253,6 +253,23 @@ TEST_F(ConfigFileTest, FilesThatCannotBeDecodedAreRefusedBeforeAnythingChanges) 
   }
 }
 
+TEST_F(ConfigFileTest, AMatrixLongerThanSixteenBytesOpensWithItsFirstSixteen) {
+  // The boxes hold 16 bytes and nothing else; what follows them in a longer matrix is no setting.
+  const Bytes good = ReadWhole(Save("good.ncf"));
+  auto fields = *ParseConfigFile(good.data(), good.size());
+  Bytes matrix(16, 0);
+  matrix[0] = 0xA0;
+  matrix[15] = 0x01;
+  fields[25] = matrix;
+  fields[25].insert(fields[25].end(), {0xFF, 0xFF, 0xFF, 0xFF});
+  WriteWhole(dir.file("long.ncf"), BuildConfigFile(fields));
+  Open(dir.file("long.ncf"));
+  EXPECT_EQ(b.host.texts(), std::vector<std::string>{"Odczytano plik konfiguracji"});
+  EXPECT_EQ(view().EncodeNotifyMatrix(), matrix);
+  fields[25] = matrix;
+  EXPECT_EQ(ReadWhole(Save("again.ncf")), BuildConfigFile(fields));
+}
+
 TEST_F(ConfigFileTest, OpeningSelectsTheOperatorByTheExactNumber) {
   const std::pair<const char*, const char*> cases[] = {
       {"+48601000310", "PLUS"}, {"+48601000311", "inny"}, {"", "inny"}, {"+48790998250", "PLAY"}};
