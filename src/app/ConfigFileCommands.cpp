@@ -61,11 +61,19 @@ void TMain::OpenConfigFile() {
   OpenDialog.filter = kConfigFileFilter;
   if (!host.executeFileDialog(OpenDialog)) return;
   RememberFolder(FileKind::Configuration, OpenDialog.fileName, settings);
+  OpenConfigFileAt(OpenDialog.fileName);
+}
+
+void TMain::OpenFileGiven(const std::string& fileName) {
+  Guarded([this, &fileName] { OpenConfigFileAt(fileName); })();
+}
+
+void TMain::OpenConfigFileAt(const std::string& fileName) {
   Bytes image(kFileImageSize);
   std::size_t size = 0;
   bool loaded = false;
   try {
-    loaded = LoadAndCheckFile(host, OpenDialog.fileName, kConfigFileTag, image, size);
+    loaded = LoadAndCheckFile(host, fileName, kConfigFileTag, image, size);
   } catch (...) {
     outcomes.Record(Outcome::BadFile);  // the handler that gets it shows why
     throw;
@@ -86,7 +94,7 @@ void TMain::OpenConfigFile() {
   Edit_haslo.setText(DecodeCp1250(content.password));
   config.Show(content.configuration);
   config.TempLimitsKnown = true;
-  ConfigFileName = OpenDialog.fileName;
+  ConfigFileName = fileName;
   outcomes.Record(Outcome::Done);
   host.beep();
   host.messageBox(MsgIcon::Information, kConfigFileRead, MsgButtons::Ok);

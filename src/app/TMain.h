@@ -85,7 +85,9 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   // ConfigSafety.cpp: the verify after a write, the comparison with a file, the backups.
   void Weryfikacja1Click();  // the verify on or off, kept in the settings
   void Porownaj1Click();     // "Porównaj z plikiem"
-  void Kopie1Click();        // opens the backups folder
+  // A file the program was started with (a double-click on it): opened as the dialog's choice.
+  void OpenFileGiven(const std::string& fileName);
+  void Kopie1Click();  // opens the backups folder
   // The event log and the device's maintenance.
   void ButtonPobierzClick();
   void ButtonSTOPClick() { StopLogTransfer(); }
@@ -256,6 +258,8 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   // The ".ncf" file; neither needs the device.
   void SaveConfigFile();
   void OpenConfigFile();
+  // Opens the file the dialog chose, or the one the program was started with.
+  void OpenConfigFileAt(const std::string& fileName);
   // Replaces the file with the bytes, whole or not at all; throws when it cannot.
   void WriteFileImage(const std::string& fileName, const Bytes& image);
   // The password field and the configuration as a file holds them. Throws as ConfigView::Take,

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 #include <algorithm>
 #include <cstdio>
@@ -56,6 +57,8 @@ std::optional<ProgramOptions> ParseCommandLine(const QStringList& arguments, int
   const QCommandLineOption connect("connect", "Connects and logs in as soon as the window is up.");
   const QCommandLineOption settings("settings", "Reads the settings from this INI file.", "FILE");
   parser.addOptions({port, simulate, connect, settings});
+  parser.addPositionalArgument("FILE.ncf", "Opens this configuration file once the window is up.",
+                               "[FILE.ncf]");
   const bool parsed = parser.parse(arguments);
   // Asked for help, the help is the answer, whatever else the line holds.
   if (parser.isSet("help") || parser.isSet("help-all")) {
@@ -67,8 +70,11 @@ std::optional<ProgramOptions> ParseCommandLine(const QStringList& arguments, int
             qPrintable(QCoreApplication::applicationVersion()));
     return std::nullopt;
   }
-  if (!parsed) {
-    fprintf(stderr, "%s\n\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
+  const QString error = !parsed                                   ? parser.errorText()
+                        : parser.positionalArguments().size() > 1 ? QString("Only one file can be opened.")
+                                                                  : QString();
+  if (!error.isEmpty()) {
+    fprintf(stderr, "%s\n\n%s", qPrintable(error), qPrintable(parser.helpText()));
     exitCode = 2;
     return std::nullopt;
   }
@@ -77,6 +83,8 @@ std::optional<ProgramOptions> ParseCommandLine(const QStringList& arguments, int
   options.simulate = parser.isSet(simulate);
   options.connect = parser.isSet(connect);
   options.settingsFile = parser.value(settings);
+  if (!parser.positionalArguments().isEmpty())
+    options.configFile = parser.positionalArguments().front().toStdString();
   return options;
 }
 
@@ -111,6 +119,12 @@ Program::Program(const ProgramOptions& options, Host* host) {
   main_->OnTerminate = [] { QCoreApplication::quit(); };
   window_ = std::make_unique<MainWindow>(*main_);
   qtHost_.setParentWindow(window_.get());
+}
+
+void Program::StartUp(const ProgramOptions& options) {
+  if (!options.configFile.empty())
+    QTimer::singleShot(0, [this, file = options.configFile] { main_->OpenFileGiven(file); });
+  if (options.connect) QTimer::singleShot(0, [this] { main_->Button_polacz.Click(); });
 }
 
 Program::~Program() {

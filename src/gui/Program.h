@@ -27,6 +27,7 @@ struct ProgramOptions {
   bool simulate = false;           // --simulate: the simulated KX-5, listed and selected
   bool connect = false;            // --connect: press "POŁĄCZ" once the window is up
   QString settingsFile;            // empty: the user's settings
+  std::string configFile;          // FILE.ncf: opened once the window is up; empty: none
 };
 
 // Parses the command line; nullopt after printing the help or the version (exitCode 0) or an
@@ -62,6 +63,10 @@ class Program {
   // `host` replaces the Qt host (tests); the window is built but not shown.
   explicit Program(const ProgramOptions& options, Host* host = nullptr);
   ~Program();
+
+  // What the command line asks for once the window is up: the file first, as a double-click on it
+  // asks, then the connection. Runs from the event loop.
+  void StartUp(const ProgramOptions& options);
 
   TMain& main() { return *main_; }
   MainWindow& window() { return *window_; }

@@ -1,7 +1,6 @@
 // kx5-konfig: the desktop program.
 #include <QApplication>
 #include <QStyleFactory>
-#include <QTimer>
 
 #include "gui/Program.h"
 #include "platform/FileAccess.h"
@@ -28,7 +27,7 @@ int main(int argc, char** argv) {
   try {
     kx5::Program program(*options);
     program.window().show();
-    if (options->connect) QTimer::singleShot(0, [&program] { program.main().Button_polacz.Click(); });
+    program.StartUp(*options);
     return QApplication::exec();
   } catch (const std::exception& error) {
     fprintf(stderr, "kx5-konfig: %s\n", error.what());

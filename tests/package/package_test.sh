@@ -24,6 +24,7 @@ dpkg -x "$deb" "$root"
 for file in usr/bin/kx5-konfig usr/bin/kx5ctl usr/bin/kx5-sim \
   usr/share/applications/kx5-konfig.desktop \
   usr/share/icons/hicolor/scalable/apps/kx5-konfig.svg \
+  usr/share/mime/packages/kx5-konfig.xml \
   usr/share/bash-completion/completions/kx5ctl \
   usr/share/man/man1/kx5-konfig.1.gz usr/share/man/man1/kx5ctl.1.gz usr/share/man/man1/kx5-sim.1.gz \
   usr/share/doc/kx5-konfig/copyright usr/share/doc/kx5-konfig/changelog.Debian.gz; do
@@ -52,7 +53,12 @@ grep -q "1\.01" <<<"$version" || fail "kx5-konfig --version said: $version"
 
 desktop=$root/usr/share/applications/kx5-konfig.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate found faults"
-grep -qx "Exec=kx5-konfig" "$desktop" || fail "the desktop entry does not start kx5-konfig"
+grep -qx "Exec=kx5-konfig %f" "$desktop" || fail "the desktop entry does not start kx5-konfig with the file"
+# The type the entry opens is the one the package defines for ".ncf".
+grep -qx "MimeType=application/x-kx5-config;" "$desktop" || fail "the desktop entry opens no .ncf type"
+grep -q 'mime-type type="application/x-kx5-config"' "$root/usr/share/mime/packages/kx5-konfig.xml" &&
+  grep -q 'glob pattern="\*.ncf"' "$root/usr/share/mime/packages/kx5-konfig.xml" ||
+  fail "the package's mime type is not application/x-kx5-config for *.ncf"
 grep -qx "Icon=kx5-konfig" "$desktop" || fail "the desktop entry names another icon"
 
 for program in kx5-konfig kx5ctl kx5-sim; do
