@@ -24,7 +24,9 @@ void TMain::ButtonPobierzClick() {
 }
 
 void TMain::ApplyLogIdleControls() {
-  // What the download took is back, the configuration's icons included.
+  // What the download took is back, the configuration's icons included; a stray end of a log
+  // during a configuration transfer gives back nothing the transfer holds.
+  if (transferring_) return;
   EnterState(WindowState::LoggedIn);
   EnableTransfer();
 }
