@@ -536,9 +536,13 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
         c.TypeChar(13);
         return true;
       }
-      const QString text = key->text();
-      if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier))
-        return typeInto(c, widget, text, 0);
+      // Judged by code point, not by UTF-16 unit: an emoji comes as a surrogate pair, whose
+      // first half is no printable character, and the line edit would insert it behind the
+      // model's back. Every character but the control ones goes to the model, which refuses
+      // what the device's code page cannot hold.
+      const std::u32string text = key->text().toStdU32String();
+      if (!text.empty() && text[0] >= 0x20 && text[0] != 0x7F && !(key->modifiers() & Qt::ControlModifier))
+        return typeInto(c, widget, key->text(), 0);
       return false;
     }
     case QEvent::MouseButtonRelease:
