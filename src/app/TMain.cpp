@@ -465,7 +465,7 @@ void TMain::ButtonKonfigClick() {
 }
 
 void TMain::Oprogramie1Click() {
-  TFInfo info;
+  TFInfo info(settings);
   host.showModal(info);
 }
 
