@@ -6,7 +6,6 @@ namespace kx5 {
 
 namespace {
 constexpr Millis kPauseBeforeRequest{1100};
-constexpr char kEndLine[] = " Koniec historii";
 }  // namespace
 
 void TMain::ButtonPobierzClick() {
@@ -68,7 +67,7 @@ void TMain::LogEndReceived(const Bytes&) {
   // Fewer records than the header announced: some were lost on the way.
   outcomes.Record(log.recordsReceived < log.recordsAnnounced ? Outcome::Incomplete : Outcome::Done);
   log.downloadEnded = true;
-  log.lines.AppendInCurrentColor(kEndLine);
+  log.lines.AppendInCurrentColor(kLogEndLine);
   ShowPartialLogNote();
   StatusDisplayOn();
   log.TempBar.setPosition(log.TempBar.maximum());

@@ -48,6 +48,8 @@ void TMain::EnterState(WindowState state) {
     const Enable enable = row.in[static_cast<std::size_t>(state)];
     if (enable != Keep) row.control.setEnabled(enable == On);
   }
+  // The log's lines are arriving during a download: it is edited once they are in.
+  log.trm.setReadOnly(state == WindowState::Downloading);
   transferring_ = state == WindowState::Transferring;
   if (transferring_) Button_rozlacz.setEnabled(false);
 }

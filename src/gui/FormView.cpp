@@ -174,8 +174,10 @@ void Mirror(const Control& c, QObject* object) {
       break;
     }
     case ControlKind::RichEdit:
-      // Its lines come from the log model (LogWidget::bind); only the colours live here.
+      // Its lines come from the log model (LogWidget::bind); the colours and whether it may be
+      // edited now live here.
       SetRole(w, QPalette::Base, QtColor(c.color(), QPalette::Base));
+      static_cast<QPlainTextEdit*>(w)->setReadOnly(c.readOnly());
       break;
     case ControlKind::CheckBox: {
       auto* box = static_cast<QCheckBox*>(w);
