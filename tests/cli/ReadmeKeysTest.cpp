@@ -63,8 +63,8 @@ std::string KeyTable() {
     const std::string page = f.key.substr(0, f.key.find_first_of("IT", sizeof kMatrix - 1));
     std::size_t last = i;
     while (last + 1 < fields.size() && fields[last + 1].key.rfind(page, 0) == 0) ++last;
-    out += "| `" + f.key + "` … `" + fields[last].key + "` | " + f.label + " … " + fields[last].label + " | " +
-           Value(f) + " | " + Before(f) + " |\n";
+    out += "| `" + f.key + "` … `" + fields[last].key + "` | " + f.label + " … " + fields[last].label +
+           " | " + Value(f) + " | " + Before(f) + " |\n";
     i = last;
   }
   return out;
