@@ -168,7 +168,7 @@ ServiceReport BuildServiceReport(const TMain& m, const LocalDateTime& now) {
   r.sections.push_back(StatusSection(m));
   r.sections.push_back(ConfigSection(m));
   r.chart = WindowLogChart(m);
-  r.log = m.log.lines.lines();
+  r.log = m.log.DownloadedLines();  // what the device sent, not what was typed into the view
   r.logNote = m.log.PartialNote();
   return r;
 }

@@ -39,7 +39,7 @@ struct ServiceReport {
   std::string date;   // when it was made: "2026-12-15 13:30:00"
   std::vector<ReportSection> sections;
   LogChart chart;
-  std::vector<TextLine> log;  // the event log as the view holds it
+  std::vector<TextLine> log;  // the event log as the device sent it (LogPanel::DownloadedLines)
   // The note of a log that did not arrive whole ("Rejestr niepełny: ..."); empty when it did.
   // The first page carries it, so that nobody takes the report for the whole history.
   std::string logNote;

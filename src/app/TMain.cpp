@@ -11,6 +11,7 @@ namespace kx5 {
 namespace {
 constexpr char kLoggedOutMessage[] = "Wylogowano ze KX-5";
 constexpr char kNoVersion[] = "KX-5 v ...";
+constexpr char kCommandRefused[] = "Polecenie nie zostało wykonane: trwa inna wymiana z KX-5";
 constexpr Millis kLinePause{1000};  // after the port opens, before it closes
 }  // namespace
 
@@ -415,10 +416,16 @@ std::string TMain::NoReplyAdvice(std::uint8_t awaited) const {
   return "Port " + PortName + " jest otwarty, ale nic na nim nie odpowiada.\n\n" + kNoAnswerChecks;
 }
 
+void TMain::CommandRefused(const std::string&) {
+  // Said at once, beside the window: a box would stand over the running transfer's own messages.
+  host.beep();
+  PasekStanu.setText(kCommandRefused);
+}
+
 void TMain::StatusDisplayOn() {
   statusPollEnabled_ = true;
   status.ShowOn();
-  log.ButtonPobierz.setEnabled(true);
+  log.ButtonPobierz.setEnabled(!transferring_);
 }
 
 void TMain::StatusDisplayOff() {
@@ -458,7 +465,7 @@ void TMain::ButtonKonfigClick() {
 }
 
 void TMain::Oprogramie1Click() {
-  TFInfo info;
+  TFInfo info(settings);
   host.showModal(info);
 }
 

@@ -214,6 +214,10 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   // of them (WindowStates.cpp): each control on, off, or as it was.
   enum class WindowState : std::uint8_t { LoggedOut, LoggedIn, Downloading, Transferring };
   void EnterState(WindowState state);
+  // Leaves the transferring state: back to what the window's state now enables.
+  void EndTransfer();
+  // ---- LinkOwner: a command pressed while another ran was refused; the user learns it.
+  void CommandRefused(const std::string& name) override;
   // Icon_get and Icon_put usable: the device has answered in the logged-in window (a status
   // reply, the end of a read, a write or a download).
   void EnableTransfer();
@@ -318,6 +322,7 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   bool configKnown_ = false;      // read whole, or written to, since this connection's login
   bool simulatedDevice_ = false;  // the port opened last leads to the simulated device
   bool loggedIn_ = false;
+  bool transferring_ = false;  // a configuration transfer runs: its controls stay off until it ends
   bool statusPollEnabled_ = false;
   bool terminated_ = false;
 };

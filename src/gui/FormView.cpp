@@ -174,8 +174,10 @@ void Mirror(const Control& c, QObject* object) {
       break;
     }
     case ControlKind::RichEdit:
-      // Its lines come from the log model (LogWidget::bind); only the colours live here.
+      // Its lines come from the log model (LogWidget::bind); the colours and whether it may be
+      // edited now live here.
       SetRole(w, QPalette::Base, QtColor(c.color(), QPalette::Base));
+      static_cast<QPlainTextEdit*>(w)->setReadOnly(c.readOnly());
       break;
     case ControlKind::CheckBox: {
       auto* box = static_cast<QCheckBox*>(w);
@@ -536,9 +538,13 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
         c.TypeChar(13);
         return true;
       }
-      const QString text = key->text();
-      if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier))
-        return typeInto(c, widget, text, 0);
+      // Judged by code point, not by UTF-16 unit: an emoji comes as a surrogate pair, whose
+      // first half is no printable character, and the line edit would insert it behind the
+      // model's back. Every character but the control ones goes to the model, which refuses
+      // what the device's code page cannot hold.
+      const std::u32string text = key->text().toStdU32String();
+      if (!text.empty() && text[0] >= 0x20 && text[0] != 0x7F && !(key->modifiers() & Qt::ControlModifier))
+        return typeInto(c, widget, key->text(), 0);
       return false;
     }
     case QEvent::MouseButtonRelease:

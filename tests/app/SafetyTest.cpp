@@ -96,20 +96,23 @@ TEST_F(SafetyTest, AParameterStoredWronglyFailsTheVerifyWithItsFieldNamedAndMark
     EXPECT_EQ(main().TransferReport().differences[0].field, c.field);
     const Control& marked = view().control(c.control);
     EXPECT_EQ(marked.differenceNote(), c.note);
-    // The mark is apart from the colour: the control keeps its confirmed colour.
-    EXPECT_FALSE(marked.color() == clRed);
+    // Never in a confirmed colour: red, as every value the device does not hold.
+    EXPECT_TRUE(marked.color() == clRed);
     ASSERT_EQ(b.host.messages.size(), 1u);
     EXPECT_EQ(b.host.messages[0].icon, MsgIcon::Warning);
     EXPECT_NE(b.host.messages[0].text.find(std::string(c.label) + ": "), std::string::npos)
         << b.host.messages[0].text;
-    EXPECT_TRUE(main().PasekStanu.text().empty());
+    EXPECT_EQ(
+        main().PasekStanu.text(),
+        "Po zapisie KX-5 przechowuje inne wartości: 1 pole (na czerwono, wartość z KX-5 w podpowiedzi)");
     EXPECT_TRUE(main().LoggedIn());
   }
-  // A clean write clears the marks of the last one.
+  // A clean write clears the marks of the last one, and confirms the fields again.
   b.device.faults.corruptOnWrite.reset();
   main().Zapisz1.Click();
   EXPECT_EQ(main().TransferReport().outcome, Outcome::Done);
   for (const Control* c : main().controls()) EXPECT_TRUE(c->differenceNote().empty()) << c->name();
+  for (const Case& c : cases) EXPECT_FALSE(view().control(c.control).color() == clRed) << c.control;
 }
 
 // A read-back that cannot complete is named as the read-back, with its parameter,

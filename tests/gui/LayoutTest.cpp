@@ -65,7 +65,8 @@ struct LayoutTest : test::WindowFixture {
 TEST_F(LayoutTest, EveryControlHasExactlyOneWidgetInsideItsGroupAndEveryWidgetAControl) {
   TFboot boot(main);
   TFhaslo_nowe password(main);
-  TFInfo info;
+  DefaultSettings shipped;
+  TFInfo info(shipped);
   std::vector<std::unique_ptr<FormDialog>> dialogs;
   for (Form* form : std::initializer_list<Form*>{&boot, &password, &info})
     dialogs.push_back(std::make_unique<FormDialog>(*form, nullptr));

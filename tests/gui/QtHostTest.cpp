@@ -83,7 +83,8 @@ TEST(QtHostTest, AFileDialogOpensInItsFolderOfferingItsName) {
 
 TEST(QtHostTest, AModalWindowRunsUntilItsFormCloses) {
   QtHost host;
-  TFInfo info;
+  DefaultSettings shipped;
+  TFInfo info(shipped);
   bool sawItOpen = false;
   QTimer::singleShot(50, [&] {
     sawItOpen = info.visible();

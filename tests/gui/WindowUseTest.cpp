@@ -107,7 +107,8 @@ TEST_F(WindowUseTest, NoTwoControlsOfAWindowOrAMenuShareTheirAltLetter) {
     }
   TFboot boot(main);
   TFhaslo_nowe password(main);
-  TFInfo info;
+  DefaultSettings shipped;
+  TFInfo info(shipped);
   for (Form* form : std::initializer_list<Form*>{&boot, &password, &info}) {
     FormDialog dialog(*form, &window);
     ExpectNoLetterTwice(WindowLetters(&dialog), form->name());
