@@ -72,7 +72,14 @@ class Builder {
     }
     if (c.kind() == ControlKind::Edit) {
       auto sample = kFieldSample.find(key);
-      if (c.maxLength() > 0)
+      const std::vector<std::string> values = FieldValueTexts(key);
+      if (!values.empty()) {
+        int widest = 0;
+        for (const std::string& v : values)
+          widest = std::max(widest, w->fontMetrics().horizontalAdvance(Q(v)));
+        // One pixel more for the cursor after the text, which the edit keeps in view.
+        w->setFixedWidth(FieldWidth(*w, 0, false) + widest + 2);
+      } else if (c.maxLength() > 0)
         w->setFixedWidth(FieldWidth(*w, c.maxLength(), !c.Accepts(U'a')));
       else if (sample != kFieldSample.end())
         w->setFixedWidth(FieldWidth(*w, 0, false) + w->fontMetrics().horizontalAdvance(sample->second) + 2);
