@@ -36,6 +36,7 @@ class TFboot : public Form {
   FileDialog OpenDialogBoot{FileDialog::Kind::Open, "KX-5 firmware|*.nfr", "nfr", "", ""};
 
  private:
+  void setTransferring(bool on);
   // Sends the blocks; true when the last one was confirmed.
   bool SendBlocks();
 

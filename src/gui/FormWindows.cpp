@@ -1,10 +1,13 @@
 #include "gui/FormWindows.h"
 
+#include <qdrawutil.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
@@ -180,9 +183,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 FormDialog::FormDialog(Form& form, QWidget* parent) : QDialog(parent), form_(form) {
   setWindowTitle(QString::fromStdString(form.caption()));
   setObjectName(QString::fromStdString(form.name()));
-  // Notices without a caption are the program's to close, not the user's.
+  // Notices without a caption are the program's to close, not the user's: no title bar, whose
+  // buttons some window managers (openbox) add to every dialog that has one, and a border of
+  // their own.
   if (form.caption().empty())
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   else
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   BuildDialogLayout(form, this);
@@ -209,5 +214,12 @@ void FormDialog::runModal() {
 }
 
 void FormDialog::reject() { form_.Close(); }
+
+void FormDialog::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  if (!(windowFlags() & Qt::FramelessWindowHint)) return;
+  QPainter painter(this);
+  qDrawShadePanel(&painter, rect(), palette(), false, 1);
+}
 
 }  // namespace kx5

@@ -57,6 +57,9 @@ class FormDialog : public QDialog {
   // Escape and the close button ask the form, which may refuse.
   void reject() override;
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   Form& form_;
   FormView* view_;

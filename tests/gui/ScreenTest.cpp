@@ -22,7 +22,9 @@ namespace {
 // Counts the layout requests and resizes anywhere in one window.
 class LayoutActivity : public QObject {
  public:
-  explicit LayoutActivity(QWidget* window) : window_(window) { QApplication::instance()->installEventFilter(this); }
+  explicit LayoutActivity(QWidget* window) : window_(window) {
+    QApplication::instance()->installEventFilter(this);
+  }
   ~LayoutActivity() override { QApplication::instance()->removeEventFilter(this); }
   int events = 0;
   std::string last;
@@ -31,7 +33,8 @@ class LayoutActivity : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     const auto type = event->type();
     auto* w = qobject_cast<QWidget*>(watched);
-    if ((type == QEvent::LayoutRequest || type == QEvent::Resize) && w && (w == window_ || window_->isAncestorOf(w))) {
+    if ((type == QEvent::LayoutRequest || type == QEvent::Resize) && w &&
+        (w == window_ || window_->isAncestorOf(w))) {
       ++events;
       last = w->objectName().toStdString() + (type == QEvent::Resize ? " resized" : " laid out");
     }
@@ -47,7 +50,8 @@ int TextRoom(QLineEdit* edit) {
   QStyleOptionFrame option;
   option.initFrom(edit);
   option.rect = edit->contentsRect();
-  option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+  option.lineWidth =
+      edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
   option.midLineWidth = 0;
   option.state |= QStyle::State_Sunken;
   option.features = QStyleOptionFrame::None;
@@ -97,7 +101,7 @@ TEST_F(ScreenTest, TheTemperatureSettingsShowEveryValueWhole) {
   window.show();
   showGroups(true);
   const std::function<std::string(std::uint8_t)> limit = FormatTempLimit, correction = FormatTempCorrection,
-                                                  period = [](std::uint8_t b) { return std::to_string(b); };
+                                                 period = [](std::uint8_t b) { return std::to_string(b); };
   const struct {
     Control& field;
     const std::function<std::string(std::uint8_t)>& text;
