@@ -5,11 +5,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -254,6 +257,42 @@ QString AccessibleName(const Control& c, QWidget* w) {
 
 }  // namespace
 
+StatusLine::StatusLine(QWidget* parent) : QLabel(parent) {
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setTextFormat(Qt::PlainText);
+  QSizePolicy policy = sizePolicy();
+  policy.setHorizontalPolicy(QSizePolicy::Ignored);
+  setSizePolicy(policy);
+}
+
+QString StatusLine::shownText() const {
+  const int room = contentsRect().width() - 2 * margin() - std::max(0, indent());
+  return fontMetrics().elidedText(text().simplified(), Qt::ElideMiddle, room);
+}
+
+QSize StatusLine::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+
+void StatusLine::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  drawFrame(&painter);
+  const QRect room =
+      contentsRect().adjusted(margin() + std::max(0, indent()), margin(), -margin(), -margin());
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+  painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
+}
+
+bool StatusLine::event(QEvent* event) {
+  // A tooltip of its own (a hint) stays; a shortened text offers itself whole.
+  if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+    if (shownText() != text().simplified())
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return QLabel::event(event);
+}
+
 QWidget* CreateWidget(const Control& c, QWidget* parent) {
   // Before any widget is made: a widget's interface for screen readers is made once, when first asked for.
   InstallAccessibleNames();
@@ -282,12 +321,9 @@ QWidget* CreateWidget(const Control& c, QWidget* parent) {
       w = label;
       break;
     }
-    case ControlKind::StatusBar: {
-      auto* bar = new QLabel(parent);
-      bar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-      w = bar;
+    case ControlKind::StatusBar:
+      w = new StatusLine(parent);
       break;
-    }
     case ControlKind::GroupBox:
       w = new QGroupBox(parent);
       break;

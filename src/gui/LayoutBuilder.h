@@ -95,7 +95,10 @@ class Builder {
           text = std::max(
               text, w->fontMetrics().horizontalAdvance(Q(ModemStateText(static_cast<std::uint8_t>(code)))));
       w->setMinimumWidth(text + 2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4);
-      w->setSizePolicy(QSizePolicy::Ignored, w->sizePolicy().verticalPolicy());
+      // Set on the policy it has, which keeps its place when hidden.
+      QSizePolicy policy = w->sizePolicy();
+      policy.setHorizontalPolicy(QSizePolicy::Ignored);
+      w->setSizePolicy(policy);
       if (auto* label = qobject_cast<QLabel*>(w); label && c.kind() == ControlKind::Label)
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }

@@ -144,6 +144,9 @@ void BuildLeftColumn(Builder& b, QWidget* content, QVBoxLayout* left) {
   tabs->addTab(chartPage, Q(b.control("TabWykres").text()));
   auto* chart = new LogChartView(chartPage);
   chart->setObjectName("Wykres");
+  // The chart takes the room the text has: its own sizes settle when it is first shown.
+  chart->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  chart->setMinimumSize(0, 0);
   b.adopt(chart);
   MnemonicFocusesPage(tabs);
   auto* chartLayout = new QVBoxLayout(chartPage);

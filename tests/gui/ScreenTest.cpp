@@ -4,15 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
 #include <functional>
+#include <map>
 #include <string>
 
+#include "RecordingHost.h"
+#include "WallClock.h"
 #include "WindowFixture.h"
 #include "config/TempFormat.h"
 
@@ -120,6 +129,111 @@ TEST_F(ScreenTest, TheTemperatureSettingsShowEveryValueWhole) {
           << c.field.name() << " \"" << text << "\" in " << edit->width() << " px";
     }
   }
+}
+
+// With the groups hidden the status line is narrow: a long message keeps its start and its
+// file's name, and the tooltip holds it whole.
+TEST_F(ScreenTest, ALongStatusMessageIsShortenedInTheMiddleAndWholeInItsTooltip) {
+  window.show();
+  showGroups(false);
+  const std::string saved =
+      "Konfiguracja odczytana, kopia zapasowa: /home/serwis/.local/share/KX-5 Konfig/backups/"
+      "kx5_2027-01-02_18-40-34.ncf";
+  const struct {
+    std::string text;
+    bool shortened;
+  } cases[] = {{"Wartości w oknie zgodne z plikiem a.ncf", false}, {saved, true}};
+  auto* line = dynamic_cast<StatusLine*>(widget(main.PasekStanu));
+  ASSERT_NE(line, nullptr);
+  const QRect before = line->geometry();
+  for (const auto& c : cases) {
+    main.PasekStanu.setText(c.text);
+    settle();
+    EXPECT_EQ(line->geometry(), before) << c.text;
+    const QString shown = line->shownText(), whole = QString::fromStdString(c.text);
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(shown), line->contentsRect().width()) << c.text;
+    EXPECT_EQ(shown != whole, c.shortened) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(whole.left(12)) && shown.endsWith(whole.right(12))) << shown.toStdString();
+    const QPoint at = line->rect().center();
+    QHelpEvent tip(QEvent::ToolTip, at, line->mapToGlobal(at));
+    QApplication::sendEvent(line, &tip);
+    EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.shortened ? whole : QString())
+        << c.text;
+  }
+}
+
+// Logged in to the simulated KX-5 on the real clock, through a read and the chart: the window and
+// its groups keep their places and sizes whatever state it is in.
+TEST(ScreenStatesTest, NothingMovesWhenTheWindowsStateChanges) {
+  test::RecordingHost host;
+  ProgramOptions options;
+  options.simulate = true;
+  Program program(options, &host);
+  TMain& main = program.main();
+  MainWindow& window = program.window();
+  const auto widget = [&](const Control& c) { return qobject_cast<QWidget*>(window.view().objectFor(c)); };
+  const auto runUntil = [&](const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < test::kHappensWithin.count()) QTest::qWait(50);
+    return done();
+  };
+  const Control* watched[] = {&main.PanelKomunikacji, &main.GroupBox3,      &main.GroupBox7,
+                              &main.GroupBox6,        &main.ButtonKonfig,   &main.GroupBox8,
+                              &main.log.trm,          &main.BoxTelefony,    &main.BoxOpcjeWejsc,
+                              &main.BoxOpcjeWyjsc,    &main.BoxCzujnik,     &main.Boxwejscia,
+                              &main.status.LabelZd,   &main.status.BarRSSI, &main.PasekStanu};
+  using Places = std::map<std::string, QRect>;
+  const auto places = [&] {
+    Places at{{"window", QRect(QPoint(0, 0), window.size())}};
+    for (const Control* c : watched)
+      if (QWidget* w = widget(*c); w->isVisible())
+        at[c->name()] = QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
+    return at;
+  };
+  const auto same = [](const Places& before, const Places& now, const char* when) {
+    for (const auto& [name, rect] : before) {
+      const auto it = now.find(name);
+      if (it == now.end()) continue;
+      EXPECT_EQ(it->second, rect) << name << " " << when;
+    }
+  };
+  for (bool groups : {false, true}) {
+    SCOPED_TRACE(groups ? "groups shown" : "groups hidden");
+    if (main.BoxTelefony.visible() != groups) main.ButtonKonfigClick();
+    window.show();
+    QTest::qWait(200);
+    const Places loggedOut = places();
+    if (!main.LoggedIn()) {
+      main.Button_polacz.Click();
+      ASSERT_TRUE(runUntil([&] { return main.Icon_get.enabled(); }));
+      QTest::qWait(1200);  // a status reply or two
+      same(loggedOut, places(), "after the login");
+    }
+    const Places loggedIn = places();
+    // Halfway through the read, from the loop the read's waits keep running.
+    Places reading;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (reading.empty() && main.FormProgres.visible() && main.FormProgres.Bar.position() >= 50)
+        reading = places();
+    });
+    look.start(20);
+    main.Icon_get.Click();
+    ASSERT_TRUE(runUntil([&] { return !main.ExchangePending() && main.Icon_get.enabled(); }));
+    look.stop();
+    ASSERT_FALSE(reading.empty());
+    same(loggedIn, reading, "during a read");
+    QTest::qWait(200);
+    same(loggedIn, places(), "after the read");
+    auto* tabs = qobject_cast<QTabWidget*>(widget(main.log.LogTabs));
+    tabs->setCurrentIndex(1);
+    QTest::qWait(300);
+    same(loggedIn, places(), "on the chart");
+    tabs->setCurrentIndex(0);
+    QTest::qWait(100);
+  }
+  main.FormClose();
 }
 
 }  // namespace
