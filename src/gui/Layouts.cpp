@@ -374,6 +374,8 @@ MainLayout BuildMainLayout(TMain& m, QWidget* body, QMenuBar* menuBar, QStatusBa
       if (Inside(w, group)) chain.push_back(w);
   }
   ChainTabOrder(chain);
+  for (const char* page : {"TabSMS", "TabVoice"})
+    GridIsOneTabStop(qobject_cast<QGridLayout*>(content->findChild<QWidget*>(page)->layout()));
   return {leftColumn, scroll};
 }
 
