@@ -61,6 +61,7 @@ const std::map<std::string, char> kMnemonics = {
     {"Zapisz1", 'Z'},
     {"Weryfikacja1", 'W'},
     {"Porownaj1", 'P'},
+    {"UsunZaznaczenia1", 'U'},
     {"Kopie1", 'K'},
     {"Info1", 'I'},
     {"Oprogramie1", 'O'},

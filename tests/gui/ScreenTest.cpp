@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -23,7 +27,10 @@
 #include "RecordingHost.h"
 #include "WallClock.h"
 #include "WindowFixture.h"
+#include "config/ConfigCompare.h"
+#include "config/ConfigFields.h"
 #include "config/TempFormat.h"
+#include "gui/QtHost.h"
 
 namespace kx5 {
 namespace {
@@ -160,6 +167,113 @@ TEST_F(ScreenTest, ALongStatusMessageIsShortenedInTheMiddleAndWholeInItsTooltip)
     EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.shortened ? whole : QString())
         << c.text;
   }
+}
+
+// Marks of values found otherwise move nothing and leave the ticks as they were; they show, and
+// they go.
+TEST_F(ScreenTest, DifferenceMarksMoveNothingAndLeaveTheTicksAsTheyWere) {
+  window.show();
+  showGroups(true);
+  Control& ticked = main.config.MatrixBox(2, ConfigView::kSms, 3);
+  ticked.setChecked(true);
+  ticked.setColor(clWindow);  // as confirmed: no red mark
+  settle();
+  auto* box = static_cast<QCheckBox*>(widget(ticked));
+  auto* edit = widget<QLineEdit>(main.config.phones[0].number);
+  const auto places = [&] {
+    std::map<QWidget*, QRect> at{{&window, window.geometry()}};
+    for (QWidget* w : window.findChildren<QWidget*>())
+      if (w->isVisible()) at[w] = QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
+    return at;
+  };
+  const auto places0 = places();
+  const QImage plain = box->grab().toImage();
+  for (const FieldMeta& field : ConfigFields())
+    main.config.control(field.control).setDifferenceNote("W pliku: inne");
+  settle();
+  const auto marked = places();
+  for (const auto& [w, rect] : places0)
+    EXPECT_EQ(marked.count(w) ? marked.at(w) : QRect(), rect) << w->objectName().toStdString();
+  // The tick: the indicator's inside, a frame's width in from its edge, as it was.
+  QStyleOptionButton option;
+  option.initFrom(box);
+  const QRect inside =
+      box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).adjusted(3, 3, -3, -3);
+  const QImage shown = box->grab().toImage();
+  for (int x = inside.left(); x <= inside.right(); ++x)
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+      ASSERT_EQ(shown.pixelColor(x, y), plain.pixelColor(x, y)) << "tick covered at " << x << "," << y;
+  EXPECT_EQ(box->palette().color(QPalette::Window), QColor(170, 200, 255));
+  const QPoint edge(0, edit->height() / 2);
+  EXPECT_EQ(edit->grab().toImage().pixelColor(edge), QColor(0, 70, 230));
+  ClearDifferenceMarks(main.config);
+  settle();
+  EXPECT_NE(edit->grab().toImage().pixelColor(edge), QColor(0, 70, 230));
+  EXPECT_FALSE(box->autoFillBackground());
+}
+
+// A QtHost that answers its file dialogs itself.
+struct ComparingHost : QtHost {
+  std::string file;
+  std::vector<std::string> titles;
+  bool executeFileDialog(FileDialog& dialog) override {
+    titles.push_back(dialog.title);
+    dialog.fileName = file;
+    return true;
+  }
+};
+
+// Against a file whose matrix differs in all its 128 boxes: the list of differences scrolls
+// inside a window that fits the screen, and its OK closes it.
+TEST(ScreenCompareTest, TheListOfDifferencesFitsTheScreenAndScrolls) {
+  QTemporaryDir dir;
+  ComparingHost host;
+  host.file = dir.filePath("wszystkie.ncf").toStdString();
+  Program program(ProgramOptions{}, &host);
+  TMain& main = program.main();
+  host.setParentWindow(&program.window());
+  program.window().show();
+  main.ButtonKonfigClick();
+  // Saved with every box ticked, compared with none.
+  const auto tickAll = [&](bool on) {
+    for (int input = 0; input < ConfigView::kMatrixRows; ++input)
+      for (int phone = 1; phone <= ConfigView::kPhones; ++phone)
+        for (ConfigView::Page page : {ConfigView::kSms, ConfigView::kVoice})
+          main.config.MatrixBox(input, page, phone).setChecked(on);
+  };
+  tickAll(true);
+  main.SpeedButton1.Click();
+  const auto closeMessages = [] {
+    while (QWidget* box = QApplication::activeModalWidget()) box->close();
+  };
+  closeMessages();
+  tickAll(false);
+  host.titles.clear();
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  QRect seen;
+  int listed = 0;
+  bool scrolls = false;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    seen = box->frameGeometry();
+    if (auto* list = box->findChild<QPlainTextEdit*>("MessageList")) {
+      listed = list->blockCount();
+      scrolls = list->verticalScrollBar()->maximum() > 0;
+    }
+    box->accept();
+  });
+  look.start(50);
+  main.Porownaj1.Click();
+  look.stop();
+  ASSERT_FALSE(seen.isEmpty()) << "no message";
+  EXPECT_LE(seen.height(), screen.height());
+  EXPECT_LE(seen.width(), screen.width());
+  EXPECT_EQ(listed, 128);
+  EXPECT_TRUE(scrolls);
+  EXPECT_EQ(host.titles, std::vector<std::string>{"Porównaj z plikiem"});
+  main.FormClose();
 }
 
 // Logged in to the simulated KX-5 on the real clock, through a read and the chart: the window and
