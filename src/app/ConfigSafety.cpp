@@ -36,6 +36,9 @@ constexpr char kDeviceSide[] = "W KX-5";
 constexpr char kFileSide[] = "W pliku";
 constexpr char kFileDiffers[] = "Wartości w oknie różnią się od pliku (w oknie | w pliku):\n";
 constexpr char kFileSame[] = "Wartości w oknie zgodne z plikiem ";
+constexpr char kCompareTitle[] = "Porównaj z plikiem";
+constexpr char kFileMarked[] =
+    ": pola o innych wartościach mają niebieską ramkę (Dane > Usuń zaznaczenie różnic)";
 constexpr char kBackupSaved[] = "Konfiguracja odczytana, kopia zapasowa: ";
 constexpr char kBackupBeforeWriteSaved[] = "Kopia zapasowa przed zapisem: ";
 constexpr char kNoBackupNoUpdate[] = "Nie zachowano konfiguracji: aktualizacja nie zostanie rozpoczęta";
@@ -58,11 +61,13 @@ std::string CameShort(const ConfigParameter& p) {
 
 void TMain::SetupSafety() {
   Weryfikacja1.setText("Weryfikuj zapis");
-  Porownaj1.setText("Porównaj z plikiem");
+  Porownaj1.setText(kCompareTitle);
+  UsunZaznaczenia1.setText("Usuń zaznaczenie różnic");
   Kopie1.setText("Kopie zapasowe…");
   Weryfikacja1.setChecked(settings.value(setting::kVerifyWrites) != "0");
   OnClickDo(Weryfikacja1, &TMain::Weryfikacja1Click);
   OnClickDo(Porownaj1, &TMain::Porownaj1Click);
+  OnClickDo(UsunZaznaczenia1, &TMain::UsunZaznaczenia1Click);
   OnClickDo(Kopie1, &TMain::Kopie1Click);
 }
 
@@ -157,7 +162,11 @@ void TMain::Porownaj1Click() {
   OpenDialog.initialDir = StartFolder(FileKind::Configuration, host, settings);
   OpenDialog.fileName = BareFileName(ConfigFileName);
   OpenDialog.filter = kConfigFileFilter;
-  if (!host.executeFileDialog(OpenDialog)) return;
+  // The file is only compared with, not opened: the dialog says so.
+  OpenDialog.title = kCompareTitle;
+  const bool chosen = host.executeFileDialog(OpenDialog);
+  OpenDialog.title.clear();
+  if (!chosen) return;
   RememberFolder(FileKind::Configuration, OpenDialog.fileName, settings);
   std::string error;
   const auto content = LoadConfigFile(host, OpenDialog.fileName, error);
@@ -181,9 +190,14 @@ void TMain::Porownaj1Click() {
     host.messageBox(MsgIcon::Information, kFileSame + BareFileName(OpenDialog.fileName), MsgButtons::Ok);
     return;
   }
-  PasekStanu.setText({});
+  PasekStanu.setText(BareFileName(OpenDialog.fileName) + kFileMarked);
   outcomes.Record(Outcome::Differs);
   host.messageBox(MsgIcon::Warning, kFileDiffers + DifferenceList(lastComparison_), MsgButtons::Ok);
+}
+
+void TMain::UsunZaznaczenia1Click() {
+  ClearDifferenceMarks(config);
+  PasekStanu.setText({});
 }
 
 void TMain::Kopie1Click() {

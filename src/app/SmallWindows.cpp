@@ -15,6 +15,8 @@ TFormProgres::TFormProgres()
   Bar.setFontColor(clNavy);
   Bar.setMaximum(100);
   Bar.setPosition(0);
+  // It shows work that runs on: only its end closes it.
+  OnCloseQuery = [this] { return !Panel_bar.visible(); };
 }
 
 void TFormProgres::Start(const std::string& text) {

@@ -60,6 +60,7 @@ TMain::TMain(const Services& s)
       Zapisz1(*this, "Zapisz1", ControlKind::MenuItem, &Dane1),
       Weryfikacja1(*this, "Weryfikacja1", ControlKind::MenuItem, &Dane1),
       Porownaj1(*this, "Porownaj1", ControlKind::MenuItem, &Dane1),
+      UsunZaznaczenia1(*this, "UsunZaznaczenia1", ControlKind::MenuItem, &Dane1),
       Kopie1(*this, "Kopie1", ControlKind::MenuItem, &Dane1),
       Info1(*this, "Info1", ControlKind::MenuItem),
       Oprogramie1(*this, "Oprogramie1", ControlKind::MenuItem, &Info1),

@@ -83,11 +83,12 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   void Icon_putClick() { WriteConfiguration(); }
   void Zapisz1Click() { WriteConfiguration(); }
   // ConfigSafety.cpp: the verify after a write, the comparison with a file, the backups.
-  void Weryfikacja1Click();  // the verify on or off, kept in the settings
-  void Porownaj1Click();     // "Porównaj z plikiem"
+  void Weryfikacja1Click();      // the verify on or off, kept in the settings
+  void Porownaj1Click();         // "Porównaj z plikiem"
+  void UsunZaznaczenia1Click();  // "Usuń zaznaczenie różnic": the marks of a verify or a comparison
+  void Kopie1Click();            // opens the backups folder
   // A file the program was started with (a double-click on it): opened as the dialog's choice.
   void OpenFileGiven(const std::string& fileName);
-  void Kopie1Click();  // opens the backups folder
   // The event log and the device's maintenance.
   void ButtonPobierzClick();
   void ButtonSTOPClick() { StopLogTransfer(); }
@@ -172,8 +173,8 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   // The five configuration groups, hidden at start.
   Control BoxTelefony, BoxOpcjeWejsc, BoxOpcjeWyjsc, BoxCzujnik, Boxwejscia;
   // Menu
-  Control Plik1, Odczyt1, Zapis1, Raport1, Dane1, Pobierz1, Zapisz1, Weryfikacja1, Porownaj1, Kopie1, Info1,
-      Oprogramie1;
+  Control Plik1, Odczyt1, Zapis1, Raport1, Dane1, Pobierz1, Zapisz1, Weryfikacja1, Porownaj1,
+      UsunZaznaczenia1, Kopie1, Info1, Oprogramie1;
   // The line under the window: what the latest verify, comparison or backup came to.
   Control PasekStanu;
 

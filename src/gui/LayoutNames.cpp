@@ -1,5 +1,7 @@
 #include "gui/LayoutNames.h"
 
+#include "config/TempFormat.h"
+
 namespace kx5 {
 
 const std::map<std::string, const char*> kFieldSample = {
@@ -8,13 +10,19 @@ const std::map<std::string, const char*> kFieldSample = {
     {"Temp1", "-55,5"},
     {"Ubat", "+12,2V"},
     {"Uzs", "+12,2V"},
-    {"Edit_T1Max", "+125"},
-    {"Edit_T1Min", "+125"},
-    {"Edit_T1Korekta", "-12,5"},
-    {"TempZapisz", "255"},
     {"Edit_haslo_nowe", "00000000"},
     {"Edit_haslo_powtorz", "00000000"},
 };
+
+std::vector<std::string> FieldValueTexts(const std::string& name) {
+  std::string (*text)(std::uint8_t) = nullptr;
+  if (name == "Edit_T1Max" || name == "Edit_T1Min") text = FormatTempLimit;
+  if (name == "Edit_T1Korekta") text = FormatTempCorrection;
+  if (name == "TempZapisz") text = [](std::uint8_t b) { return std::to_string(b); };
+  std::vector<std::string> texts;
+  for (int b = 0; text && b < 256; ++b) texts.push_back(text(static_cast<std::uint8_t>(b)));
+  return texts;
+}
 
 const std::map<std::string, const char*> kSpoken = {
     {"PanelKomunikacji", "Komunikacja"},
@@ -53,6 +61,7 @@ const std::map<std::string, char> kMnemonics = {
     {"Zapisz1", 'Z'},
     {"Weryfikacja1", 'W'},
     {"Porownaj1", 'P'},
+    {"UsunZaznaczenia1", 'U'},
     {"Kopie1", 'K'},
     {"Info1", 'I'},
     {"Oprogramie1", 'O'},

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/Backups.h"
 #include "app/ConfigImage.h"
@@ -232,6 +233,43 @@ TEST_F(SafetyTest, TheWindowComparedWithAFileMarksAndListsTheDifferences) {
   compareWith((dir / "bad.ncf").string());
   EXPECT_EQ(main().Outcomes().Last(), Outcome::BadFile);
   EXPECT_FALSE(b.host.messages.empty());
+}
+
+// The comparison's dialog says what it is for and an empty value is named; its marks go by
+// "Usuń zaznaczenie różnic", by a read and by opening a file.
+TEST_F(SafetyTest, AComparisonsMarksGoByTheMenuAReadOrAnOpen) {
+  const std::string file = save("file.ncf");  // the fifth telephone empty
+  Control& phone = view().phones[4].number;
+  const struct {
+    const char* how;
+    std::function<void()> clear;
+  } cases[] = {
+      {"menu", [&] { main().UsunZaznaczenia1.Click(); }},
+      {"read", [&] { main().Icon_get.Click(); }},
+      {"open",
+       [&] {
+         b.host.fileAnswers = {file};
+         main().Odczyt1.Click();
+       }},
+  };
+  for (const auto& c : cases) {
+    phone.setText("+48222333444");
+    compareWith(file);
+    ASSERT_EQ(main().Outcomes().Last(), Outcome::Differs) << c.how;
+    EXPECT_EQ(b.host.dialogs.back().title, "Porównaj z plikiem");
+    EXPECT_EQ(phone.differenceNote(), "W pliku: (pusty)");
+    ASSERT_EQ(b.host.messages.size(), 1u);
+    EXPECT_NE(b.host.messages[0].text.find("Telefon 5: +48222333444 | (pusty)\n"), std::string::npos)
+        << b.host.messages[0].text;
+    EXPECT_NE(main().PasekStanu.text().find("file.ncf: pola o innych wartościach mają niebieską ramkę"),
+              std::string::npos)
+        << main().PasekStanu.text();
+    c.clear();
+    for (const Control* control : main().controls())
+      EXPECT_TRUE(control->differenceNote().empty()) << c.how << ": " << control->name();
+  }
+  // Opening a file: the system's own title again.
+  EXPECT_TRUE(b.host.dialogs.back().title.empty());
 }
 
 TEST_F(SafetyTest, EveryWholeReadLeavesABackupAndTheFolderKeepsTheNewest) {

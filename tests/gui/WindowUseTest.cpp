@@ -154,6 +154,39 @@ TEST_F(WindowUseTest, ArrowKeysMoveThroughTheMatrixByRowAndColumn) {
           << "an arrow ticked a box";
 }
 
+// The matrix is one stop for Tab: Tab comes in at the box the focus left last and goes out from
+// any box, the arrows move inside and Space ticks.
+TEST_F(WindowUseTest, TheMatrixIsOneTabStopWithTheArrowsAndSpaceInside) {
+  showWindow(true);
+  const auto box = [&](int input, int phone) {
+    return widget(main.config.MatrixBox(input, ConfigView::kSms, phone));
+  };
+  const auto inMatrix = [&](QWidget* w) {
+    for (int input = 0; input < ConfigView::kMatrixRows; ++input)
+      for (int phone = 1; phone <= ConfigView::kPhones; ++phone)
+        for (ConfigView::Page page : {ConfigView::kSms, ConfigView::kVoice})
+          if (w == widget(main.config.MatrixBox(input, page, phone))) return true;
+    return false;
+  };
+  const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    return QApplication::focusWidget();
+  };
+  box(0, 1)->setFocus(Qt::TabFocusReason);
+  settle();
+  QWidget* before = press(Qt::Key_Backtab);
+  ASSERT_FALSE(inMatrix(before)) << before->objectName().toStdString();
+  EXPECT_EQ(press(Qt::Key_Tab), box(0, 1)) << "in at the top left box";
+  press(Qt::Key_Right);
+  EXPECT_EQ(press(Qt::Key_Down), box(1, 2));
+  QWidget* after = press(Qt::Key_Tab);
+  EXPECT_FALSE(inMatrix(after)) << "out with one Tab, not at " << after->objectName().toStdString();
+  EXPECT_EQ(press(Qt::Key_Backtab), box(1, 2)) << "back at the box left last";
+  press(Qt::Key_Space);
+  EXPECT_TRUE(main.config.MatrixBox(1, ConfigView::kSms, 2).checked());
+  EXPECT_EQ(press(Qt::Key_Backtab), before);
+}
+
 // Tab skips the fields that only show (the connection's state, the readings) but not those that
 // the arrow keys step; Alt+W takes the keyboard into the chart, Alt+T back to the text.
 TEST_F(WindowUseTest, TabSkipsWhatOnlyShowsAndAKeyReachesTheChart) {
@@ -232,8 +265,9 @@ TEST_F(WindowUseTest, At1024x768TheGroupsScrollAndTheLeftColumnStays) {
   int fields = 0;
   for (const Control* c : main.controls()) {
     QWidget* w = widget(*c);
+    // The keyboard reaches them, by Tab or, in the matrix, by the arrows.
     if (!w || !scroll->widget()->isAncestorOf(w) || !c->enabled() || !w->isVisible() ||
-        !(w->focusPolicy() & Qt::TabFocus))
+        w->focusPolicy() == Qt::NoFocus)
       continue;
     const QPoint centre = w->mapTo(scroll->widget(), w->rect().center());
     scroll->ensureVisible(centre.x(), centre.y(), w->width() / 2 + 1, w->height() / 2 + 1);
