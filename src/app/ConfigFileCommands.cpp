@@ -85,7 +85,7 @@ void TMain::OpenConfigFile() {
   ClearDifferenceMarks(config);
   Edit_haslo.setText(DecodeCp1250(content.password));
   config.Show(content.configuration);
-  config.TempLimitsKnown = true;
+  config.HoldTempLimits(true);
   ConfigFileName = OpenDialog.fileName;
   outcomes.Record(Outcome::Done);
   host.beep();

@@ -153,8 +153,9 @@ std::string ReportFileName(const LocalDateTime& now) {
 
 LogChart WindowLogChart(const TMain& m) {
   std::optional<ChartThresholds> thresholds;
-  if (m.config.TempLimitsKnown)
-    thresholds = ChartThresholds{ThresholdDegrees(m.config.TempMin), ThresholdDegrees(m.config.TempMax)};
+  if (const auto& held = m.config.HeldTempLimits)
+    thresholds = ChartThresholds{ThresholdDegrees(held->min), ThresholdDegrees(held->max),
+                                 held->fromFile ? ThresholdSource::File : ThresholdSource::Device};
   return BuildLogChart(m.log.records, thresholds);
 }
 

@@ -1,6 +1,8 @@
 #include "eventlog/LogChart.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "eventlog/LogFormat.h"
 
@@ -109,6 +111,118 @@ const ChartPoint* NearestPoint(const LogChart& chart, std::int64_t time) {
     nearest = std::prev(after)->time;
   // The first record of that time, so that a tie goes to the earlier one in the log.
   return &*firstAt(nearest);
+}
+
+const char* MarkerName(ChartMarkerKind kind) {
+  switch (kind) {
+    case ChartMarkerKind::HighAlarm:
+      return "Alarm wysoka";
+    case ChartMarkerKind::LowAlarm:
+      return "Alarm niska";
+    case ChartMarkerKind::BackToNormal:
+      return "Powrót do normy";
+    case ChartMarkerKind::PowerLost:
+      return "Brak 230V";
+    case ChartMarkerKind::PowerBack:
+      return "Powrót 230V";
+    case ChartMarkerKind::BatteryLow:
+      return "Bateria rozładowana";
+    case ChartMarkerKind::BatteryCharged:
+      return "Bateria naładowana";
+  }
+  return "";
+}
+
+Color MarkerColor(ChartMarkerKind kind) {
+  switch (kind) {
+    case ChartMarkerKind::LowAlarm:
+      return clBlue;
+    case ChartMarkerKind::BackToNormal:
+    case ChartMarkerKind::PowerBack:
+    case ChartMarkerKind::BatteryCharged:
+      return clGreen;
+    default:
+      return clRed;
+  }
+}
+
+ChartSymbol MarkerSymbol(ChartMarkerKind kind) {
+  switch (kind) {
+    case ChartMarkerKind::PowerLost:
+    case ChartMarkerKind::PowerBack:
+      return ChartSymbol::Triangle;
+    case ChartMarkerKind::BatteryLow:
+    case ChartMarkerKind::BatteryCharged:
+      return ChartSymbol::Square;
+    default:
+      return ChartSymbol::Circle;
+  }
+}
+
+std::string ThresholdName(bool max, const ChartThresholds& t) {
+  const int degrees = max ? t.maxDegrees : t.minDegrees;
+  return std::string(max ? "MAX " : "MIN ") + (degrees >= 0 ? "+" : "") + std::to_string(degrees) +
+         (t.source == ThresholdSource::File ? " z pliku" : " z urządzenia");
+}
+
+std::vector<ChartLegendItem> ChartLegend(const LogChart& chart) {
+  std::vector<ChartLegendItem> legend{{"Temperatura", kChartTemperatureColor, ChartSymbol::Line}};
+  if (chart.thresholds) {
+    legend.push_back({ThresholdName(true, *chart.thresholds), kChartMaxColor, ChartSymbol::DashedLine});
+    legend.push_back({ThresholdName(false, *chart.thresholds), kChartMinColor, ChartSymbol::DashedLine});
+  }
+  for (ChartMarkerKind kind : kChartMarkerKinds)
+    legend.push_back({MarkerName(kind), MarkerColor(kind), MarkerSymbol(kind)});
+  return legend;
+}
+
+double MarkerLevel(const ChartMarker& marker, double low, double high) {
+  if (marker.tenths) return *marker.tenths;
+  const bool battery =
+      marker.kind == ChartMarkerKind::BatteryLow || marker.kind == ChartMarkerKind::BatteryCharged;
+  return low + (high - low) * kChartMarkerRowGap * (battery ? 2 : 1);
+}
+
+ChartRange ChartTemperatureRange(const LogChart& chart) {
+  if (chart.empty()) return {0, 300};
+  // Room below the lowest point for the two rows of supply and battery markers.
+  const double span = chart.highTenths - chart.lowTenths;
+  const double margin = std::max(10.0, span * 0.08);
+  return {chart.lowTenths - margin - (span + 2 * margin) * kChartMarkerRowGap * 3, chart.highTenths + margin};
+}
+
+ChartTicks RoundTicks(double low, double high, int most) {
+  ChartTicks ticks;
+  if (!(high > low) || most < 2) return ticks;
+  // The smallest step of 1, 2 or 5 times a power of ten that gives no more than `most` ticks.
+  const double raw = (high - low) / (most - 1);
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  ticks.step = 10 * power;
+  for (double m : {1.0, 2.0, 5.0})
+    if (raw <= m * power * (1 + 1e-9)) {
+      ticks.step = m * power;
+      break;
+    }
+  // Each tick as a whole multiple of the step, so that no error adds up along the axis.
+  const auto first = static_cast<long long>(std::ceil(low / ticks.step - 1e-9));
+  for (long long k = first; k * ticks.step <= high + ticks.step * 1e-9; ++k) {
+    const double v = static_cast<double>(k) * ticks.step;
+    ticks.values.push_back(v == 0 ? 0.0 : v);  // no "-0"
+  }
+  return ticks;
+}
+
+std::string TickLabel(double value, double step) {
+  int decimals = 0;
+  for (double s = step; decimals < 6 && std::fabs(s - std::round(s)) > 1e-6 * std::max(1.0, s); s *= 10)
+    ++decimals;
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  std::string out = text;
+  if (out == "-0" || out.find_first_not_of("-0.") == std::string::npos) out = out.substr(out[0] == '-');
+  for (char& c : out)
+    if (c == '.') c = ',';
+  return out;
 }
 
 }  // namespace kx5

@@ -41,17 +41,6 @@ QString TimeText(std::int64_t seconds, const char* format) {
   return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()).toString(QString::fromLatin1(format));
 }
 
-QString Tenths(double tenths) { return QString::number(tenths / 10.0, 'f', 1).replace('.', ','); }
-
-// A tick step of 1, 2 or 5 times a power of ten that gives about `count` ticks over `span`.
-double NiceStep(double span, int count) {
-  const double raw = span / std::max(1, count);
-  const double power = std::pow(10.0, std::floor(std::log10(raw)));
-  for (double m : {1.0, 2.0, 5.0})
-    if (raw <= m * power) return m * power;
-  return 10 * power;
-}
-
 // Lays the report out top to bottom, page after page.
 class Document {
  public:
@@ -244,23 +233,22 @@ void PaintLogChart(QPainter& p, const QRectF& area, const LogChart& chart) {
   const double tPad = (t1 - t0) * 0.02;
   t0 -= tPad;
   t1 += tPad;
-  double v0 = chart.lowTenths, v1 = chart.highTenths;
-  const double margin = std::max(10.0, (v1 - v0) * 0.08);
-  v0 -= margin;
-  v1 += margin;
+  const ChartRange range = ChartTemperatureRange(chart);
+  const double v0 = range.low, v1 = range.high;
   const auto X = [&](double t) { return plot.left() + (t - t0) / (t1 - t0) * plot.width(); };
   const auto Y = [&](double v) { return plot.bottom() - (v - v0) / (v1 - v0) * plot.height(); };
 
   // Grid and labels.
   p.setPen(QPen(QColor(220, 220, 220), lineW));
-  const double vStep = NiceStep(v1 - v0, 8);
-  for (double v = std::ceil(v0 / vStep) * vStep; v <= v1; v += vStep) {
+  const ChartTicks ticks = RoundTicks(v0 / 10, v1 / 10, 8);
+  for (double degrees : ticks.values) {
+    const double v = degrees * 10;
     p.setPen(QPen(QColor(220, 220, 220), lineW));
     p.drawLine(QPointF(plot.left(), Y(v)), QPointF(plot.right(), Y(v)));
     p.setPen(Qt::black);
     p.drawText(QRectF(area.left(), Y(v) - fm.height() / 2, plot.left() - area.left() - fm.height() * 0.3,
                       fm.height()),
-               Qt::AlignRight | Qt::AlignVCenter, Tenths(v));
+               Qt::AlignRight | Qt::AlignVCenter, Q(TickLabel(degrees, ticks.step)));
   }
   const double steps[] = {60,         300,        900,         1800,       3600,      3 * 3600,
                           6 * 3600,   12 * 3600,  86400,       2 * 86400,  7 * 86400, 14 * 86400,
@@ -286,43 +274,45 @@ void PaintLogChart(QPainter& p, const QRectF& area, const LogChart& chart) {
 
   // Thresholds.
   if (chart.thresholds) {
-    for (auto [degrees, color, name] : {std::tuple{chart.thresholds->maxDegrees, QColor(255, 0, 0), "MAX"},
-                                        std::tuple{chart.thresholds->minDegrees, QColor(0, 0, 255), "MIN"}}) {
-      p.setPen(QPen(color, lineW * 1.5, Qt::DashLine));
-      const double y = Y(degrees * 10.0);
+    for (bool max : {true, false}) {
+      p.setPen(QPen(ToQColor(max ? kChartMaxColor : kChartMinColor), lineW * 1.5, Qt::DashLine));
+      const double y = Y((max ? chart.thresholds->maxDegrees : chart.thresholds->minDegrees) * 10.0);
       p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
       p.drawText(QRectF(plot.left() + fm.height() * 0.3, y - fm.height(), plot.width(), fm.height()),
-                 Qt::AlignLeft | Qt::AlignBottom,
-                 QString::fromLatin1(name) + QStringLiteral(" ") +
-                     (degrees >= 0 ? QStringLiteral("+") : QString()) + QString::number(degrees));
+                 Qt::AlignLeft | Qt::AlignBottom, Q(ThresholdName(max, *chart.thresholds)));
     }
   }
   // The temperature.
   QPolygonF line;
   line.reserve(static_cast<qsizetype>(chart.points.size()));
   for (const ChartPoint& pt : chart.points) line << QPointF(X(static_cast<double>(pt.time)), Y(pt.tenths));
-  p.setPen(QPen(QColor(40, 40, 40), lineW * 1.2));
+  p.setPen(QPen(ToQColor(kChartTemperatureColor), lineW * 1.2));
   p.drawPolyline(line);
-  // Markers: the alarms where their temperature is, supply and battery events along the foot.
+  // Markers: the alarms where their temperature is, supply and battery events in rows along the foot.
   const double r = fm.height() * 0.3;
+  const auto symbol = [&](ChartSymbol shape, const QPointF& at) {
+    switch (shape) {
+      case ChartSymbol::Circle:
+        p.drawEllipse(at, r, r);
+        break;
+      case ChartSymbol::Triangle:
+        p.drawPolygon(
+            QPolygonF{{at.x(), at.y() - r * 1.2}, {at.x() + r, at.y() + r}, {at.x() - r, at.y() + r}});
+        break;
+      case ChartSymbol::Square:
+        p.drawRect(QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r));
+        break;
+      case ChartSymbol::Line:
+      case ChartSymbol::DashedLine:
+        p.drawLine(QPointF(at.x() - r, at.y()), QPointF(at.x() + r * 2, at.y()));
+        break;
+    }
+  };
   for (const ChartMarker& m : chart.markers) {
     const QColor c = ToQColor(m.color);
     p.setPen(QPen(c, lineW));
     p.setBrush(c);
-    const double x = X(static_cast<double>(m.time));
-    if (m.tenths) {
-      p.drawEllipse(QPointF(x, Y(*m.tenths)), r, r);
-    } else {
-      const double y = plot.bottom() - r * 1.5;
-      const bool battery = m.kind == ChartMarkerKind::BatteryLow || m.kind == ChartMarkerKind::BatteryCharged;
-      QPolygonF shape;
-      if (battery)
-        shape << QPointF(x - r, y - r) << QPointF(x + r, y - r) << QPointF(x + r, y + r)
-              << QPointF(x - r, y + r);
-      else
-        shape << QPointF(x, y - r * 1.2) << QPointF(x + r, y + r) << QPointF(x - r, y + r);
-      p.drawPolygon(shape);
-    }
+    symbol(MarkerSymbol(m.kind), QPointF(X(static_cast<double>(m.time)), Y(MarkerLevel(m, v0, v1))));
   }
   p.setClipping(false);
   p.setBrush(Qt::NoBrush);
@@ -330,37 +320,23 @@ void PaintLogChart(QPainter& p, const QRectF& area, const LogChart& chart) {
   // Legend.
   double ly = plot.bottom() + fm.height() * 2.6;
   double lx = plot.left();
-  const auto legend = [&](const QColor& c, int shape, const QString& text) {
-    p.setPen(QPen(c, lineW));
+  for (const ChartLegendItem& item : ChartLegend(chart)) {
+    const QString text = Q(item.name);
+    const QColor c = ToQColor(item.color);
+    p.setPen(QPen(c, lineW * (item.symbol == ChartSymbol::DashedLine ? 1.5 : 1),
+                  item.symbol == ChartSymbol::DashedLine ? Qt::DashLine : Qt::SolidLine));
     p.setBrush(c);
     if (lx + r * 3.5 + fm.horizontalAdvance(text) > area.right()) {
       lx = plot.left();
       ly += fm.height() * 1.3;
     }
-    const QPointF at(lx + r, ly + fm.height() / 2);
-    if (shape == 0)
-      p.drawEllipse(at, r, r);
-    else if (shape == 1)
-      p.drawPolygon(
-          QPolygonF{{at.x(), at.y() - r * 1.2}, {at.x() + r, at.y() + r}, {at.x() - r, at.y() + r}});
-    else if (shape == 2)
-      p.drawRect(QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r));
-    else
-      p.drawLine(QPointF(at.x() - r, at.y()), QPointF(at.x() + r * 2, at.y()));
+    symbol(item.symbol, QPointF(lx + r, ly + fm.height() / 2));
     p.setBrush(Qt::NoBrush);
     p.setPen(Qt::black);
     const double w = fm.horizontalAdvance(text);
     p.drawText(QRectF(lx + r * 3.5, ly, w + 2, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
     lx += r * 3.5 + w + fm.height();
-  };
-  legend(QColor(40, 40, 40), 3, QStringLiteral("Temperatura"));
-  legend(QColor(255, 0, 0), 0, QStringLiteral("Alarm wysoka"));
-  legend(QColor(0, 0, 255), 0, QStringLiteral("Alarm niska"));
-  legend(QColor(0, 128, 0), 0, QStringLiteral("Powrót do normy"));
-  legend(QColor(255, 0, 0), 1, QStringLiteral("Brak 230V"));
-  legend(QColor(0, 128, 0), 1, QStringLiteral("Powrót 230V"));
-  legend(QColor(255, 0, 0), 2, QStringLiteral("Bateria rozładowana"));
-  legend(QColor(0, 128, 0), 2, QStringLiteral("Bateria naładowana"));
+  }
   p.restore();
 }
 
