@@ -10,7 +10,6 @@ namespace kx5 {
 
 namespace {
 constexpr char kLoggedOutMessage[] = "Wylogowano ze KX-5";
-constexpr char kNoVersion[] = "KX-5 v ...";
 constexpr Millis kLinePause{1000};  // after the port opens, before it closes
 }  // namespace
 
@@ -471,6 +470,7 @@ void TMain::VersionReceived(const Bytes& data) {
 
 void TMain::StatusReceived(const Bytes& data) {
   LastStatus = DecodeStatus(data);
+  LastStatusTime = host.localTime();
   ++StatusReplies;
   status.StatusReceived(LastStatus);
   EnableTransfer();

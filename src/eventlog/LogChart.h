@@ -10,6 +10,7 @@
 
 #include "eventlog/EventRecord.h"
 #include "platform/Color.h"
+#include "platform/Page.h"
 
 namespace kx5 {
 
@@ -122,6 +123,22 @@ struct ChartTicks {
 ChartTicks RoundTicks(double low, double high, int most);
 // A tick's label with as many decimals as its step needs and a decimal comma: "21,5", "-10".
 std::string TickLabel(double value, double step);
+
+// A round step for the time axis (a minute to a year) that leaves each of `labelWidth` room.
+std::int64_t TimeTickStep(double span, double plotWidth, double labelWidth);
+// A device time as the axis writes it: "2025-11-14" and "09:00".
+std::string DayText(std::int64_t time);
+std::string ClockText(std::int64_t time);
+
+// The chart drawn on a page in `area` (points, y down): the frame, the grid with round ticks and
+// their labels, the thresholds with their names, the temperature line, the markers and, under
+// the plot, the legend; its texts at `fontSize`. What the report prints and the window's print
+// paints.
+struct PageArea {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+void DrawLogChart(const LogChart& chart, const TextMetrics& metrics, Page& page, PageArea area,
+                  double fontSize);
 
 // The point nearest in time to `time` (ties: the earlier); nullptr when there is none.
 const ChartPoint* NearestPoint(const LogChart& chart, std::int64_t time);
