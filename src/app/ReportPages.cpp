@@ -136,8 +136,9 @@ class Composer {
     for (std::size_t i = 0; i < count; ++i) {
       const std::string text = footer + ", strona " + std::to_string(i + 1) + " z " + std::to_string(count);
       const double w = TextWidth(PageFont::Sans, kFooterSize, text);
-      pages_[i].items.emplace_back(std::in_place_type<TextRun>, PagePoint{kA4Width - kRight - w, kA4Height - kBottom},
-                                   PageFont::Sans, kFooterSize, kFooterColor, text);
+      pages_[i].items.emplace_back(std::in_place_type<TextRun>,
+                                   PagePoint{kA4Width - kRight - w, kA4Height - kBottom}, PageFont::Sans,
+                                   kFooterSize, kFooterColor, text);
     }
     return std::move(pages_);
   }

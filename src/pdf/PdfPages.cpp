@@ -31,8 +31,9 @@ void Draw(const TextRun& t, const Flip& flip, std::vector<std::string>& out) {
 }
 
 void Draw(const PageLine& l, const Flip& flip, std::vector<std::string>& out) {
-  out.push_back("q " + N(l.width) + " w " + (l.dashed ? "[" + N(l.width * 3) + " " + N(l.width * 2) + "] 0 d " : "") +
-                Rgb(l.color) + " RG " + flip(l.from) + " m " + flip(l.to) + " l S Q");
+  out.push_back("q " + N(l.width) + " w " +
+                (l.dashed ? "[" + N(l.width * 3) + " " + N(l.width * 2) + "] 0 d " : "") + Rgb(l.color) +
+                " RG " + flip(l.from) + " m " + flip(l.to) + " l S Q");
 }
 
 void Draw(const PageRect& r, const Flip& flip, std::vector<std::string>& out) {
@@ -43,7 +44,8 @@ void Draw(const PageRect& r, const Flip& flip, std::vector<std::string>& out) {
 
 void Draw(const PagePolyline& p, const Flip& flip, std::vector<std::string>& out) {
   if (p.points.empty()) return;
-  std::string path = N(p.width) + " w 1 j " + Rgb(p.color) + " RG " + Rgb(p.color) + " rg " + flip(p.points[0]) + " m";
+  std::string path =
+      N(p.width) + " w 1 j " + Rgb(p.color) + " RG " + Rgb(p.color) + " rg " + flip(p.points[0]) + " m";
   for (std::size_t i = 1; i < p.points.size(); ++i) path += " " + flip(p.points[i]) + " l";
   path += p.filled ? " b" : p.closed ? " s" : " S";
   out.push_back(std::move(path));
@@ -81,7 +83,8 @@ std::vector<std::string> PageContents(const Page& page) {
   std::vector<std::string> out;
   out.reserve(page.items.size());
   const Flip flip{page.height};
-  for (const PageItem& item : page.items) std::visit([&](const auto& drawn) { Draw(drawn, flip, out); }, item);
+  for (const PageItem& item : page.items)
+    std::visit([&](const auto& drawn) { Draw(drawn, flip, out); }, item);
   return out;
 }
 
