@@ -16,7 +16,8 @@ kx5::ServiceReport FullReport() {
   r.title = kx5::kReportTitle;
   r.date = "2026-12-15 10:00:00";
   kx5::ReportTable status{"Modem GSM", {}, {{"Stan modemu", "Połączony z siecią GSM"}, {"Zdarzenia", "5"}}};
-  kx5::ReportTable grid{"Opcje wejść: SMS", {"Telefon", "IN1", "IN2", "IN3", "IN4", "IN5", "T1", "BT", "ZS"}, {}};
+  kx5::ReportTable grid{
+      "Opcje wejść: SMS", {"Telefon", "IN1", "IN2", "IN3", "IN4", "IN5", "T1", "BT", "ZS"}, {}};
   for (int phone = 1; phone <= 8; ++phone) {
     grid.rows.push_back({std::to_string(phone)});
     for (int i = 0; i < 8; ++i) grid.rows.back().emplace_back(i % 3 ? "-" : "X");

@@ -60,7 +60,9 @@ TEST(PdfPagesTest, TheFileReadsBackAndRendersAsThePagesSay) {
   }
   EXPECT_NE(test::PdfToText(file).find("gęślą (jaźń)"), std::string::npos);
   // Rendered at 72 dpi, a pixel a point: the rectangle green, the circle blue, the dashed line red.
-  ASSERT_EQ(RunTool("pdftoppm -r 72 -f 1 -l 1 '" + file.string() + "' '" + (dir / "page").string() + "'").ExitCode, 0);
+  ASSERT_EQ(
+      RunTool("pdftoppm -r 72 -f 1 -l 1 '" + file.string() + "' '" + (dir / "page").string() + "'").ExitCode,
+      0);
   const std::string ppm = ReadFile(dir / "page-1.ppm");
   const std::size_t header = ppm.find("255\n") + 4;
   ASSERT_EQ(ppm.rfind("P6\n200 100\n", 0), 0u);
