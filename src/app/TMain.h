@@ -94,7 +94,8 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   void ButtonEksportPdfClick();  // the view as a PDF document
   void ButtonEksportCsvClick();  // the downloaded records as a CSV table
   void Button1Click();           // "Drukuj"
-  // "Raport serwisowy": status, configuration, chart and log as a PDF, written by ReportWriter.
+  // "Raport serwisowy": status, configuration, chart and log as a PDF, written by ReportWriter
+  // when one is set (a test's), else by the core's own (WriteServiceReportPdf).
   void Raport1Click();
   void ButtonCLRClick();
   void ButtonKasujClick();
