@@ -136,9 +136,8 @@ class Composer {
     for (std::size_t i = 0; i < count; ++i) {
       const std::string text = footer + ", strona " + std::to_string(i + 1) + " z " + std::to_string(count);
       const double w = TextWidth(PageFont::Sans, kFooterSize, text);
-      pages_[i].items.emplace_back(std::in_place_type<TextRun>,
-                                   PagePoint{kA4Width - kRight - w, kA4Height - kBottom}, PageFont::Sans,
-                                   kFooterSize, kFooterColor, text);
+      pages_[i].addText(PagePoint{kA4Width - kRight - w, kA4Height - kBottom}, PageFont::Sans, kFooterSize,
+                        kFooterColor, text);
     }
     return std::move(pages_);
   }
@@ -151,11 +150,10 @@ class Composer {
     y_ = kTop;
   }
   void Run(double x, double baseline, PageFont font, double size, Color color, std::string text) {
-    page().items.emplace_back(std::in_place_type<TextRun>, PagePoint{x, baseline}, font, size, color,
-                              std::move(text));
+    page().addText(PagePoint{x, baseline}, font, size, color, std::move(text));
   }
   void Line(PagePoint from, PagePoint to, double width) {
-    page().items.emplace_back(std::in_place_type<PageLine>, from, to, width, clBlack, false);
+    page().items.push_back(PageLine{from, to, width, clBlack, false});
   }
   // The text cut to `width` with "…" when it is wider (a character is never split).
   std::string Fitted(const std::string& text, PageFont font, double size, double width) const {

@@ -269,8 +269,7 @@ void DrawLogChart(const LogChart& chart, const TextMetrics& metrics, Page& page,
   const double lineH = fontSize * 1.2, lineW = std::max(0.5, fontSize / 12);
   const Color grid = Rgb(220, 220, 220);
   const auto text = [&](double x, double baseline, std::string t, Color c = clBlack) {
-    page.items.emplace_back(std::in_place_type<TextRun>, PagePoint{x, baseline}, PageFont::Sans, fontSize, c,
-                            std::move(t));
+    page.addText(PagePoint{x, baseline}, PageFont::Sans, fontSize, c, std::move(t));
   };
   const auto width = [&](const std::string& t) { return metrics.width(PageFont::Sans, fontSize, t); };
 

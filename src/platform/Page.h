@@ -64,6 +64,16 @@ using PageItem = std::variant<TextRun, PageLine, PageRect, PagePolyline, PageCir
 struct Page {
   double width = 0, height = 0;  // points
   std::vector<PageItem> items;   // in painting order
+
+  void addText(PagePoint at, PageFont font, double size, Color color, std::string text) {
+    TextRun run;
+    run.at = at;
+    run.font = font;
+    run.size = size;
+    run.color = color;
+    run.text = std::move(text);
+    items.emplace_back(std::move(run));
+  }
 };
 
 // A4 in points.
