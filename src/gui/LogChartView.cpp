@@ -1,7 +1,8 @@
 #include "gui/LogChartView.h"
 
+#include <QCategoryAxis>
 #include <QDateTime>
-#include <QDateTimeAxis>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsTextItem>
 #include <QHelpEvent>
@@ -90,9 +91,11 @@ LogChartView::LogChartView(QWidget* parent) : QChartView(parent), refresh_(new Q
   setFocusPolicy(Qt::StrongFocus);
   setMinimumHeight(160);
 
-  time_ = new QDateTimeAxis;
-  time_->setFormat(QStringLiteral("MM-dd hh:mm"));
-  time_->setTickCount(4);
+  // The time axis marked at round times of the device's clock (whole hours, days ...) at every
+  // zoom, as the report's: a date-time axis only divides its range into equal parts.
+  time_ = new QCategoryAxis;
+  time_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  connect(time_, &QValueAxis::rangeChanged, this, [this](qreal low, qreal high) { markTimes(low, high); });
   degrees_ = new QValueAxis;
   degrees_->setTitleText(QStringLiteral("°C"));
   // Ticks at round values at every zoom, as the model places them.
@@ -229,9 +232,25 @@ void LogChartView::showChart(const LogChart& model) {
                                       : QString());
   placeLegend();
   chart()->zoomReset();
-  time_->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(t0)),
-                  QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(t1)));
+  time_->setRange(t0, t1);
   degrees_->setRange(low, high);
+}
+
+void LogChartView::markTimes(qreal low, qreal high) {
+  for (const QString& label : time_->categoriesLabels()) time_->remove(label);
+  const std::int64_t first = DeviceSeconds(low), last = DeviceSeconds(high);
+  const QFontMetricsF fm(time_->labelsFont());
+  const double plotWidth = std::max<qreal>(100, chart()->plotArea().width());
+  const std::int64_t step = TimeTickStep(static_cast<double>(last - first), plotWidth,
+                                         fm.horizontalAdvance(QStringLiteral("00-00 00:00")) * 1.4);
+  const bool days = step >= 86400;
+  AxisClock axis;
+  for (std::int64_t t = (first / step + (first % step > 0)) * step; t <= last; t += step) {
+    // A label is its category's name: each names its own time.
+    const std::string text = days ? DayText(t).substr(5) : DayText(t).substr(5) + " " + ClockText(t);
+    time_->append(QString::fromStdString(text), static_cast<qreal>(axis(t)));
+  }
+  time_->setStartValue(low);
 }
 
 void LogChartView::placeLegend() {

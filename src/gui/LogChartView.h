@@ -11,7 +11,7 @@
 
 class QLineSeries;
 class QScatterSeries;
-class QDateTimeAxis;
+class QCategoryAxis;
 class QValueAxis;
 class QTimer;
 class QGraphicsTextItem;
@@ -44,6 +44,7 @@ class LogChartView : public QChartView {
  private:
   void scheduleRefresh();
   void placeLegend();
+  void markTimes(qreal low, qreal high);
   void refresh();
   void zoomAround(QPointF at, double factor);
   void showTip(const QPointF& value, const ChartMarker* marker);
@@ -56,7 +57,7 @@ class LogChartView : public QChartView {
   QLineSeries *max_, *min_;
   std::vector<QScatterSeries*> markers_;                    // one per marker kind
   std::vector<std::vector<const ChartMarker*>> markersOf_;  // the model's markers of each series
-  QDateTimeAxis* time_;
+  QCategoryAxis* time_;
   QValueAxis* degrees_;
   QGraphicsTextItem* legend_;
   bool panning_ = false;

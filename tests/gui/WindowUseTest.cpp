@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -337,8 +338,8 @@ TEST(ChartTipTest, TheMarksLineStaysWhileThePointerRestsOnIt) {
   EXPECT_FALSE(QToolTip::isVisible()) << "off the mark the line goes";
 }
 
-// At every zoom the temperature axis is marked at round values (1, 2 or 5 times a power of ten),
-// and the legend under the plot names the thresholds with their source.
+// At every zoom the temperature axis is marked at round values (1, 2 or 5 times a power of ten) and
+// the time axis at round times; the legend under the plot names the thresholds with their source.
 TEST(ChartAxisTest, ZoomedTicksStayRoundAndTheLegendNamesTheThresholdsSource) {
   LogChartView view;
   view.resize(600, 300);
@@ -353,7 +354,9 @@ TEST(ChartAxisTest, ZoomedTicksStayRoundAndTheLegendNamesTheThresholdsSource) {
                    .reading = static_cast<std::uint16_t>(280 + i * 3 % 47)});
   view.showChart(BuildLogChart(log, ChartThresholds{-3, 12, ThresholdSource::File}));
   auto* degrees = qobject_cast<QValueAxis*>(view.chart()->axes(Qt::Vertical).value(0));
+  auto* times = qobject_cast<QCategoryAxis*>(view.chart()->axes(Qt::Horizontal).value(0));
   ASSERT_NE(degrees, nullptr);
+  ASSERT_NE(times, nullptr);
   const auto round = [](double v) {
     const double power = std::pow(10.0, std::floor(std::log10(v)));
     const double m = v / power;
@@ -368,6 +371,10 @@ TEST(ChartAxisTest, ZoomedTicksStayRoundAndTheLegendNamesTheThresholdsSource) {
     EXPECT_TRUE(round(degrees->tickInterval())) << degrees->tickInterval();
     const double steps = degrees->tickAnchor() / degrees->tickInterval();
     EXPECT_NEAR(steps, std::round(steps), 1e-6) << degrees->tickAnchor();
+    // The times at whole hours at least ("03-01 12:00"), or whole days ("03-02").
+    EXPECT_FALSE(times->categoriesLabels().isEmpty());
+    for (const QString& label : times->categoriesLabels())
+      EXPECT_TRUE(label.endsWith(QStringLiteral(":00")) || label.size() == 5) << label.toStdString();
   }
   QString legend;
   for (QGraphicsItem* item : view.scene()->items())
