@@ -294,6 +294,27 @@ TEST_F(ReportTest, AStatusReadBeforeTheLinkWentSaysWhenAndWhatIsUnknown) {
   EXPECT_EQ(after.find("KX-5 v"), std::string::npos) << after;
 }
 
+// A status reply that stopped short: the parts it carried in words, the others "nieznany".
+TEST_F(ReportTest, WhatAShortStatusReplyDidNotCarryIsUnknown) {
+  b.device.status = {0x21, 0xC5, 18};
+  b.start();
+  TMain& m = *b.main;
+  ASSERT_TRUE(b.login());
+  const int replies = m.StatusReplyCount();
+  ASSERT_TRUE(b.loop.runUntil([&] { return m.StatusReplyCount() > replies; }, 5s));
+  const std::string file = dir.file("krotki.pdf");
+  b.host.fileAnswers = {file};
+  m.Raport1.Click();
+  ASSERT_EQ(m.Outcomes().Last(), Outcome::Done);
+  const std::string text = PdfText(file, 1);
+  for (const char* row :
+       {"włączone wyłączone wyłączone wyłączone wyłączone włączone wyłączone wyłączone włączone "
+        "włączone",
+        "Temp. nieznany", "Bateria nieznany", "Zasilacz 5V nieznany", "Stan modemu Połączony z siecią GSM",
+        "Zdarzenia 5", "Syg. GSM nieznany", "SMS nieznany", "Voice nieznany"})
+    EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
+}
+
 struct CtlRig : ReportRig {
   std::ostringstream out, err;
   cli::CliHost host{err, [] { return LocalDateTime{2026, 12, 15, 10, 0, 0, 0}; }};
