@@ -1,7 +1,7 @@
 #pragma once
-// The service report as plain data: the device's status as the window shows it,
+// The service report as plain data: the device's status as last read, in words,
 // the configuration as labelled tables, the temperature chart and the event log.
-// A renderer (the PDF of the Qt layer) only lays it out.
+// ReportPages lays it out as pages; a front-end only draws them.
 #include <optional>
 #include <string>
 #include <vector>

@@ -479,6 +479,7 @@ void TMain::VersionReceived(const Bytes& data) {
 
 void TMain::StatusReceived(const Bytes& data) {
   LastStatus = DecodeStatus(data);
+  LastStatusTime = host.localTime();
   ++StatusReplies;
   status.StatusReceived(LastStatus);
   EnableTransfer();

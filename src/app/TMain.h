@@ -97,7 +97,8 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   void ButtonEksportPdfClick();  // the view as a PDF document
   void ButtonEksportCsvClick();  // the downloaded records as a CSV table
   void Button1Click();           // "Drukuj"
-  // "Raport serwisowy": status, configuration, chart and log as a PDF, written by ReportWriter.
+  // "Raport serwisowy": status, configuration, chart and log as a PDF, written by ReportWriter
+  // when one is set (a test's), else by the core's own (WriteServiceReportPdf).
   void Raport1Click();
   void ButtonCLRClick();
   void ButtonKasujClick();
@@ -121,6 +122,11 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   // The latest status reply as decoded and shown, for tools that print it, and how many have come.
   const StatusReply& LatestStatus() const { return LastStatus; }
   int StatusReplyCount() const { return StatusReplies; }
+  // When the latest status reply came, by the host's clock.
+  const LocalDateTime& LatestStatusTime() const { return LastStatusTime; }
+  // The firmware version was read from the device now logged in.
+  bool VersionKnown() const { return TextWersja.text() != kNoVersion; }
+  static constexpr char kNoVersion[] = "KX-5 v ...";
   // What the operations came to, beside the messages they show.
   const OutcomeRecord& Outcomes() const { return outcomes; }
   void ClearOutcomes() { outcomes.Clear(); }
@@ -313,6 +319,7 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   std::vector<std::string> PortNames, PortDevices;
   std::string PortName = "COM1";  // the name the next opening uses
   StatusReply LastStatus;         // the latest status reply
+  LocalDateTime LastStatusTime;
   int StatusReplies = 0;
   OutcomeRecord outcomes;
   ConfigTransferReport LastTransfer;

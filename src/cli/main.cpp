@@ -1,7 +1,6 @@
 // kx5ctl: the KX-5 service commands for scripts, on the same window model as
 // the desktop program, with the Qt event loop and serial port underneath.
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QStandardPaths>
 #include <clocale>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ReportPages.h"
 #include "cli/Kx5Ctl.h"
 #include "cli/Terminal.h"
 #include "platform/FileAccess.h"
@@ -20,7 +20,6 @@
 #include "qt/QtPortEnumerator.h"
 #include "qt/QtSerialPort.h"
 #include "qt/QtSettings.h"
-#include "report/ReportPdf.h"
 #include "sim/SimulatedPort.h"
 
 namespace {
@@ -73,11 +72,7 @@ int main(int argc, char** argv) {
     return cli::kDone;
   }
 
-  // The report's PDF needs fonts, which a QGuiApplication brings; it needs no display.
-  const bool report = options->command == "report";
-  if (report) qputenv("QT_QPA_PLATFORM", "offscreen");
-  const std::unique_ptr<QCoreApplication> app(report ? new QGuiApplication(argc, argv)
-                                                     : new QCoreApplication(argc, argv));
+  QCoreApplication app(argc, argv);
   QCoreApplication::setOrganizationName("KX-5");
   QCoreApplication::setApplicationName("KX-5 Konfig");
   QtEventLoop loop;

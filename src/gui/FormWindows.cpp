@@ -20,7 +20,6 @@
 #include "gui/Layouts.h"
 #include "gui/LogChartView.h"
 #include "gui/LogWidget.h"
-#include "report/ReportPdf.h"
 
 namespace kx5 {
 
@@ -66,7 +65,6 @@ MainWindow::MainWindow(TMain& main) : main_(main) {
   };
   if (auto* log = dynamic_cast<LogWidget*>(view_->objectFor(main.log.trm))) log->bind(main.log.lines);
   if (auto* chart = dynamic_cast<LogChartView*>(view_->objectFor(main.log.Wykres))) chart->bind(main);
-  main.ReportWriter = WriteServiceReportPdf;
   // "STOP" also acts on a mouse button pressed on it, any button.
   if (auto* stop = qobject_cast<QWidget*>(view_->objectFor(main.log.ButtonSTOP)))
     stop->installEventFilter(new MouseDownForwarder(stop, [&main] { main.ButtonSTOPMouseDown(); }));

@@ -1,7 +1,6 @@
 #include "gui/QtHost.h"
 
 #include <QAbstractButton>
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -27,8 +26,11 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "app/ReportPages.h"
 #include "app/TMain.h"
 #include "gui/FormWindows.h"
+#include "pdf/PdfPages.h"
+#include "report/PagePainter.h"
 
 namespace kx5 {
 
@@ -189,31 +191,11 @@ bool QtHost::printerSetupDialog() {
 }
 
 void QtHost::printLines(const std::string& jobName, const std::vector<TextLine>& lines) {
-  QTextDocument document;
-  document.setDefaultFont(QApplication::font());
-  QTextCursor cursor(&document);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) cursor.insertBlock();
-    QTextCharFormat format;
-    format.setForeground(QColor(lines[i].color.r, lines[i].color.g, lines[i].color.b));
-    cursor.insertText(QString::fromStdString(lines[i].text), format);
-  }
+  // The pages the core lays out, as the report's PDF has them; they carry their own margins.
+  const std::vector<Page> pages = ComposeLogPages(jobName, lines, pdf::PdfTextMetrics{});
   printer_->setDocName(QString::fromStdString(jobName));
-  QPainter painter;
-  if (!painter.begin(printer_.get())) throw std::runtime_error("Nie można drukować na wybranej drukarce");
-  // Lay the text out on the printer's page and print it page by page.
-  const QRectF page = printer_->pageLayout().paintRectPixels(printer_->resolution());
-  document.documentLayout()->setPaintDevice(printer_.get());
-  document.setPageSize(page.size());
-  const int pages = document.pageCount();
-  for (int p = 0; p < pages; ++p) {
-    if (p > 0) printer_->newPage();
-    painter.save();
-    painter.translate(0, -p * page.height());
-    document.drawContents(&painter, QRectF(0, p * page.height(), page.width(), page.height()));
-    painter.restore();
-  }
-  painter.end();
+  printer_->setFullPage(true);
+  if (!PaintPages(*printer_, pages)) throw std::runtime_error("Nie można drukować na wybranej drukarce");
 }
 
 }  // namespace kx5

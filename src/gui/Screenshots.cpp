@@ -19,11 +19,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/ReportPages.h"
 #include "app/TFboot.h"
 #include "app/TFhaslo_nowe.h"
 #include "gui/Program.h"
 #include "gui/QtHost.h"
-#include "report/ReportPdf.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/FileAccess.h"
@@ -106,5 +107,9 @@ bool PutFileInPlace(const std::filesystem::path& from, const std::filesystem::pa
 
 // Windows has no file-size signal.
 void IgnoreFileSizeSignal() {}
+
+std::string GoneLineCause(std::intptr_t, const std::string&) { return {}; }
+
+std::string SystemErrorText(int code) { return std::strerror(code); }
 
 }  // namespace kx5

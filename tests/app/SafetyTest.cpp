@@ -7,6 +7,7 @@
 
 #include "app/Backups.h"
 #include "app/ConfigImage.h"
+#include "app/ServiceReport.h"
 #include "app/TFboot.h"
 #include "configfile/ConfigFile.h"
 #include "link/Commands.h"
@@ -372,6 +373,36 @@ TEST_F(SafetyTest, AnUpdateDoesNotStartWhenTheBackupsFolderCannotHoldTheCopy) {
       0u)
       << said[1];
   EXPECT_EQ(said[2], "Nie zachowano konfiguracji: aktualizacja nie zostanie rozpoczęta");
+}
+
+// The chart's thresholds are what the device or the opened file holds, never what is being typed.
+TEST_F(SafetyTest, TheChartsThresholdsAreTheHeldOnesNotTheTypedOnes) {
+  const auto shown = [&] {
+    const auto t = WindowLogChart(main()).thresholds;
+    return t ? ThresholdName(true, *t) + ", " + ThresholdName(false, *t) : std::string("none");
+  };
+  EXPECT_EQ(shown(), "none") << "nothing read yet";
+  main().Pobierz1.Click();
+  ASSERT_EQ(main().TransferReport().outcome, Outcome::Done);
+  const std::string read = shown();
+  EXPECT_NE(read.find(" z urządzenia"), std::string::npos) << read;
+  view().SpinButton1UpClick();
+  view().SpinButton1UpClick();
+  view().SpinButton2DownClick();
+  EXPECT_EQ(shown(), read) << "typed, neither written nor saved";
+  const std::string file = save("progi.ncf");
+  EXPECT_EQ(shown(), read) << "saving a file changes nothing the device holds";
+  main().Icon_put.Click();
+  ASSERT_EQ(main().TransferReport().outcome, Outcome::Done);
+  const std::string written = shown();
+  EXPECT_NE(written, read);
+  EXPECT_NE(written.find(" z urządzenia"), std::string::npos) << written;
+  b.host.fileAnswers = {file};
+  main().SpeedButton2.Click();
+  std::string opened = written;
+  const std::string device = " z urządzenia";
+  for (int i = 0; i < 2; ++i) opened.replace(opened.find(device), device.size(), " z pliku");
+  EXPECT_EQ(shown(), opened);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
@@ -24,6 +26,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
+#include <QValueAxis>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -367,6 +371,51 @@ TEST(ChartTipTest, TheMarksLineStaysWhileThePointerRestsOnIt) {
   emit marks->hovered(marks->at(0), false);
   restThere();
   EXPECT_FALSE(QToolTip::isVisible()) << "off the mark the line goes";
+}
+
+// At every zoom the temperature axis is marked at round values (1, 2 or 5 times a power of ten) and
+// the time axis at round times; the legend under the plot names the thresholds with their source.
+TEST(ChartAxisTest, ZoomedTicksStayRoundAndTheLegendNamesTheThresholdsSource) {
+  LogChartView view;
+  view.resize(600, 300);
+  view.show();
+  std::vector<EventRecord> log;
+  for (int i = 0; i < 50; ++i)
+    log.push_back({.year = 0x18,
+                   .month = 3,
+                   .type = 4,
+                   .day = static_cast<std::uint8_t>(1 + i / 24),
+                   .hour = static_cast<std::uint8_t>(i % 24),
+                   .reading = static_cast<std::uint16_t>(280 + i * 3 % 47)});
+  view.showChart(BuildLogChart(log, ChartThresholds{-3, 12, ThresholdSource::File}));
+  auto* degrees = qobject_cast<QValueAxis*>(view.chart()->axes(Qt::Vertical).value(0));
+  auto* times = qobject_cast<QCategoryAxis*>(view.chart()->axes(Qt::Horizontal).value(0));
+  ASSERT_NE(degrees, nullptr);
+  ASSERT_NE(times, nullptr);
+  const auto round = [](double v) {
+    const double power = std::pow(10.0, std::floor(std::log10(v)));
+    const double m = v / power;
+    return std::fabs(m - 1) < 1e-9 || std::fabs(m - 2) < 1e-9 || std::fabs(m - 5) < 1e-9;
+  };
+  view.setFocus();
+  for (int key : {0, int(Qt::Key_Plus), int(Qt::Key_Plus), int(Qt::Key_Plus), int(Qt::Key_Up),
+                  int(Qt::Key_Minus), int(Qt::Key_Home)}) {
+    if (key) QTest::keyClick(&view, static_cast<Qt::Key>(key));
+    SCOPED_TRACE(key);
+    EXPECT_EQ(degrees->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_TRUE(round(degrees->tickInterval())) << degrees->tickInterval();
+    const double steps = degrees->tickAnchor() / degrees->tickInterval();
+    EXPECT_NEAR(steps, std::round(steps), 1e-6) << degrees->tickAnchor();
+    // The times at whole hours at least ("03-01 12:00"), or whole days ("03-02").
+    EXPECT_FALSE(times->categoriesLabels().isEmpty());
+    for (const QString& label : times->categoriesLabels())
+      EXPECT_TRUE(label.endsWith(QStringLiteral(":00")) || label.size() == 5) << label.toStdString();
+  }
+  QString legend;
+  for (QGraphicsItem* item : view.scene()->items())
+    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item)) legend += text->toPlainText();
+  for (const char* name : {"MAX +12 z pliku", "MIN -3 z pliku", "Bateria rozładowana", "Brak 230V"})
+    EXPECT_TRUE(legend.contains(QString::fromUtf8(name))) << name << " in " << legend.toStdString();
 }
 
 }  // namespace
