@@ -122,7 +122,10 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string Usage() {
+// What the overview and the command's help say of a command this build lacks.
+constexpr char kNotInThisBuild[] = "Not in this build: the service report's PDF needs Qt.";
+
+std::string Usage(bool withReport) {
   std::string text =
       "Usage: kx5ctl [--port PATH] [--password DIGITS] [--json] [--simulate] COMMAND [ARGS]\n"
       "  or:  kx5ctl --version\n\n"
@@ -136,7 +139,8 @@ std::string Usage() {
       line.resize(kSummaryColumn, ' ');
     else
       line += "\n" + std::string(kSummaryColumn, ' ');
-    text += line + c.summary + "\n";
+    const bool missing = !withReport && std::string_view(c.name) == "report";
+    text += line + (missing ? kNotInThisBuild : c.summary) + "\n";
   }
   text +=
       "\nThe password may also come from the environment variable KX5_PASSWORD.\n"
@@ -154,9 +158,10 @@ std::string Usage() {
   return text;
 }
 
-std::string CommandHelp(const std::string& command) {
+std::string CommandHelp(const std::string& command, bool withReport) {
   const CommandInfo* c = findCommand(command);
   if (!c) return {};
+  if (!withReport && command == "report") return std::string("kx5ctl report: ") + kNotInThisBuild + "\n";
   std::string text = "Usage: kx5ctl [--port PATH] [--password DIGITS] [--json] [--simulate] " +
                      std::string(c->synopsis) + "\n\n" + c->summary + "\n";
   if (*c->details) text += std::string("\n") + c->details + "\n";
@@ -167,7 +172,7 @@ std::string VersionText() { return std::string("kx5ctl ") + KX5_VERSION + "\n"; 
 
 std::optional<Options> ParseArguments(const std::vector<std::string>& args,
                                       const std::optional<std::string>& passwordFromEnvironment,
-                                      std::string& error) {
+                                      std::string& error, bool withReport) {
   Options o;
   o.password = passwordFromEnvironment;
   auto value = [&](std::size_t& i, const std::string& name) -> std::optional<std::string> {
@@ -239,6 +244,10 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
   const CommandInfo* c = findCommand(o.command);
   if (!c) {
     error = "unknown command " + o.command;
+    return std::nullopt;
+  }
+  if (!withReport && o.command == "report") {
+    error = "report is not in this build: the service report's PDF needs Qt";
     return std::nullopt;
   }
   // diff compares a file with the device, or two files.

@@ -38,14 +38,15 @@ struct Options {
 
 // Parses the arguments after the program name. `passwordFromEnvironment` is the
 // value of KX5_PASSWORD, if set. On a usage error returns nullopt and says why.
+// `withReport`: whether this build has the command report (its PDF needs Qt).
 std::optional<Options> ParseArguments(const std::vector<std::string>& args,
                                       const std::optional<std::string>& passwordFromEnvironment,
-                                      std::string& error);
+                                      std::string& error, bool withReport = true);
 
-std::string Usage();
+std::string Usage(bool withReport = true);
 // "kx5ctl 1.01"
 std::string VersionText();
 // Help of one command; empty for an unknown command.
-std::string CommandHelp(const std::string& command);
+std::string CommandHelp(const std::string& command, bool withReport = true);
 
 }  // namespace kx5::cli

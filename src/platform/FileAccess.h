@@ -41,4 +41,8 @@ bool PutFileInPlace(const std::filesystem::path& from, const std::filesystem::pa
 // like any other write error, instead of ending the program without a word.
 void IgnoreFileSizeSignal();
 
+// The system's own words, in the user's language, for an error code: an errno
+// value on POSIX, a GetLastError() code on Windows.
+std::string SystemMessage(unsigned long code);
+
 }  // namespace kx5

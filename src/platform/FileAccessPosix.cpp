@@ -77,4 +77,9 @@ bool PutFileInPlace(const std::filesystem::path& from, const std::filesystem::pa
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
+std::string SystemMessage(unsigned long code) {
+  // strerror speaks the language of LC_MESSAGES, which the program took from the user's locale.
+  return std::strerror(static_cast<int>(code));
+}
+
 }  // namespace kx5
