@@ -9,7 +9,8 @@
 
 namespace kx5::cli {
 
-using ReportWriter = std::function<bool(const ServiceReport& report, const std::string& file, std::string& why)>;
+using ReportWriter =
+    std::function<bool(const ServiceReport& report, const std::string& file, std::string& why)>;
 
 class ReportSupport {
  public:

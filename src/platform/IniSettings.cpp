@@ -275,7 +275,8 @@ std::string FormatIni(const std::map<std::string, std::string, std::less<>>& val
   }
   std::string text;
   if (!general.empty()) text += std::string("[") + kGeneral + "]\n" + general;
-  for (const auto& [name, lines] : sections) text += (text.empty() ? "" : "\n") + ("[" + EscapeKey(name) + "]\n") + lines;
+  for (const auto& [name, lines] : sections)
+    text += (text.empty() ? "" : "\n") + ("[" + EscapeKey(name) + "]\n") + lines;
   return text;
 }
 

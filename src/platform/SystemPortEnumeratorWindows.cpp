@@ -50,7 +50,8 @@ std::map<std::string, Described> FriendlyNames() {
                        type == REG_SZ;
     RegCloseKey(key);
     if (!named) continue;
-    names[Utf8(port)] = {DeviceProperty(set, device, SPDRP_FRIENDLYNAME), DeviceProperty(set, device, SPDRP_MFG)};
+    names[Utf8(port)] = {DeviceProperty(set, device, SPDRP_FRIENDLYNAME),
+                         DeviceProperty(set, device, SPDRP_MFG)};
   }
   SetupDiDestroyDeviceInfoList(set);
   return names;
@@ -60,7 +61,8 @@ std::map<std::string, Described> FriendlyNames() {
 
 std::optional<std::vector<PortInfo>> SystemPortEnumerator::Enumerate() {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) !=
+      ERROR_SUCCESS)
     return std::nullopt;
   const auto described = FriendlyNames();
   std::vector<PortInfo> ports;

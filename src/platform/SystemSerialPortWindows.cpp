@@ -4,6 +4,7 @@
 // milliseconds after the last byte, so bytes go on as they arrive.
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/FileAccess.h"
@@ -109,6 +110,13 @@ void SystemSerialPort::openSystem(const std::string& name) {
     if (!GetOverlappedResult(sys.port, &sys.read, &count, FALSE)) {
       const DWORD error = GetLastError();
       if (error == ERROR_IO_INCOMPLETE) return;
+      // Wine ends a read whose time ran out as failed where Windows ends it with what came.
+      if (error == ERROR_TIMEOUT || error == WAIT_TIMEOUT) {
+        const Bytes bytes(sys.buffer.begin(),
+                          sys.buffer.begin() + std::min<ULONG_PTR>(sys.read.InternalHigh, sys.buffer.size()));
+        if (startRead()) received(bytes);
+        return;
+      }
       // A pulled-out adapter fails the read (ERROR_BAD_COMMAND, ERROR_ACCESS_DENIED,
       // ERROR_OPERATION_ABORTED); wine's pseudo-terminal that closed, ERROR_BROKEN_PIPE.
       lost(SystemMessage(error));

@@ -106,6 +106,7 @@ int RunSimulator(const SimOptions& options, std::ostream& out, std::ostream& err
   if (!options.stateFile.empty()) sim::ApplyDeviceState(state, device);
   device.faults = options.faults;
   if (options.replyDelay) device.replyDelay = *options.replyDelay;
+  if (options.recordGap) device.logRecordGap = *options.recordGap;
 
   loop.watch(pty->masterFd(), [&] { toDevice.send(pty->readAvailable()); });
   bool stdinEnded = false;

@@ -48,13 +48,13 @@ TEST(IniSettings, ValuesWrittenByHandReadAsQtReadsThem) {
     const char* line;
     const char* value;
   } cases[] = {
-      {"AccessPassword = 4321  ", "4321"},               // blanks around the value
-      {"AccessPassword=\"  9137 \"", "  9137 "},         // quoted blanks stay
-      {"AccessPassword=12 ; a comment", "12"},           // ";" outside quotes starts a comment
-      {"AccessPassword=a\\x142\\x105", "ałą"},           // escaped code points
-      {"AccessPassword=\\101\\102", "AB"},               // octal escapes
-      {"AccessPassword=a, b", "a, b"},                   // a list, shown as one text
-      {"AccessPassword=x\r", "x"},                       // a line end from Windows
+      {"AccessPassword = 4321  ", "4321"},        // blanks around the value
+      {"AccessPassword=\"  9137 \"", "  9137 "},  // quoted blanks stay
+      {"AccessPassword=12 ; a comment", "12"},    // ";" outside quotes starts a comment
+      {"AccessPassword=a\\x142\\x105", "ałą"},    // escaped code points
+      {"AccessPassword=\\101\\102", "AB"},        // octal escapes
+      {"AccessPassword=a, b", "a, b"},            // a list, shown as one text
+      {"AccessPassword=x\r", "x"},                // a line end from Windows
   };
   for (const auto& c : cases) {
     const auto values = ParseIni(std::string("[General]\n") + c.line + "\n");
@@ -87,8 +87,8 @@ TEST(IniSettings, AStoredValueWinsOverTheDefaultAndAWriteKeepsTheOthers) {
   std::ifstream in(file, std::ios::binary);
   const auto values = ParseIni({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
   EXPECT_EQ(values, (std::map<std::string, std::string, std::less<>>{{"Configuration/VerifyWrites", "0"},
-                                                                      {"Folders/Configuration", "/tmp/ł, ą"},
-                                                                      {"Other/Kept", "yes"}}));
+                                                                     {"Folders/Configuration", "/tmp/ł, ą"},
+                                                                     {"Other/Kept", "yes"}}));
   std::filesystem::remove_all(file.parent_path());
 }
 
