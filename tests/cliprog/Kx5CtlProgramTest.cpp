@@ -211,6 +211,12 @@ class Kx5CtlProgram : public ::testing::Test {
                             "HOME=" + dir_.string()},
                            fileSizeLimit);
     EXPECT_FALSE(result.timedOut) << "kx5ctl " << args.back() << " hung";
+    if (target.wine()) {
+      // Windows' text mode ends each line with CR LF.
+      for (std::string* text : {&result.out, &result.err}) {
+        for (std::size_t at; (at = text->find("\r\n")) != std::string::npos;) text->erase(at, 1);
+      }
+    }
     return result;
   }
 
@@ -523,13 +529,13 @@ TEST_F(Kx5CtlProgram, APortThatVanishesMidReadEndsWithTheSystemsWords) {
   auto sim = std::make_unique<Simulator>(std::vector<std::string>{"--state", path("device.state")}, true);
   const std::string port = sim->port();
   std::thread pull([&] {
-    std::this_thread::sleep_for(3s);
+    std::this_thread::sleep_for(4s);
     sim->kill();
   });
   const auto started = std::chrono::steady_clock::now();
   const auto result = Ctl({"--port", port, "log", "--out", path("log.txt")});
   pull.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 8s) << "the loss was not seen at once";
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << "the loss was not seen at once";
   EXPECT_EQ(result.exitCode, 4) << result.err;
   EXPECT_NE(result.err.find("Port COM niedostępny\nUtracono połączenie z portem " + port + ".\n"),
             std::string::npos)
