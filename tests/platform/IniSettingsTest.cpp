@@ -84,8 +84,12 @@ TEST(IniSettings, AStoredValueWinsOverTheDefaultAndAWriteKeepsTheOthers) {
     again.setKeepsChanges(true);
     again.setValue(setting::kVerifyWrites, "0");
   }
-  std::ifstream in(file, std::ios::binary);
-  const auto values = ParseIni({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+  std::string text;
+  {
+    std::ifstream in(file, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const auto values = ParseIni(text);
   EXPECT_EQ(values, (std::map<std::string, std::string, std::less<>>{{"Configuration/VerifyWrites", "0"},
                                                                      {"Folders/Configuration", "/tmp/ł, ą"},
                                                                      {"Other/Kept", "yes"}}));
