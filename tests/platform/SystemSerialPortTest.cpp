@@ -56,7 +56,9 @@ struct SerialLine : ::testing::Test {
     ASSERT_EQ(openpty(&device, &slave, name, nullptr, nullptr), 0);
     close(slave);  // the port opens its own
     path = name;
-    port.onReceive = [this](const Bytes& bytes) { received.insert(received.end(), bytes.begin(), bytes.end()); };
+    port.onReceive = [this](const Bytes& bytes) {
+      received.insert(received.end(), bytes.begin(), bytes.end());
+    };
     port.onFailure = [this](const std::string& message) { failure = message; };
     port.open(path);
   }
