@@ -450,6 +450,28 @@ TEST_F(Kx5CtlProgram, WhatTheDeviceLeftUnsaidEndsInExitOne) {
   }
 }
 
+// The window's settings file, as Qt's QSettings writes it, gives kx5ctl the password the
+// window keeps; without it the shipped default is refused by a device set otherwise.
+TEST_F(Kx5CtlProgram, TheWindowsSettingsFileGivesThePassword) {
+  WriteFile(path("device.state"), "password 34333231\n");
+  const auto settings = Target::get().wine()
+                            ? Target::get().windowsUser() / "AppData" / "Roaming" / "KX-5" / "KX-5 Konfig.ini"
+                            : dir_ / "KX-5" / "KX-5 Konfig.ini";
+  const std::string written =
+      "[General]\nAccessPassword=4321\n\n[Folders]\nConfiguration=\"/home/\xC5\x82, x\"\n";
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "stored" : "none");
+    if (stored) {
+      std::filesystem::create_directories(settings.parent_path());
+      WriteFile(settings, written);
+    }
+    Simulator sim({"--state", path("device.state")});
+    const auto result = Ctl({"--port", sim.port(), "status"});
+    EXPECT_EQ(result.exitCode, stored ? 0 : 5) << result.err;
+  }
+  EXPECT_EQ(ReadFile(settings), written) << "kx5ctl only reads the window's settings";
+}
+
 // The Windows program's file against the Linux program's, read from one device: the same bytes.
 TEST_F(Kx5CtlProgram, ReadConfigWritesTheBytesOfTheLinuxProgram) {
   if (!Target::get().wine()) GTEST_SKIP() << "compares kx5ctl.exe under wine with the Linux kx5ctl";
