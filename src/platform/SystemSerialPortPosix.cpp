@@ -70,8 +70,11 @@ void SystemSerialPort::openSystem(const std::string& name) {
     ::close(fd);
     throw SerialPortError(SystemMessage(error));
   };
-  // Another program of this kind holding the port keeps it; the lock goes with the descriptor.
+  // Another program holding the port keeps it: one of this kind by its lock, which goes with
+  // the descriptor; the window (Qt's port) and others by the terminal's exclusive mode, which
+  // refuses further opens until cleared at the close.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) fail(errno == EWOULDBLOCK ? EBUSY : errno);
+  ioctl(fd, TIOCEXCL);
   termios tio{};
   if (tcgetattr(fd, &tio) != 0) fail(errno);
   cfmakeraw(&tio);
@@ -115,6 +118,8 @@ void SystemSerialPort::openSystem(const std::string& name) {
 
 void SystemSerialPort::closeSystem() {
   loop_.unwatch(system_->fd);
+  // A terminal kept open elsewhere (kx5-sim keeps its own end) would stay exclusive.
+  ioctl(system_->fd, TIOCNXCL);
   ::close(system_->fd);
   system_->fd = -1;
 }
