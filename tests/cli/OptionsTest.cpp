@@ -155,5 +155,26 @@ TEST(ParseArguments, HelpNeedsNoCommandAndEveryCommandHasItsOwn) {
   EXPECT_TRUE(CommandHelp("nope").empty());
 }
 
+// A build without Qt (kx5ctl.exe) has no report: it is refused as a usage error, and the help
+// says so where the command's summary stands; every other command is as before.
+TEST(ParseArguments, ABuildWithoutTheReportRefusesItAndSaysSo) {
+  std::string error;
+  EXPECT_FALSE(ParseArguments({"report", "r.pdf"}, std::nullopt, error, /*withReport=*/false));
+  EXPECT_EQ(error, "report is not in this build: the service report's PDF needs Qt");
+  EXPECT_TRUE(ParseArguments({"report", "r.pdf"}, std::nullopt, error, /*withReport=*/true)) << error;
+  EXPECT_TRUE(ParseArguments({"log", "--out", "l.txt"}, std::nullopt, error, /*withReport=*/false)) << error;
+  const std::string without = Usage(false);
+  EXPECT_NE(
+      without.find("report FILE.pdf [--idle-timeout SECONDS]\n"
+                   "                                          Not in this build: the service report's PDF "
+                   "needs Qt.\n"),
+      std::string::npos)
+      << without;
+  EXPECT_EQ(Usage(true).find("Not in this build"), std::string::npos);
+  EXPECT_EQ(CommandHelp("report", false),
+            "kx5ctl report: Not in this build: the service report's PDF needs Qt.\n");
+  EXPECT_EQ(CommandHelp("status", false), CommandHelp("status", true));
+}
+
 }  // namespace
 }  // namespace kx5::cli
