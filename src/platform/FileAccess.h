@@ -47,8 +47,9 @@ void IgnoreFileSizeSignal();
 // Empty when the line still looks alive, and on Windows, whose port errors carry their cause.
 std::string GoneLineCause(std::intptr_t handle, const std::string& path);
 
-// The system's text of an error number, in the user's language where the system has it (the
-// environment's locale, whatever the program set for itself).
-std::string SystemErrorText(int code);
+// The system's own words, in the user's language where the system has it (the environment's
+// locale, whatever the program set for itself), for an error code: an errno value on POSIX, a
+// GetLastError() code on Windows.
+std::string SystemMessage(unsigned long code);
 
 }  // namespace kx5

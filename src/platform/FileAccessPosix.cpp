@@ -79,7 +79,8 @@ bool PutFileInPlace(const std::filesystem::path& from, const std::filesystem::pa
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
-std::string SystemErrorText(int code) {
+std::string SystemMessage(unsigned long number) {
+  const int code = static_cast<int>(number);
   // The environment's language, not the program's own locale (a Qt program sets it, kx5ctl need
   // not), and the text in UTF-8, as the program keeps every text, whatever the locale's code set.
   locale_t user = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
@@ -100,7 +101,7 @@ std::string GoneLineCause(std::intptr_t handle, const std::string& path) {
   struct stat node {};
   const bool nodeGone = ::stat(path.c_str(), &node) != 0 && errno == ENOENT;
   if (!hungUp && !nodeGone) return {};
-  return SystemErrorText(nodeGone ? ENODEV : EIO);
+  return SystemMessage(nodeGone ? ENODEV : EIO);
 }
 
 }  // namespace kx5

@@ -121,7 +121,7 @@ TEST(PortFaultTest, TheCausesAreInTheUsersLanguage) {
     if (child == 0) {
       ::setenv("LOCPATH", localePath.c_str(), 1);
       ::setenv("LC_ALL", c.locale, 1);
-      const std::string text = SystemErrorText(c.code);
+      const std::string text = SystemMessage(c.code);
       _exit(::write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1);
     }
     ::close(fds[1]);
