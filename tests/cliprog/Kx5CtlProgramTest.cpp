@@ -802,8 +802,8 @@ TEST_F(Kx5CtlProgram, ABackupsFolderThatCannotBeMadeIsNamedByEveryCommand) {
       {"diff", path("a.ncf")},
       {"firmware", "--backup", path("k.ncf"), path("fw.nfr")},
       {"write-config", "--backup", path("k.ncf"), path("a.ncf")},
+      {"report", path("raport.pdf")},
   };
-  if (!Target::get().wine()) cases.push_back({"report", path("raport.pdf")});
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0]);
     Simulator sim({});
@@ -818,8 +818,7 @@ TEST_F(Kx5CtlProgram, ABackupsFolderThatCannotBeMadeIsNamedByEveryCommand) {
     EXPECT_EQ(result.err.find("NIE WYŁĄCZAJ KX-5"), std::string::npos) << "the update started";
     EXPECT_EQ(result.err.find("Zapis sprawdzony"), std::string::npos);
   }
-  if (!Target::get().wine())
-    EXPECT_TRUE(std::filesystem::exists(path("raport.pdf"))) << "the report needs no backup";
+  EXPECT_TRUE(std::filesystem::exists(path("raport.pdf"))) << "the report needs no backup";
 }
 
 // write-config --backup over the line: the device's configuration saved to the
