@@ -96,7 +96,11 @@ int main(int argc, char** argv) {
   // What the command prints goes to the terminal's encoding as well; a file or
   // pipe gets UTF-8.
   std::ostringstream out;
-  cli::CliContext context{{loop, line, host, settings, ports}, host, out, std::cerr, cli::StderrIsTerminal(),
+  cli::CliContext context{{loop, line, host, settings, ports},
+                          host,
+                          out,
+                          std::cerr,
+                          cli::StderrIsTerminal(),
                           WriteServiceReportPdf};
   const int code = cli::RunCommand(*options, context);
   std::cout << (cli::StdoutIsTerminal() ? cli::ToTerminal(out.str()) : out.str()) << std::flush;
