@@ -51,7 +51,8 @@ std::vector<Area> LeftGroups() {
                        {"ButtonFirmware", 1, 1},
                        {"TextWersja", 1, 2}})}});
   areas.push_back(
-      {"GroupBox7", {G({{"StatusBar", 0, 0, 1, 2}, {"LabelZd", 1, 0}, {"LabelSyg", 2, 0}, {"BarRSSI", 2, 1}})}});
+      {"GroupBox7",
+       {G({{"StatusBar", 0, 0, 1, 2}, {"LabelZd", 1, 0}, {"LabelSyg", 2, 0}, {"BarRSSI", 2, 1}})}});
   Grid readings = G({{"LabelTemp", 0, 0},
                      {"Temp1", 0, 1},
                      {"LabelUbat", 0, 2},
@@ -130,7 +131,8 @@ std::vector<Area> ConfigAreas() {
                  {"LabelIleTest", 1, 2}});
   test.colStretch = {{3, 1}};
   areas.push_back({"BoxOpcjeWejsc", {G({{"TabSMSVoice", 0, 0}}), test}, true});
-  for (auto [tab, page] : {std::pair{"TabSMS", ConfigView::kSms}, std::pair{"TabVoice", ConfigView::kVoice}}) {
+  for (auto [tab, page] :
+       {std::pair{"TabSMS", ConfigView::kSms}, std::pair{"TabVoice", ConfigView::kVoice}}) {
     Grid matrix;
     matrix.matrix = true;
     const std::string prefix = std::string("Label") + tab;
@@ -192,10 +194,11 @@ std::vector<Area> ConfigAreas() {
   Grid inputs;
   inputs.headerRow = true;
   inputs.cells = {{"LabelZalaczone", 0, 1}, {"LabelWylaczone", 0, 2}};
-  const char* rows[][3] = {{"LabelIN1", "Edit_IN1A", "Edit_IN1N"},    {"LabelIN2", "Edit_IN2A", "Edit_IN2N"},
-                           {"LabelIN3", "Edit_IN3A", "Edit_IN3N"},    {"LabelIN4", "Edit_IN4A", "Edit_IN4N"},
-                           {"LabelIN5", "Edit_IN5A", "Edit_IN5N"},    {"LabelBateria", "Edit_ACa", "Edit_ACn"},
-                           {"LabelZasilanie", "Edit_DCa", "Edit_DCn"}};
+  const char* rows[][3] = {
+      {"LabelIN1", "Edit_IN1A", "Edit_IN1N"},    {"LabelIN2", "Edit_IN2A", "Edit_IN2N"},
+      {"LabelIN3", "Edit_IN3A", "Edit_IN3N"},    {"LabelIN4", "Edit_IN4A", "Edit_IN4N"},
+      {"LabelIN5", "Edit_IN5A", "Edit_IN5N"},    {"LabelBateria", "Edit_ACa", "Edit_ACn"},
+      {"LabelZasilanie", "Edit_DCa", "Edit_DCn"}};
   for (int row = 0; row < 7; ++row)
     for (int col = 0; col < 3; ++col) inputs.cells.push_back({rows[row][col], row + 1, col});
   areas.push_back({"Boxwejscia", {inputs}});
@@ -219,22 +222,18 @@ WindowLayout BuildMain() {
                 "BoxCzujnik",       "Boxwejscia",  "GroupBox8"};
   w.pages = {{"LogTabs", {"TabTekst", "TabWykres"}}, {"TabSMSVoice", {"TabSMS", "TabVoice"}}};
   w.statusBar = {"PasekStanu", "Label_stan_portu", "Button_ponownie"};
-  w.mnemonics = {{"Plik1", 'P'},          {"Odczyt1", 'O'},       {"Zapis1", 'Z'},        {"Raport1", 'R'},
-                 {"Dane1", 'D'},          {"Pobierz1", 'O'},      {"Zapisz1", 'Z'},       {"Weryfikacja1", 'W'},
-                 {"Porownaj1", 'P'},      {"Kopie1", 'K'},        {"Info1", 'I'},         {"Oprogramie1", 'O'},
-                 {"ButtonKonfig", 'K'},   {"Button_polacz", 'C'}, {"Button_rozlacz", 'R'}, {"ButtonPobierz", 'B'},
-                 {"TabTekst", 'T'},       {"TabWykres", 'W'},     {"TabSMS", 'S'},        {"TabVoice", 'V'},
-                 {"Button_ponownie", 'N'}};
-  w.spoken = {{"PanelKomunikacji", "Komunikacja"},
-              {"ComCombo", "Port COM"},
-              {"Edit_status", "Stan połączenia"},
-              {"Edit_logon", "Stan logowania"},
-              {"StatusBar", "Stan modemu GSM"},
-              {"trm", "Rejestr zdarzeń"},
-              {"LogTabs", "Widok rejestru"},
-              {"TempBar", "Postęp pobierania rejestru"},
-              {"TabSMSVoice", "Powiadomienia"},
-              {"PasekStanu", "Pasek stanu"},
+  w.mnemonics = {{"Plik1", 'P'},         {"Odczyt1", 'O'},       {"Zapis1", 'Z'},
+                 {"Raport1", 'R'},       {"Dane1", 'D'},         {"Pobierz1", 'O'},
+                 {"Zapisz1", 'Z'},       {"Weryfikacja1", 'W'},  {"Porownaj1", 'P'},
+                 {"Kopie1", 'K'},        {"Info1", 'I'},         {"Oprogramie1", 'O'},
+                 {"ButtonKonfig", 'K'},  {"Button_polacz", 'C'}, {"Button_rozlacz", 'R'},
+                 {"ButtonPobierz", 'B'}, {"TabTekst", 'T'},      {"TabWykres", 'W'},
+                 {"TabSMS", 'S'},        {"TabVoice", 'V'},      {"Button_ponownie", 'N'}};
+  w.spoken = {{"PanelKomunikacji", "Komunikacja"}, {"ComCombo", "Port COM"},
+              {"Edit_status", "Stan połączenia"},  {"Edit_logon", "Stan logowania"},
+              {"StatusBar", "Stan modemu GSM"},    {"trm", "Rejestr zdarzeń"},
+              {"LogTabs", "Widok rejestru"},       {"TempBar", "Postęp pobierania rejestru"},
+              {"TabSMSVoice", "Powiadomienia"},    {"PasekStanu", "Pasek stanu"},
               {"Label_stan_portu", "Stan portu"}};
   const char* spins[][2] = {
       {"SpinButton1", "MAX"}, {"SpinButton2", "MIN"}, {"SpinButton3", "Korekta"}, {"SpinButton4", "Zapis"}};
@@ -248,9 +247,15 @@ WindowLayout BuildMain() {
                   {"LabelZd", "Zd: 63"},
                   {"TextWersja", "KX-5 v 99.99 "},
                   {"StatusBar", "Logowanie do sieci GSM"}};
-  w.fieldSample = {{"Edit_status", "ROZŁĄCZONY"}, {"Edit_logon", "WYLOGOWANY"}, {"Temp1", "-55,5"},
-                   {"Ubat", "+12,2V"},            {"Uzs", "+12,2V"},            {"Edit_T1Max", "+125"},
-                   {"Edit_T1Min", "+125"},        {"Edit_T1Korekta", "-12,5"},  {"TempZapisz", "255"}};
+  w.fieldSample = {{"Edit_status", "ROZŁĄCZONY"},
+                   {"Edit_logon", "WYLOGOWANY"},
+                   {"Temp1", "-55,5"},
+                   {"Ubat", "+12,2V"},
+                   {"Uzs", "+12,2V"},
+                   {"Edit_T1Max", "+125"},
+                   {"Edit_T1Min", "+125"},
+                   {"Edit_T1Korekta", "-12,5"},
+                   {"TempZapisz", "255"}};
   w.checkableItems = {"Weryfikacja1"};
   return w;
 }
@@ -262,8 +267,11 @@ WindowLayout Dialog(std::string form, std::vector<Area> areas, std::map<std::str
   w.root = areas.front().name;
   w.areas = std::move(areas);
   w.mnemonics = std::move(mnemonics);
-  w.spoken = {{"Bar", "Postęp"},         {"BarBoot", "Postęp aktualizacji"},  {"PortyCom", "Porty COM"},
-              {"Panel_bar", "Postęp"},   {"DevCom", "Urządzenia portów COM"}};
+  w.spoken = {{"Bar", "Postęp"},
+              {"BarBoot", "Postęp aktualizacji"},
+              {"PortyCom", "Porty COM"},
+              {"Panel_bar", "Postęp"},
+              {"DevCom", "Urządzenia portów COM"}};
   w.fieldSample = {{"Edit_haslo_nowe", "00000000"}, {"Edit_haslo_powtorz", "00000000"}};
   return w;
 }
@@ -273,15 +281,15 @@ std::vector<WindowLayout> BuildDialogs() {
   d.push_back(Dialog("FormProgres", {{"@dialog", {G({{"Panel_bar", 0, 0}})}},
                                      {"Panel_bar", {G({{"Label_Bar", 0, 0}, {"Bar", 1, 0}})}}}));
   d.push_back(Dialog("FormCom", {{"@dialog", {G({{"Label1", 0, 0}})}}}));
+  d.push_back(
+      Dialog("FormJakieCOM",
+             {{"@dialog",
+               {G({{"Label1", 0, 0, 1, 2}, {"PortyCom", 1, 0}, {"DevCom", 1, 1}, {"Button1", 2, 0, 1, 2}})}}},
+             {{"Button1", 'O'}}));
   d.push_back(Dialog(
-      "FormJakieCOM",
-      {{"@dialog", {G({{"Label1", 0, 0, 1, 2}, {"PortyCom", 1, 0}, {"DevCom", 1, 1}, {"Button1", 2, 0, 1, 2}})}}},
-      {{"Button1", 'O'}}));
-  d.push_back(Dialog("FInfo", {{"@dialog",
-                                {G({{"LabelTitle", 0, 0},
-                                    {"LabelContact", 1, 0},
-                                    {"LabelMaker", 2, 0},
-                                    {"ButtonOK", 3, 0}})}}}));
+      "FInfo",
+      {{"@dialog",
+        {G({{"LabelTitle", 0, 0}, {"LabelContact", 1, 0}, {"LabelMaker", 2, 0}, {"ButtonOK", 3, 0}})}}}));
   d.push_back(Dialog("TFboot",
                      {{"@dialog",
                        {G({{"Label1", 0, 0, 1, 2},

@@ -23,7 +23,12 @@ inline bool IsArea(std::string_view name) { return !name.empty() && name.front()
 
 struct Cell {
   Cell(std::string name_, int row_, int col_, int rowSpan_ = 1, int colSpan_ = 1, std::string label_ = {})
-      : name(std::move(name_)), row(row_), col(col_), rowSpan(rowSpan_), colSpan(colSpan_), label(std::move(label_)) {}
+      : name(std::move(name_)),
+        row(row_),
+        col(col_),
+        rowSpan(rowSpan_),
+        colSpan(colSpan_),
+        label(std::move(label_)) {}
   std::string name;  // a control of the window's form, or an area
   int row = 0, col = 0, rowSpan = 1, colSpan = 1;
   std::string label;  // the control that names this one, when not the label just left of it

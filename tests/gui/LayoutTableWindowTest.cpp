@@ -23,7 +23,8 @@ TEST_F(LayoutTableWindowTest, WindowIsBuiltAsTheTableSays) {
   }
   // A label that names a row of fields ("IN1": on and off) leads to one of them.
   std::map<std::string, std::set<QWidget*>> named;
-  for (const auto& [field, label] : layout::LabelsOf(table, main)) named[label].insert(widget(*main.find(field)));
+  for (const auto& [field, label] : layout::LabelsOf(table, main))
+    named[label].insert(widget(*main.find(field)));
   for (const auto& [label, fields] : named) {
     auto* l = widget<QLabel>(*main.find(label));
     if (!l) continue;  // a check box's caption names the field

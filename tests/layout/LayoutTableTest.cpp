@@ -86,7 +86,8 @@ struct LayoutTable : ::testing::Test {
       EXPECT_TRUE(used[scope].insert(letter).second) << name << " repeats " << letter;
       std::string upper = c->text();
       for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      EXPECT_NE(upper.find(letter), std::string::npos) << name << " \"" << c->text() << "\" has no " << letter;
+      EXPECT_NE(upper.find(letter), std::string::npos)
+          << name << " \"" << c->text() << "\" has no " << letter;
     }
   }
 };
@@ -110,8 +111,8 @@ TEST_F(LayoutTable, SmallWindowsPlaceEveryControlOnce) {
   TFboot boot(m);
   TFhaslo_nowe password(m);
   TFInfo info;
-  for (Form* form : std::initializer_list<Form*>{&boot, &password, &info, &m.FormProgres, &m.FormCom,
-                                                 &m.FormJakieCOM}) {
+  for (Form* form :
+       std::initializer_list<Form*>{&boot, &password, &info, &m.FormProgres, &m.FormCom, &m.FormJakieCOM}) {
     const WindowLayout* w = layout::DialogLayout(form->name());
     ASSERT_NE(w, nullptr) << form->name();
     CheckPlacement(*w, *form);
