@@ -135,7 +135,8 @@ Size Arrangement::gridNatural(const Grid& grid) const {
     widths.push_back(s.w);
     heights.push_back(s.h);
   }
-  return {Total(Solve(grid, true, widths, sp.column), sp.column), Total(Solve(grid, false, heights, sp.row), sp.row)};
+  return {Total(Solve(grid, true, widths, sp.column), sp.column),
+          Total(Solve(grid, false, heights, sp.row), sp.row)};
 }
 
 std::map<std::string, Rect> Arrangement::place(Rect window) const {

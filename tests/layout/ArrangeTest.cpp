@@ -62,8 +62,14 @@ TEST(Arrange, MainWindowCellsStayInsideTheirAreasAndApart) {
   b.start();
   const WindowLayout& w = MainWindowLayout();
   const Arrangement a(
-      w, [](const std::string&) { return Leaf{{24, 12}}; },
-      [&](const std::string& name) { return b.main->find(name) ? Frame{2, 14, 2, 2} : Frame{}; }, Spacing{});
+      w,
+      [](const std::string&) {
+        return Leaf{{24, 12}};
+      },
+      [&](const std::string& name) {
+        return b.main->find(name) ? Frame{2, 14, 2, 2} : Frame{};
+      },
+      Spacing{});
   const Size whole = a.natural(w.root);
   auto at = a.place({0, 0, whole.w, whole.h});
   ASSERT_TRUE(at.count("@groups"));
