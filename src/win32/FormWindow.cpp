@@ -77,8 +77,7 @@ FormWindow::FormWindow(Form& form, const layout::WindowLayout& table, HWND owner
   RegisterClasses(Proc);
   labels_ = layout::LabelsOf(table_, form_);
   spoken_ = layout::SpokenNames(table_, form_);
-  const DWORD style =
-      main ? WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN : WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  const DWORD style = main ? WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   const DWORD exStyle = (main ? 0 : WS_EX_DLGMODALFRAME) | WS_EX_CONTROLPARENT;
   hwnd_ = CreateWindowExW(exStyle, kFormClass, Wide(form.caption()).c_str(), style, CW_USEDEFAULT,
                           CW_USEDEFAULT, 640, 480, owner, nullptr, GetModuleHandleW(nullptr), this);
@@ -1067,11 +1066,12 @@ LRESULT FormWindow::handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       if (h == hwnd_) arrange();
       return 0;
-    case WM_GETMINMAXINFO: {
-      auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-      info->ptMinTrackSize = {px(480), px(360)};
-      return 0;
-    }
+    case WM_GETMINMAXINFO:
+      if (h == hwnd_ && main_) {
+        reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize = {px(480), px(360)};
+        return 0;
+      }
+      break;
     case WM_DPICHANGED: {
       dpi_ = HIWORD(wp);
       setFonts();
