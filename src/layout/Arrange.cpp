@@ -50,9 +50,21 @@ int Total(const Tracks& t, int gap) {
   return total + std::max(0, used - 1) * gap;
 }
 
-// Shares `extra` among the tracks by their stretch, or evenly among the used ones.
+// Shares `extra` among the tracks by their stretch, or evenly among the used ones. Room
+// missing (a negative `extra`) is taken from the stretching tracks alone, none below nothing:
+// a scrolling area gives up its room, the fields beside it keep theirs.
 void Distribute(Tracks& t, int extra, const std::map<int, int>& stretch) {
-  if (extra <= 0 || t.size.empty()) return;
+  if (extra < 0) {
+    int missing = -extra;
+    for (const auto& [index, share] : stretch) {
+      if (share <= 0 || index >= static_cast<int>(t.size.size())) continue;
+      const int taken = std::min(missing, t.size[index]);
+      t.size[index] -= taken;
+      missing -= taken;
+    }
+    return;
+  }
+  if (extra == 0 || t.size.empty()) return;
   std::vector<int> share(t.size.size(), 0);
   for (const auto& [index, s] : stretch) share[index] = s;
   if (std::accumulate(share.begin(), share.end(), 0) == 0)

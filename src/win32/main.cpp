@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "app/ServiceReport.h"
 #include "app/TMain.h"
 #include "layout/WindowLayout.h"
 #include "platform/PortEnumerator.h"
 #include "platform/Settings.h"
 #include "sim/SimulatedPort.h"
+#include "win32/ChartPainter.h"
 #include "win32/FormWindow.h"
 #include "win32/Text.h"
 #include "win32/Win32Host.h"
@@ -211,6 +213,14 @@ int Run(const Options& options) {
   host.setOwner(window.hwnd());
   window.onClose = [&main] { main.FormClose(); };
   if (HWND log = window.handleOf(main.log.trm)) BindLog(main.log.lines, log);
+  // The chart follows the records and the thresholds it is drawn from.
+  window.paintCustom = [&main](const Control& c, HDC dc, RECT r) {
+    if (&c == &main.log.Wykres)
+      PaintChart(WindowLogChart(main), dc, r,
+                 reinterpret_cast<HFONT>(SendMessageW(WindowFromDC(dc), WM_GETFONT, 0, 0)));
+  };
+  main.log.lines.observe(
+      [&window, &main](LogView::Change, const LogView&) { window.repaint(main.log.Wykres); });
 
   // The windows that come and go with their forms, and the modal ones the host shows.
   std::vector<FormWindow*> active{&window};
@@ -264,6 +274,7 @@ int Run(const Options& options) {
       for (const auto& w : side) text += w->stateReport();
       if (active.size() > side.size() + 1) text += active.back()->stateReport();
       if (HWND log = window.handleOf(main.log.trm)) text += LogReport(main.log.lines, log);
+      text += host.report();
       WriteAtomically(options.stateFile, text);
     });
     report->setEnabled(true);

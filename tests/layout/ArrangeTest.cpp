@@ -8,13 +8,15 @@
 namespace kx5::layout {
 namespace {
 
-// "@w": a label and a field over a group that spans both columns and holds two buttons.
+// "@w": a label and a field over a group that spans both columns and holds two buttons; the
+// second column and the group's second column stretch.
 WindowLayout Small() {
   WindowLayout w;
   w.root = "@w";
   Grid top;
   top.cells = {{"label", 0, 0}, {"field", 0, 1}, {"group", 1, 0, 1, 2}};
   top.rowStretch = {{1, 1}};
+  top.colStretch = {{1, 1}};
   w.areas.push_back({"@w", {top}});
   Grid inside;
   inside.cells = {{"ok", 0, 0}, {"wide", 0, 1}};
@@ -39,20 +41,27 @@ TEST(Arrange, GridsSizeAndPlaceTheirCells) {
   // its span widens the second column. Rows 20 and 12 + 2 + 6 + 20 + 6 = 46.
   EXPECT_EQ(a.natural("group"), (Size{120, 46}));
   EXPECT_EQ(a.natural("@w"), (Size{6 + 120 + 6, 6 + 20 + 2 + 46 + 6}));
-  // Twenty pixels more in width and height: the columns share the width, the stretching row the height.
+  // Twenty pixels more in width and height: the stretching column takes the width, the stretching row the
+  // height.
   const auto at = a.place({0, 0, 152, 100});
   const struct {
     const char* name;
     Rect rect;
   } cases[] = {
       {"label", {6, 11, 30, 10}},   // row 0 is 20 high: the label centred in it
-      {"field", {50, 6, 50, 20}},   // column 1 starts at 6 + 30 + 10 (its share) + 4
+      {"field", {40, 6, 50, 20}},   // column 1 starts at 6 + 30 + 4
       {"group", {6, 28, 140, 66}},  // both columns, the stretching row takes the 20 left
       // Inside the frame and the margin, centred in the 40 pixels high row the group's 20 more give.
       {"ok", {14, 56, 40, 20}},
       {"wide", {58, 56, 80, 20}},  // the stretching column, filled: 140 - 4 - 12 - 40 - 4
   };
   for (const auto& c : cases) EXPECT_EQ(at.at(c.name), c.rect) << c.name;
+
+  // Too narrow by 30: the stretching column inside the group gives up its room, the others keep theirs.
+  const auto narrow = a.place({0, 0, 102, 80});
+  EXPECT_EQ(narrow.at("group").w, 90);
+  EXPECT_EQ(narrow.at("ok").w, 40);
+  EXPECT_EQ(narrow.at("wide").w, 30);
 }
 
 // Every control of the main window placed inside the rectangle of its area and clear of the
