@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -14,8 +15,10 @@ namespace {
 
 std::wstring Degrees(int tenths) {
   wchar_t text[32];
-  std::swprintf(text, 32, L"%+.1f", tenths / 10.0);
-  return text;
+  std::swprintf(text, 32, L"%+d,%d", tenths / 10, std::abs(tenths) % 10);  // a Polish decimal comma
+  std::wstring out = text;
+  if (tenths < 0 && tenths > -10) out = L"-0," + std::to_wstring(-tenths);
+  return out;
 }
 
 std::wstring When(std::int64_t time) {

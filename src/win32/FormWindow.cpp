@@ -395,8 +395,8 @@ bool FormWindow::shownInModel(const Control& c) const {
     if (!up->visible()) return false;
     const Bound* b = bound(*up);
     if (b && b->tabs) {
-      const int current = std::max(0, b->tabs->itemIndex());
-      if (current != b->page) return false;
+      const auto shown = page_.find(b->tabs);
+      if ((shown == page_.end() ? std::max(0, b->tabs->itemIndex()) : shown->second) != b->page) return false;
     }
   }
   return true;
@@ -496,7 +496,10 @@ void FormWindow::mirror(const Control& c) {
         SendMessageW(h, PBM_SETBARCOLOR, 0, Ref(c.fontColor(), COLOR_HIGHLIGHT));
       break;
     case ControlKind::PageControl:
-      if (c.itemIndex() >= 0) SendMessageW(h, TCM_SETCURSEL, static_cast<WPARAM>(c.itemIndex()), 0);
+      if (c.itemIndex() >= 0) {
+        page_[&c] = c.itemIndex();
+        SendMessageW(h, TCM_SETCURSEL, static_cast<WPARAM>(c.itemIndex()), 0);
+      }
       updateVisibility();
       break;
     case ControlKind::RichEdit:
@@ -544,6 +547,17 @@ void FormWindow::mirrorMenu(const Control& c) {
                          table_.checkableItems.end();
   info.fState = (c.enabled() ? MFS_ENABLED : MFS_DISABLED) | (checkable && c.checked() ? MFS_CHECKED : 0);
   SetMenuItemInfoW(menuOf_[c.parent()], id, FALSE, &info);
+}
+
+// The tab control shows the page the user picked, and the model hears of it (it may keep a
+// page of its own, which then shows).
+void FormWindow::showPage(Control& tabs, int page) {
+  page_[&tabs] = page;
+  if (const Bound* t = bound(tabs); t && t->hwnd)
+    SendMessageW(t->hwnd, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
+  std::weak_ptr<bool> alive = alive_;
+  tabs.PickItem(page);
+  if (!alive.expired()) updateVisibility();
 }
 
 void FormWindow::repaint(const Control& c) {
@@ -985,7 +999,7 @@ bool FormWindow::preTranslate(MSG& msg) {
         if (m == table_.mnemonics.end() || static_cast<wchar_t>(m->second) != letter || !tabs) continue;
         const Bound* t = bound(*tabs);
         if (!t || !t->hwnd || !IsWindowVisible(t->hwnd)) continue;
-        tabs->PickItem(static_cast<int>(p));
+        showPage(*tabs, static_cast<int>(p));
         SetFocus(t->hwnd);
         return true;
       }
@@ -1027,10 +1041,8 @@ LRESULT FormWindow::handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NOTIFY: {
       const auto* n = reinterpret_cast<const NMHDR*>(lp);
       if (n->code == TCN_SELCHANGE)
-        if (Bound* b = bound(n->hwndFrom)) {
-          b->control->PickItem(static_cast<int>(SendMessageW(n->hwndFrom, TCM_GETCURSEL, 0, 0)));
-          mirror(*b->control);
-        }
+        if (Bound* b = bound(n->hwndFrom))
+          showPage(*b->control, static_cast<int>(SendMessageW(n->hwndFrom, TCM_GETCURSEL, 0, 0)));
       return 0;
     }
     case WM_CTLCOLORSTATIC:

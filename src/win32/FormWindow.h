@@ -68,6 +68,7 @@ class FormWindow {
   void mirror(const Control& c);
   void mirrorMenu(const Control& c);
   void updateVisibility();
+  void showPage(Control& tabs, int page);
   bool shownInModel(const Control& c) const;
   void command(UINT id, UINT code, HWND from);
   void typeInto(Bound& b, std::u32string typed, UINT key);
@@ -97,6 +98,8 @@ class FormWindow {
   std::map<const Control*, HMENU> menuOf_;
   std::set<std::string> inPanel_;  // names inside the scrolled configuration groups
   std::map<std::string, std::string> labels_, spoken_;
+  // The page each tab control shows: the user's choice, or the model's when it picks one.
+  std::map<const Control*, int> page_;
   POINT scroll_{0, 0};
   SIZE content_{0, 0};
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
