@@ -93,7 +93,7 @@ void TMain::OpenConfigFileAt(const std::string& fileName) {
   ClearDifferenceMarks(config);
   Edit_haslo.setText(DecodeCp1250(content.password));
   config.Show(content.configuration);
-  config.TempLimitsKnown = true;
+  config.HoldTempLimits(true);
   ConfigFileName = fileName;
   outcomes.Record(Outcome::Done);
   host.beep();

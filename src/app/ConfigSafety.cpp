@@ -20,6 +20,8 @@ namespace {
 constexpr char kVerifyingCaption[] = "Sprawdzam zapis: odczyt z nadajnika";
 constexpr char kBackupCaption[] = "Kopia przed zapisem: odczyt z nadajnika";
 constexpr char kVerifiedText[] = "Zapis sprawdzony: KX-5 przechowuje zapisaną konfigurację";
+constexpr char kVerifyDiffersCount[] = "Po zapisie KX-5 przechowuje inne wartości: ";
+constexpr char kVerifyDiffersWhere[] = " (na czerwono, wartość z KX-5 w podpowiedzi)";
 constexpr char kVerifyDiffers[] = "KX-5 przechowuje po zapisie inne wartości.\nZapisano | w KX-5:\n";
 // The read-back is named in its messages, so that no one takes it for the write.
 constexpr char kReadBackStopped[] = "Odczyt kontrolny po zapisie przerwany: ";
@@ -34,10 +36,20 @@ constexpr char kDeviceSide[] = "W KX-5";
 constexpr char kFileSide[] = "W pliku";
 constexpr char kFileDiffers[] = "Wartości w oknie różnią się od pliku (w oknie | w pliku):\n";
 constexpr char kFileSame[] = "Wartości w oknie zgodne z plikiem ";
+constexpr char kCompareTitle[] = "Porównaj z plikiem";
+constexpr char kFileMarked[] =
+    ": pola o innych wartościach mają niebieską ramkę (Dane > Usuń zaznaczenie różnic)";
 constexpr char kBackupSaved[] = "Konfiguracja odczytana, kopia zapasowa: ";
 constexpr char kBackupBeforeWriteSaved[] = "Kopia zapasowa przed zapisem: ";
 constexpr char kNoBackupNoUpdate[] = "Nie zachowano konfiguracji: aktualizacja nie zostanie rozpoczęta";
 constexpr char kNoBackupFolder[] = "Nie można otworzyć folderu kopii zapasowych ";
+
+// "1 pole", "2 pola", "5 pól", "22 pola".
+std::string FieldCount(std::size_t n) {
+  const std::size_t tens = n % 100, ones = n % 10;
+  const char* word = n == 1 ? "pole" : (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) ? "pola" : "pól";
+  return std::to_string(n) + " " + word;
+}
 
 std::string Unanswered(const ConfigParameter& p) {
   return "brak odpowiedzi na odczyt " + NamedParameter(p, p.readCode);
@@ -49,11 +61,13 @@ std::string CameShort(const ConfigParameter& p) {
 
 void TMain::SetupSafety() {
   Weryfikacja1.setText("Weryfikuj zapis");
-  Porownaj1.setText("Porównaj z plikiem");
+  Porownaj1.setText(kCompareTitle);
+  UsunZaznaczenia1.setText("Usuń zaznaczenie różnic");
   Kopie1.setText("Kopie zapasowe…");
   Weryfikacja1.setChecked(settings.value(setting::kVerifyWrites) != "0");
   OnClickDo(Weryfikacja1, &TMain::Weryfikacja1Click);
   OnClickDo(Porownaj1, &TMain::Porownaj1Click);
+  OnClickDo(UsunZaznaczenia1, &TMain::UsunZaznaczenia1Click);
   OnClickDo(Kopie1, &TMain::Kopie1Click);
 }
 
@@ -92,6 +106,11 @@ Outcome TMain::VerifyWrite(const std::vector<Bytes>& written) {
            readBack.incomplete.end();
   });
   MarkDifferences(config, LastTransfer.differences, kDeviceSide);
+  // The write's step confirmed these, but the device holds something else: the window's value is
+  // not in the device, which is what red says anywhere. It stays (the next write sends it again);
+  // the device's value is in the field's note.
+  for (const FieldDifference& d : LastTransfer.differences)
+    for (Control* c : ControlsOf(config, d)) c->setColor(clRed);
   if (readBack.whole() && LastTransfer.differences.empty()) {
     PasekStanu.setText(kVerifiedText);
     return Outcome::Done;
@@ -103,7 +122,10 @@ Outcome TMain::VerifyWrite(const std::vector<Bytes>& written) {
     for (const ConfigParameter* p : readBack.incomplete) text += kReadBackShort + CameShort(*p) + kNotChecked;
   }
   if (!LastTransfer.differences.empty()) text += kVerifyDiffers + DifferenceList(LastTransfer.differences);
-  PasekStanu.setText({});
+  PasekStanu.setText(LastTransfer.differences.empty()
+                         ? std::string()
+                         : kVerifyDiffersCount + FieldCount(LastTransfer.differences.size()) +
+                               kVerifyDiffersWhere);
   host.beep();
   host.messageBox(MsgIcon::Warning, text, MsgButtons::Ok);
   return readBack.incomplete.empty() ? Outcome::Differs : Outcome::Incomplete;
@@ -140,7 +162,11 @@ void TMain::Porownaj1Click() {
   OpenDialog.initialDir = StartFolder(FileKind::Configuration, host, settings);
   OpenDialog.fileName = BareFileName(ConfigFileName);
   OpenDialog.filter = kConfigFileFilter;
-  if (!host.executeFileDialog(OpenDialog)) return;
+  // The file is only compared with, not opened: the dialog says so.
+  OpenDialog.title = kCompareTitle;
+  const bool chosen = host.executeFileDialog(OpenDialog);
+  OpenDialog.title.clear();
+  if (!chosen) return;
   RememberFolder(FileKind::Configuration, OpenDialog.fileName, settings);
   std::string error;
   const auto content = LoadConfigFile(host, OpenDialog.fileName, error);
@@ -164,9 +190,14 @@ void TMain::Porownaj1Click() {
     host.messageBox(MsgIcon::Information, kFileSame + BareFileName(OpenDialog.fileName), MsgButtons::Ok);
     return;
   }
-  PasekStanu.setText({});
+  PasekStanu.setText(BareFileName(OpenDialog.fileName) + kFileMarked);
   outcomes.Record(Outcome::Differs);
   host.messageBox(MsgIcon::Warning, kFileDiffers + DifferenceList(lastComparison_), MsgButtons::Ok);
+}
+
+void TMain::UsunZaznaczenia1Click() {
+  ClearDifferenceMarks(config);
+  PasekStanu.setText({});
 }
 
 void TMain::Kopie1Click() {

@@ -70,6 +70,7 @@ void TMain::ReadIntoWindow() {
   Pause(kPauseBeforeTransfer);
   ParameterRead read = ReadParameters(true);
   FormProgres.Finish();
+  EndTransfer();
   LastTransfer.values = std::move(read.values);
   LastTransfer.unanswered = read.unanswered;
   LastTransfer.incomplete = std::move(read.incomplete);
@@ -89,6 +90,7 @@ void TMain::WriteConfiguration() {
     StatusDisplayOff();
     auto end = [this] {
       FormProgres.Panel_bar.setVisible(false);
+      EndTransfer();
       if (LoggedIn()) {
         EnableTransfer();
         StatusDisplayOn();

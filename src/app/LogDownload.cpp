@@ -6,7 +6,6 @@ namespace kx5 {
 
 namespace {
 constexpr Millis kPauseBeforeRequest{1100};
-constexpr char kEndLine[] = " Koniec historii";
 }  // namespace
 
 void TMain::ButtonPobierzClick() {
@@ -24,7 +23,9 @@ void TMain::ButtonPobierzClick() {
 }
 
 void TMain::ApplyLogIdleControls() {
-  // What the download took is back, the configuration's icons included.
+  // What the download took is back, the configuration's icons included; a stray end of a log
+  // during a configuration transfer gives back nothing the transfer holds.
+  if (transferring_) return;
   EnterState(WindowState::LoggedIn);
   EnableTransfer();
 }
@@ -66,7 +67,7 @@ void TMain::LogEndReceived(const Bytes&) {
   // Fewer records than the header announced: some were lost on the way.
   outcomes.Record(log.recordsReceived < log.recordsAnnounced ? Outcome::Incomplete : Outcome::Done);
   log.downloadEnded = true;
-  log.lines.AppendInCurrentColor(kEndLine);
+  log.lines.AppendInCurrentColor(kLogEndLine);
   ShowPartialLogNote();
   StatusDisplayOn();
   log.TempBar.setPosition(log.TempBar.maximum());

@@ -28,23 +28,24 @@ std::string ToCp1250(const std::string& utf8) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-struct PdfLines {
-  std::vector<std::string> heading, body;  // Windows-1250
-};
-
 // The download's header lines head the document while they still open the view
 // as the download put them there; every other line, edits included, is the body.
-PdfLines SplitForPdf(const std::vector<TextLine>& view, const std::vector<std::string>& header,
-                     const std::string& partialNote) {
-  PdfLines out;
+pdf::PdfLogLines SplitForPdf(const std::vector<TextLine>& view, const std::vector<std::string>& header,
+                             const std::string& partialNote) {
+  pdf::PdfLogLines out;
   const bool headed = !header.empty() && view.size() >= header.size() &&
                       std::equal(header.begin(), header.end(), view.begin(),
                                  [](const std::string& h, const TextLine& line) { return h == line.text; });
   const std::size_t headingCount = headed ? header.size() : 0;
-  for (std::size_t i = 0; i < view.size(); ++i)
+  for (std::size_t i = 0; i < view.size(); ++i) {
     (i < headingCount ? out.heading : out.body).push_back(ToCp1250(view[i].text));
+    (i < headingCount ? out.headingColors : out.bodyColors).push_back(view[i].color);
+  }
   // A partial log says so on the first page too, not only after its last record.
-  if (!partialNote.empty()) out.heading.push_back(ToCp1250(" " + partialNote));
+  if (!partialNote.empty()) {
+    out.heading.push_back(ToCp1250(" " + partialNote));
+    out.headingColors.push_back(clRed);
+  }
   return out;
 }
 
@@ -117,8 +118,8 @@ void TMain::ExportLogAs(const char* ext, const char* filter, const char* savedTe
 
 void TMain::ButtonEksportPdfClick() {
   ExportLogAs(kPdfExt, kPdfFilter, "Zapisano plik PDF", [this](const std::string& file, std::string& why) {
-    const PdfLines lines = SplitForPdf(log.lines.lines(), log.downloadHeader, log.PartialNote());
-    return pdf::ExportLogPdf(file, lines.heading, lines.body, &why);
+    return pdf::ExportLogPdf(file, SplitForPdf(log.lines.lines(), log.downloadHeader, log.PartialNote()),
+                             &why);
   });
 }
 

@@ -18,8 +18,9 @@ void TMain::ButtonZegarClick() {
   });
 }
 
-// Send-only commands still wait their turn: a frame sent inside another
-// exchange's wait would take the place of the frame that wait resends.
+// Send-only commands are commands too: a frame sent inside another exchange's
+// wait would take the place of the frame that wait resends, so one pressed then is
+// refused (or, behind the status poll, sent when the poll's reply is in).
 void TMain::ButtonRestartClick() {
   engine.RunCommand("restart", [this] {
     engine.SendFrame(cmd::kRestart, toBytes("B"));

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/ReportPages.h"
 #include "app/TMain.h"
 #include "config/ConfigFields.h"
+#include "status/StatusFormat.h"
 
 namespace kx5 {
 
@@ -32,33 +34,80 @@ std::string Caption(std::string text) {
   return text;
 }
 
+std::string DateTimeText(const LocalDateTime& t) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  return text;
+}
+
+constexpr char kUnknown[] = "nieznany";
+
+std::string OnOff(bool on) { return on ? "włączone" : "wyłączone"; }
+std::string Good(bool good) { return good ? "w normie" : "poza normą"; }
+
+// The status as the device last sent it, in words read from the record (not from the window's
+// colours), with the time it was read; what the reply did not carry is unknown.
 ReportSection StatusSection(const TMain& m) {
   ReportSection s{"Stan urządzenia", {}};
-  const StatusView& st = m.status;
+  const std::string version = m.VersionKnown() ? m.TextWersja.text() : "nieznana";
   if (m.StatusReplyCount() == 0) {
-    s.tables.push_back({"", {}, {{ReportCell("Stan nie został odczytany")}}});
+    s.tables.push_back({"", {}, {{"Odczyt stanu", "brak odczytu"}, {"Wersja", version}}});
     return s;
   }
-  ReportTable panels{"Stan", {}, {{}}};
-  for (const Control* p : st.panels) {
-    panels.header.push_back(p->text());
-    const bool lime = p->color() == clLime, red = p->color() == clRed;
-    panels.rows[0].push_back(ReportCell(lime ? "zielony" : red ? "czerwony" : "szary", p->color()));
+  const StatusReply& reply = m.LatestStatus();
+  const StatusRecord& r = reply.record;
+  const auto known = [&](StatusPart part, std::string text) {
+    return reply.carries(part) ? std::move(text) : std::string(kUnknown);
+  };
+  std::string read = DateTimeText(m.LatestStatusTime());
+  // Read before the link went: the values are of that moment, not of now.
+  if (!m.LoggedIn()) read += " (ostatni odczyt przed rozłączeniem; urządzenie nie jest połączone)";
+  s.tables.push_back({"", {}, {{"Odczyt stanu", read}}});
+
+  ReportTable ports{"Stan", {}, {{}}};
+  for (int i = 0; i < StatusRecord::kInputs; ++i) {
+    ports.header.push_back("In" + std::to_string(i + 1));
+    ports.rows[0].emplace_back(known(StatusPart::Ports, OnOff(r.inputs[static_cast<std::size_t>(i)])));
   }
-  s.tables.push_back(panels);
-  s.tables.push_back({"",
-                      {},
-                      {{Caption(st.LabelTemp.text()), st.Temp1.text()},
-                       {Caption(st.LabelUbat.text()), st.Ubat.text()},
-                       {Caption(st.LabelUzs.text()), st.Uzs.text()}}});
-  s.tables.push_back({Label(m, "GroupBox7"),
-                      {},
-                      {{"Stan modemu", st.StatusBar.text()},
-                       {"Zdarzenia", st.LabelZd.text()},
-                       {Caption(st.LabelSyg.text()), std::to_string(st.BarRSSI.position()) + " / 20"},
-                       {"SMS", st.LabelSMS.text() + " " + m.config.Edit_LimitSMS.text()},
-                       {"Voice", st.LabelVoice.text() + " " + m.config.Edit_LimitVoice.text()}}});
-  if (!m.TextWersja.text().empty()) s.tables.push_back({"", {}, {{"Wersja", m.TextWersja.text()}}});
+  for (int i = 0; i < StatusRecord::kOutputs; ++i) {
+    ports.header.push_back("Out" + std::to_string(i + 1));
+    ports.rows[0].emplace_back(
+        known(i < 3 ? StatusPart::Ports : StatusPart::Events, OnOff(r.outputs[static_cast<std::size_t>(i)])));
+  }
+  ports.header.push_back("F");
+  ports.rows[0].emplace_back(known(StatusPart::Events, OnOff(r.f)));
+  s.tables.push_back(ports);
+
+  static constexpr const char* kTemperatureStates[] = {"", " (normalna)", " (wysoka)", " (niska)"};
+  const StatusView& st = m.status;
+  s.tables.push_back(
+      {"",
+       {},
+       {{Caption(st.LabelTemp.text()),
+         known(StatusPart::Temperature, FormatStatusTemperature(r.temperatureReading)) +
+             (reply.carries(StatusPart::States) ? kTemperatureStates[r.temperatureState & 3] : "")},
+        {Caption(st.LabelUbat.text()),
+         known(StatusPart::Battery, FormatSupplyVoltage(r.batteryReading)) +
+             (reply.carries(StatusPart::States) ? " (" + Good(r.batteryGood) + ")" : "")},
+        {Caption(st.LabelUzs.text()),
+         known(StatusPart::Supply, FormatSupplyVoltage(r.supplyReading)) +
+             (reply.carries(StatusPart::States) ? " (" + Good(r.supplyGood) + ")" : "")}}});
+  const std::string modem = ModemStateText(r.modemState);
+  s.tables.push_back(
+      {Label(m, "GroupBox7"),
+       {},
+       {{"Stan modemu", known(StatusPart::Modem, modem.empty() ? std::string(kUnknown) + " (kod " +
+                                                                     std::to_string(r.modemState) + ")"
+                                                               : modem)},
+        {"Zdarzenia", known(StatusPart::Events, std::to_string(r.eventsWaiting))},
+        {Caption(st.LabelSyg.text()),
+         known(StatusPart::Signal, r.signal == 99 ? std::string("brak odczytu")
+                                                  : std::to_string(SignalBarPosition(r.signal)) + " / 20")},
+        {"SMS", known(StatusPart::Sms, std::to_string(r.smsUsed) + " z " + m.config.Edit_LimitSMS.text())},
+        {"Voice",
+         known(StatusPart::Voice, std::to_string(r.voiceUsed) + " z " + m.config.Edit_LimitVoice.text())}}});
+  s.tables.push_back({"", {}, {{"Wersja", version}}});
   return s;
 }
 
@@ -136,11 +185,8 @@ void TMain::Raport1Click() {
   ExportLogAs(
       "pdf", "Dokument PDF|*.pdf", "Zapisano raport serwisowy",
       [this](const std::string& file, std::string& why) {
-        if (!ReportWriter) {
-          why = "brak modułu PDF";
-          return false;
-        }
-        return ReportWriter(BuildServiceReport(*this, host.localTime()), file, why);
+        const ServiceReport report = BuildServiceReport(*this, host.localTime());
+        return ReportWriter ? ReportWriter(report, file, why) : WriteServiceReportPdf(report, file, why);
       },
       ReportFileName(host.localTime()));
 }
@@ -153,22 +199,20 @@ std::string ReportFileName(const LocalDateTime& now) {
 
 LogChart WindowLogChart(const TMain& m) {
   std::optional<ChartThresholds> thresholds;
-  if (m.config.TempLimitsKnown)
-    thresholds = ChartThresholds{ThresholdDegrees(m.config.TempMin), ThresholdDegrees(m.config.TempMax)};
+  if (const auto& held = m.config.HeldTempLimits)
+    thresholds = ChartThresholds{ThresholdDegrees(held->min), ThresholdDegrees(held->max),
+                                 held->fromFile ? ThresholdSource::File : ThresholdSource::Device};
   return BuildLogChart(m.log.records, thresholds);
 }
 
 ServiceReport BuildServiceReport(const TMain& m, const LocalDateTime& now) {
   ServiceReport r;
   r.title = kReportTitle;
-  char date[40];
-  std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour,
-                now.minute, now.second);
-  r.date = date;
+  r.date = DateTimeText(now);
   r.sections.push_back(StatusSection(m));
   r.sections.push_back(ConfigSection(m));
   r.chart = WindowLogChart(m);
-  r.log = m.log.lines.lines();
+  r.log = m.log.DownloadedLines();  // what the device sent, not what was typed into the view
   r.logNote = m.log.PartialNote();
   return r;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The service report as plain data: the device's status as the window shows it,
+// The service report as plain data: the device's status as last read, in words,
 // the configuration as labelled tables, the temperature chart and the event log.
-// A renderer (the PDF of the Qt layer) only lays it out.
+// ReportPages lays it out as pages; a front-end only draws them.
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,7 +39,7 @@ struct ServiceReport {
   std::string date;   // when it was made: "2026-12-15 13:30:00"
   std::vector<ReportSection> sections;
   LogChart chart;
-  std::vector<TextLine> log;  // the event log as the view holds it
+  std::vector<TextLine> log;  // the event log as the device sent it (LogPanel::DownloadedLines)
   // The note of a log that did not arrive whole ("Rejestr niepełny: ..."); empty when it did.
   // The first page carries it, so that nobody takes the report for the whole history.
   std::string logNote;

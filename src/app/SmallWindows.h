@@ -2,8 +2,10 @@
 // The small windows around the main window: progress, port-opening notice, port
 // list and About.
 #include <string>
+#include <vector>
 
 #include "controls/Control.h"
+#include "platform/Settings.h"
 
 namespace kx5 {
 
@@ -31,10 +33,16 @@ class TFormJakieCOM : public Form {
   Control Label1, PortyCom, DevCom, Button1;
 };
 
-// "Info": created for one modal use.
+// The service contact lines of the settings that are set, in order (name, street, town,
+// telephone, e-mail), without any that holds an address reserved for examples
+// ("example.com", "serwis@kx5.example"): a customer is never shown one.
+std::vector<std::string> ServiceContactLines(const Settings& settings);
+
+// "Info": created for one modal use. The contact lines come from the settings; with
+// none set the contact label is hidden.
 class TFInfo : public Form {
  public:
-  TFInfo();
+  explicit TFInfo(const Settings& settings);
   Control LabelTitle, LabelContact, LabelMaker, ButtonOK;
 };
 

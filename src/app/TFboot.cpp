@@ -46,6 +46,13 @@ void TFboot::FormCreate() {
 
 void TFboot::FormClose() { main_.WindowClosed(); }
 
+// While the blocks go, the window's buttons are ignored: they show it.
+void TFboot::setTransferring(bool on) {
+  transferring_ = on;
+  Button1.setEnabled(!on);
+  ButtonStart.setEnabled(!on && image_.size() >= kMinFirmwareFile);
+}
+
 void TFboot::Button1Click() {
   if (transferring_) return;  // the file being sent stays
   OpenDialogBoot.initialDir = StartFolder(FileKind::Firmware, main_.WindowHost(), main_.WindowSettings());
@@ -101,11 +108,11 @@ void TFboot::ButtonStartClick() {
     host.messageBox(MsgIcon::Error, kPortUnavailable, MsgButtons::Ok);
     return;
   }
-  transferring_ = true;
+  setTransferring(true);
   struct Restore {
-    bool& transferring;
-    ~Restore() { transferring = false; }
-  } restore{transferring_};
+    TFboot& window;
+    ~Restore() { window.setTransferring(false); }
+  } restore{*this};
   // Only an "!" that comes from here on answers a block.
   engine.ForgetAck();
 
@@ -132,7 +139,7 @@ void TFboot::ButtonStartClick() {
   main_.ShowLoggedOut();
   main_.Disconnect();
   loop.sleep(kBeforeClosing);
-  transferring_ = false;
+  setTransferring(false);
   Close();
 }
 

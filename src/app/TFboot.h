@@ -33,9 +33,10 @@ class TFboot : public Form {
 
   std::uint16_t FirmwareSize = 0;
   Control Label1, Button1, ButtonStart, LabelNazwaPliku, BarBoot;
-  FileDialog OpenDialogBoot{FileDialog::Kind::Open, "KX-5 firmware|*.nfr", "nfr", "", ""};
+  FileDialog OpenDialogBoot{FileDialog::Kind::Open, "KX-5 firmware|*.nfr", "nfr", "", "", ""};
 
  private:
+  void setTransferring(bool on);
   // Sends the blocks; true when the last one was confirmed.
   bool SendBlocks();
 

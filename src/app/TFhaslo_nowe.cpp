@@ -32,6 +32,9 @@ TFhaslo_nowe::TFhaslo_nowe(WindowOwner& main)
   Button2.setText("Anuluj");
   Button1.OnClick = main_.Guarded([this] { Button1Click(); });
   Button2.OnClick = main_.Guarded([this] { Button2Click(); });
+  // Enter in either field sends, as "Zapisz" does.
+  for (Control* field : {&Edit_haslo_nowe, &Edit_haslo_powtorz})
+    field->OnReturn = [this] { Button1.Click(); };
 }
 
 void TFhaslo_nowe::FormCreate() { main_.WindowOpened(); }

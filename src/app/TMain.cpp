@@ -11,6 +11,7 @@ namespace kx5 {
 namespace {
 constexpr char kLoggedOutMessage[] = "Wylogowano ze KX-5";
 constexpr char kNoVersion[] = "KX-5 v ...";
+constexpr char kCommandRefused[] = "Polecenie nie zostało wykonane: trwa inna wymiana z KX-5";
 constexpr Millis kLinePause{1000};  // after the port opens, before it closes
 }  // namespace
 
@@ -59,6 +60,7 @@ TMain::TMain(const Services& s)
       Zapisz1(*this, "Zapisz1", ControlKind::MenuItem, &Dane1),
       Weryfikacja1(*this, "Weryfikacja1", ControlKind::MenuItem, &Dane1),
       Porownaj1(*this, "Porownaj1", ControlKind::MenuItem, &Dane1),
+      UsunZaznaczenia1(*this, "UsunZaznaczenia1", ControlKind::MenuItem, &Dane1),
       Kopie1(*this, "Kopie1", ControlKind::MenuItem, &Dane1),
       Info1(*this, "Info1", ControlKind::MenuItem),
       Oprogramie1(*this, "Oprogramie1", ControlKind::MenuItem, &Info1),
@@ -415,10 +417,16 @@ std::string TMain::NoReplyAdvice(std::uint8_t awaited) const {
   return "Port " + PortName + " jest otwarty, ale nic na nim nie odpowiada.\n\n" + kNoAnswerChecks;
 }
 
+void TMain::CommandRefused(const std::string&) {
+  // Said at once, beside the window: a box would stand over the running transfer's own messages.
+  host.beep();
+  PasekStanu.setText(kCommandRefused);
+}
+
 void TMain::StatusDisplayOn() {
   statusPollEnabled_ = true;
   status.ShowOn();
-  log.ButtonPobierz.setEnabled(true);
+  log.ButtonPobierz.setEnabled(!transferring_);
 }
 
 void TMain::StatusDisplayOff() {
@@ -458,7 +466,7 @@ void TMain::ButtonKonfigClick() {
 }
 
 void TMain::Oprogramie1Click() {
-  TFInfo info;
+  TFInfo info(settings);
   host.showModal(info);
 }
 
@@ -471,6 +479,7 @@ void TMain::VersionReceived(const Bytes& data) {
 
 void TMain::StatusReceived(const Bytes& data) {
   LastStatus = DecodeStatus(data);
+  LastStatusTime = host.localTime();
   ++StatusReplies;
   status.StatusReceived(LastStatus);
   EnableTransfer();

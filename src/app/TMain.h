@@ -83,11 +83,12 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   void Icon_putClick() { WriteConfiguration(); }
   void Zapisz1Click() { WriteConfiguration(); }
   // ConfigSafety.cpp: the verify after a write, the comparison with a file, the backups.
-  void Weryfikacja1Click();  // the verify on or off, kept in the settings
-  void Porownaj1Click();     // "Porównaj z plikiem"
+  void Weryfikacja1Click();      // the verify on or off, kept in the settings
+  void Porownaj1Click();         // "Porównaj z plikiem"
+  void UsunZaznaczenia1Click();  // "Usuń zaznaczenie różnic": the marks of a verify or a comparison
+  void Kopie1Click();            // opens the backups folder
   // A file the program was started with (a double-click on it): opened as the dialog's choice.
   void OpenFileGiven(const std::string& fileName);
-  void Kopie1Click();  // opens the backups folder
   // The event log and the device's maintenance.
   void ButtonPobierzClick();
   void ButtonSTOPClick() { StopLogTransfer(); }
@@ -96,7 +97,8 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   void ButtonEksportPdfClick();  // the view as a PDF document
   void ButtonEksportCsvClick();  // the downloaded records as a CSV table
   void Button1Click();           // "Drukuj"
-  // "Raport serwisowy": status, configuration, chart and log as a PDF, written by ReportWriter.
+  // "Raport serwisowy": status, configuration, chart and log as a PDF, written by ReportWriter
+  // when one is set (a test's), else by the core's own (WriteServiceReportPdf).
   void Raport1Click();
   void ButtonCLRClick();
   void ButtonKasujClick();
@@ -120,6 +122,11 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   // The latest status reply as decoded and shown, for tools that print it, and how many have come.
   const StatusReply& LatestStatus() const { return LastStatus; }
   int StatusReplyCount() const { return StatusReplies; }
+  // When the latest status reply came, by the host's clock.
+  const LocalDateTime& LatestStatusTime() const { return LastStatusTime; }
+  // The firmware version was read from the device now logged in.
+  bool VersionKnown() const { return TextWersja.text() != kNoVersion; }
+  static constexpr char kNoVersion[] = "KX-5 v ...";
   // What the operations came to, beside the messages they show.
   const OutcomeRecord& Outcomes() const { return outcomes; }
   void ClearOutcomes() { outcomes.Clear(); }
@@ -172,8 +179,8 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   // The five configuration groups, hidden at start.
   Control BoxTelefony, BoxOpcjeWejsc, BoxOpcjeWyjsc, BoxCzujnik, Boxwejscia;
   // Menu
-  Control Plik1, Odczyt1, Zapis1, Raport1, Dane1, Pobierz1, Zapisz1, Weryfikacja1, Porownaj1, Kopie1, Info1,
-      Oprogramie1;
+  Control Plik1, Odczyt1, Zapis1, Raport1, Dane1, Pobierz1, Zapisz1, Weryfikacja1, Porownaj1,
+      UsunZaznaczenia1, Kopie1, Info1, Oprogramie1;
   // The line under the window: what the latest verify, comparison or backup came to.
   Control PasekStanu;
 
@@ -214,6 +221,10 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   // of them (WindowStates.cpp): each control on, off, or as it was.
   enum class WindowState : std::uint8_t { LoggedOut, LoggedIn, Downloading, Transferring };
   void EnterState(WindowState state);
+  // Leaves the transferring state: back to what the window's state now enables.
+  void EndTransfer();
+  // ---- LinkOwner: a command pressed while another ran was refused; the user learns it.
+  void CommandRefused(const std::string& name) override;
   // Icon_get and Icon_put usable: the device has answered in the logged-in window (a status
   // reply, the end of a read, a write or a download).
   void EnableTransfer();
@@ -308,6 +319,7 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   std::vector<std::string> PortNames, PortDevices;
   std::string PortName = "COM1";  // the name the next opening uses
   StatusReply LastStatus;         // the latest status reply
+  LocalDateTime LastStatusTime;
   int StatusReplies = 0;
   OutcomeRecord outcomes;
   ConfigTransferReport LastTransfer;
@@ -318,6 +330,7 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   bool configKnown_ = false;      // read whole, or written to, since this connection's login
   bool simulatedDevice_ = false;  // the port opened last leads to the simulated device
   bool loggedIn_ = false;
+  bool transferring_ = false;  // a configuration transfer runs: its controls stay off until it ends
   bool statusPollEnabled_ = false;
   bool terminated_ = false;
 };

@@ -1,8 +1,6 @@
 // kx5ctl: the KX-5 service commands for scripts, on the same window model as
-// the desktop program, with the Qt event loop and serial port underneath.
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QStandardPaths>
+// the desktop program, with the system's own event loop, serial port, port list
+// and settings file underneath (no window toolkit).
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
@@ -13,14 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "app/ReportPages.h"
 #include "cli/Kx5Ctl.h"
 #include "cli/Terminal.h"
 #include "platform/FileAccess.h"
-#include "qt/QtEventLoop.h"
-#include "qt/QtPortEnumerator.h"
-#include "qt/QtSerialPort.h"
-#include "qt/QtSettings.h"
-#include "report/ReportPdf.h"
+#include "platform/IniSettings.h"
+#include "platform/SystemLoop.h"
+#include "platform/SystemPortEnumerator.h"
+#include "platform/SystemSerialPort.h"
+#include "platform/UserFolders.h"
 #include "sim/SimulatedPort.h"
 
 namespace {
@@ -39,7 +38,7 @@ class CliPorts : public PortEnumerator {
   std::optional<PortInfo> only;
 
  private:
-  QtPortEnumerator system_;
+  SystemPortEnumerator system_;
 };
 
 LocalDateTime Now() {
@@ -73,18 +72,11 @@ int main(int argc, char** argv) {
     return cli::kDone;
   }
 
-  // The report's PDF needs fonts, which a QGuiApplication brings; it needs no display.
-  const bool report = options->command == "report";
-  if (report) qputenv("QT_QPA_PLATFORM", "offscreen");
-  const std::unique_ptr<QCoreApplication> app(report ? new QGuiApplication(argc, argv)
-                                                     : new QCoreApplication(argc, argv));
-  QCoreApplication::setOrganizationName("KX-5");
-  QCoreApplication::setApplicationName("KX-5 Konfig");
-  QtEventLoop loop;
-  QtSerialPort port;
-  QtSettings settings;
-  // Its file names come from the command line, not from dialogs: the folders the window
-  // remembers for its dialogs stay as the window left them.
+  SystemLoop loop;
+  SystemSerialPort port(loop);
+  // The window's settings file; its file names come from the command line, not from
+  // dialogs: the folders the window remembers for its dialogs stay as the window left them.
+  IniSettings settings(UserSettingsFile());
   settings.setKeepsChanges(false);
   CliPorts ports;
   std::unique_ptr<sim::SimulatedPort> simulator;
@@ -98,7 +90,7 @@ int main(int argc, char** argv) {
   SerialPort& line = simulator ? static_cast<SerialPort&>(*simulator) : port;
   cli::CliHost host(std::cerr, Now);
   // The window's own backups folder, so that both keep their copies in one place.
-  host.dataFolderPath = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+  host.dataFolderPath = PathToUtf8(UserDataFolder());
   // Messages to a terminal in its encoding; to a file or pipe in UTF-8, like standard output.
   if (cli::StderrIsTerminal()) host.toTerminal = cli::ToTerminal;
   // What the command prints goes to the terminal's encoding as well; a file or

@@ -127,7 +127,6 @@ void ConfigView::ApplyParameterReply(std::uint8_t code, const Bytes& data) {
   Configuration config;
   if (!DecodeParameter(config, *entry, data)) return ShowNotFromDevice(*entry);
   for (const FieldMeta* field : FieldsOfParameter(code)) ShowField(*field, config);
-  if (code == kTempSettingsCode) TempLimitsKnown = true;
   if (code == kSmsCentreCode) {
     // Only the number followed by exactly one zero byte names an operator.
     Combo_operator.setItemIndex(kOtherOperator);
@@ -155,6 +154,13 @@ Bytes ConfigView::ParameterValue(const ConfigParameter& entry) const {
 void ConfigView::SetConfirmed(const ConfigParameter& entry) {
   for (const FieldMeta* field : FieldsOfParameter(entry.readCode))
     control(field->control).setColor(field->confirmed);
+  // Written and answered: the device holds the thresholds as typed now.
+  if (entry.readCode == kTempSettingsCode) HoldTempLimits(false);
+}
+
+void ConfigView::HoldTempLimits(bool fromFile) {
+  HeldTempLimits = HeldLimits{TempMin, TempMax, fromFile};
+  if (OnHeldTempLimits) OnHeldTempLimits();
 }
 
 }  // namespace kx5

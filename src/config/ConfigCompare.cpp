@@ -11,6 +11,10 @@ namespace kx5 {
 namespace {
 
 constexpr char kMissing[] = "(brak)";
+constexpr char kEmpty[] = "(pusty)";
+
+// A value for people: an empty text says that it is empty.
+std::string Shown(const std::string& value) { return value.empty() ? kEmpty : value; }
 
 FieldValue AsRead(const FieldMeta& field, const Configuration& config) {
   FieldValue v = field.get(config);
@@ -67,13 +71,13 @@ void MarkDifferences(ConfigView& view, const std::vector<FieldDifference>& diffe
                      const std::string& where) {
   ClearDifferenceMarks(view);
   for (const FieldDifference& d : differences)
-    for (Control* c : ControlsOf(view, d)) c->setDifferenceNote(where + ": " + d.actual);
+    for (Control* c : ControlsOf(view, d)) c->setDifferenceNote(where + ": " + Shown(d.actual));
 }
 
 std::string DifferenceList(const std::vector<FieldDifference>& differences) {
   std::string text;
   for (const FieldDifference& d : differences)
-    text += (d.meta ? d.meta->label : d.field) + ": " + d.expected + " | " + d.actual + "\n";
+    text += (d.meta ? d.meta->label : d.field) + ": " + Shown(d.expected) + " | " + Shown(d.actual) + "\n";
   return text;
 }
 

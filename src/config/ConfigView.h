@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -158,8 +159,15 @@ class ConfigView {
   void SelectOperatorFor(std::string_view number);
 
   std::uint8_t TempMin = kStartTempMin, TempMax = kStartTempMax, TempCorrection = 0;
-  // The thresholds came from the device or a file: a chart may draw them.
-  bool TempLimitsKnown = false;
+  // The thresholds as the device holds them (read or written) or as the file opened holds them:
+  // what a chart draws, not what is being typed; none before either.
+  struct HeldLimits {
+    std::uint8_t min = 0, max = 0;
+    bool fromFile = false;
+  };
+  std::optional<HeldLimits> HeldTempLimits;
+  void HoldTempLimits(bool fromFile);
+  std::function<void()> OnHeldTempLimits;  // a chart that draws them
 
   // "Numery telefonów": the eight telephones, then the operator, PIN, status query and limits.
   std::array<PhoneRow, kPhones> phones;

@@ -117,6 +117,10 @@ void Control::insertAtCaret(std::u32string_view chars) {
 
 void Control::TypeChar(char32_t key) {
   if (!enabled_ || !visible_) return;
+  if (key == 13 && OnReturn) {
+    OnReturn();
+    return;
+  }
   if (key >= 0x20 && CanHold && !CanHold(key)) return;
   if (OnKeyPress) OnKeyPress(key);
   if (key == 0 || readOnly_) return;

@@ -88,6 +88,8 @@ class Control {
   // Handlers the model attaches.
   std::function<void()> OnClick, OnChange, OnEnter, OnExit;
   std::function<void(char32_t& key)> OnKeyPress;  // set the key to 0 to discard it
+  // Enter typed in the field: the window's default action, as its button would run it.
+  std::function<void()> OnReturn;
   // Characters the field can hold at all (typed or pasted); null: any.
   std::function<bool(char32_t)> CanHold;
 

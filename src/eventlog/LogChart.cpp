@@ -1,6 +1,8 @@
 #include "eventlog/LogChart.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "eventlog/LogFormat.h"
 
@@ -38,6 +40,21 @@ std::optional<ChartMarkerKind> MarkerKind(int type) {
       return std::nullopt;
   }
 }
+
+// The date of a day counted from 1970-01-01.
+void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
 }  // namespace
 
@@ -109,6 +126,255 @@ const ChartPoint* NearestPoint(const LogChart& chart, std::int64_t time) {
     nearest = std::prev(after)->time;
   // The first record of that time, so that a tie goes to the earlier one in the log.
   return &*firstAt(nearest);
+}
+
+const char* MarkerName(ChartMarkerKind kind) {
+  switch (kind) {
+    case ChartMarkerKind::HighAlarm:
+      return "Alarm wysoka";
+    case ChartMarkerKind::LowAlarm:
+      return "Alarm niska";
+    case ChartMarkerKind::BackToNormal:
+      return "Powrót do normy";
+    case ChartMarkerKind::PowerLost:
+      return "Brak 230V";
+    case ChartMarkerKind::PowerBack:
+      return "Powrót 230V";
+    case ChartMarkerKind::BatteryLow:
+      return "Bateria rozładowana";
+    case ChartMarkerKind::BatteryCharged:
+      return "Bateria naładowana";
+  }
+  return "";
+}
+
+Color MarkerColor(ChartMarkerKind kind) {
+  switch (kind) {
+    case ChartMarkerKind::LowAlarm:
+      return clBlue;
+    case ChartMarkerKind::BackToNormal:
+    case ChartMarkerKind::PowerBack:
+    case ChartMarkerKind::BatteryCharged:
+      return clGreen;
+    default:
+      return clRed;
+  }
+}
+
+ChartSymbol MarkerSymbol(ChartMarkerKind kind) {
+  switch (kind) {
+    case ChartMarkerKind::PowerLost:
+    case ChartMarkerKind::PowerBack:
+      return ChartSymbol::Triangle;
+    case ChartMarkerKind::BatteryLow:
+    case ChartMarkerKind::BatteryCharged:
+      return ChartSymbol::Square;
+    default:
+      return ChartSymbol::Circle;
+  }
+}
+
+std::string ThresholdName(bool max, const ChartThresholds& t) {
+  const int degrees = max ? t.maxDegrees : t.minDegrees;
+  return std::string(max ? "MAX " : "MIN ") + (degrees >= 0 ? "+" : "") + std::to_string(degrees) +
+         (t.source == ThresholdSource::File ? " z pliku" : " z urządzenia");
+}
+
+std::vector<ChartLegendItem> ChartLegend(const LogChart& chart) {
+  std::vector<ChartLegendItem> legend{{"Temperatura", kChartTemperatureColor, ChartSymbol::Line}};
+  if (chart.thresholds) {
+    legend.push_back({ThresholdName(true, *chart.thresholds), kChartMaxColor, ChartSymbol::DashedLine});
+    legend.push_back({ThresholdName(false, *chart.thresholds), kChartMinColor, ChartSymbol::DashedLine});
+  }
+  for (ChartMarkerKind kind : kChartMarkerKinds)
+    legend.push_back({MarkerName(kind), MarkerColor(kind), MarkerSymbol(kind)});
+  return legend;
+}
+
+double MarkerLevel(const ChartMarker& marker, double low, double high) {
+  if (marker.tenths) return *marker.tenths;
+  const bool battery =
+      marker.kind == ChartMarkerKind::BatteryLow || marker.kind == ChartMarkerKind::BatteryCharged;
+  return low + (high - low) * kChartMarkerRowGap * (battery ? 2 : 1);
+}
+
+ChartRange ChartTemperatureRange(const LogChart& chart) {
+  if (chart.empty()) return {0, 300};
+  // Room below the lowest point for the two rows of supply and battery markers.
+  const double span = chart.highTenths - chart.lowTenths;
+  const double margin = std::max(10.0, span * 0.08);
+  return {chart.lowTenths - margin - (span + 2 * margin) * kChartMarkerRowGap * 3, chart.highTenths + margin};
+}
+
+ChartTicks RoundTicks(double low, double high, int most) {
+  ChartTicks ticks;
+  if (!(high > low) || most < 2) return ticks;
+  // The smallest step of 1, 2 or 5 times a power of ten that gives no more than `most` ticks.
+  const double raw = (high - low) / (most - 1);
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  ticks.step = 10 * power;
+  for (double m : {1.0, 2.0, 5.0})
+    if (raw <= m * power * (1 + 1e-9)) {
+      ticks.step = m * power;
+      break;
+    }
+  // Each tick as a whole multiple of the step, so that no error adds up along the axis.
+  const auto first = static_cast<long long>(std::ceil(low / ticks.step - 1e-9));
+  for (long long k = first; k * ticks.step <= high + ticks.step * 1e-9; ++k) {
+    const double v = static_cast<double>(k) * ticks.step;
+    ticks.values.push_back(v == 0 ? 0.0 : v);  // no "-0"
+  }
+  return ticks;
+}
+
+std::string TickLabel(double value, double step) {
+  int decimals = 0;
+  for (double s = step; decimals < 6 && std::fabs(s - std::round(s)) > 1e-6 * std::max(1.0, s); s *= 10)
+    ++decimals;
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  std::string out = text;
+  if (out == "-0" || out.find_first_not_of("-0.") == std::string::npos) out = out.substr(out[0] == '-');
+  for (char& c : out)
+    if (c == '.') c = ',';
+  return out;
+}
+
+std::int64_t TimeTickStep(double span, double plotWidth, double labelWidth) {
+  static constexpr std::int64_t kSteps[] = {
+      60,    300,       900,       1800,       3600,       3 * 3600,   6 * 3600,    12 * 3600,
+      86400, 2 * 86400, 7 * 86400, 14 * 86400, 30 * 86400, 91 * 86400, 182 * 86400, 365 * 86400};
+  for (std::int64_t step : kSteps)
+    if (span / static_cast<double>(step) * labelWidth <= plotWidth) return step;
+  return kSteps[std::size(kSteps) - 1];
+}
+
+std::string DayText(std::int64_t time) {
+  int y = 0, m = 0, d = 0;
+  CivilFromDays(FloorDiv(time, 86400), y, m, d);
+  char text[24];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
+  return text;
+}
+
+std::string ClockText(std::int64_t time) {
+  const std::int64_t s = time - FloorDiv(time, 86400) * 86400;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60));
+  return text;
+}
+
+void DrawLogChart(const LogChart& chart, const TextMetrics& metrics, Page& page, PageArea area,
+                  double fontSize) {
+  const double lineH = fontSize * 1.2, lineW = std::max(0.5, fontSize / 12);
+  const Color grid = Rgb(220, 220, 220);
+  const auto text = [&](double x, double baseline, std::string t, Color c = clBlack) {
+    page.addText(PagePoint{x, baseline}, PageFont::Sans, fontSize, c, std::move(t));
+  };
+  const auto width = [&](const std::string& t) { return metrics.width(PageFont::Sans, fontSize, t); };
+
+  // The legend's rows under the plot, laid out first: the plot takes what is left.
+  const double r = fontSize * 0.3, symbolW = r * 3.5, gapW = fontSize;
+  struct Placed {
+    const ChartLegendItem* item;
+    double x;
+    int row;
+  };
+  const std::vector<ChartLegendItem> legend = ChartLegend(chart);
+  const double left = area.x + width("-128") + fontSize;
+  std::vector<Placed> placed;
+  double lx = left;
+  int rows = 1;
+  for (const ChartLegendItem& item : legend) {
+    const double w = symbolW + width(item.name);
+    if (lx > left && lx + w > area.x + area.width) {
+      lx = left;
+      ++rows;
+    }
+    placed.push_back({&item, lx, rows - 1});
+    lx += w + gapW;
+  }
+  const double timeLabels = lineH * 2.3;
+  const PageArea plot{left, area.y + lineH * 0.5, area.x + area.width - fontSize - left,
+                      area.height - lineH * 0.5 - timeLabels - lineH * (rows + 0.4)};
+
+  double t0 = static_cast<double>(chart.firstTime), t1 = static_cast<double>(chart.lastTime);
+  if (t1 <= t0) {
+    t0 -= 3600;
+    t1 += 3600;
+  }
+  const double tPad = (t1 - t0) * 0.02;  // the first and last markers whole inside the frame
+  t0 -= tPad;
+  t1 += tPad;
+  const ChartRange range = ChartTemperatureRange(chart);
+  const double v0 = range.low, v1 = range.high;
+  const auto X = [&](double t) { return plot.x + (t - t0) / (t1 - t0) * plot.width; };
+  const auto Y = [&](double v) { return plot.y + plot.height - (v - v0) / (v1 - v0) * plot.height; };
+  const double bottom = plot.y + plot.height, right = plot.x + plot.width;
+
+  // Grid and labels: degrees at round values, times at round steps.
+  const ChartTicks ticks = RoundTicks(v0 / 10, v1 / 10, 8);
+  for (double degrees : ticks.values) {
+    const double y = Y(degrees * 10);
+    page.items.push_back(PageLine{{plot.x, y}, {right, y}, lineW, grid});
+    const std::string label = TickLabel(degrees, ticks.step);
+    text(plot.x - fontSize * 0.3 - width(label), y + fontSize * 0.35, label);
+  }
+  const double labelW = width("2025-11-14") * 1.6;  // the date over the time
+  const auto tStep = static_cast<double>(TimeTickStep(t1 - t0, plot.width, labelW));
+  for (double t = std::ceil(t0 / tStep) * tStep; t <= t1; t += tStep) {
+    const double x = X(t);
+    page.items.push_back(PageLine{{x, plot.y}, {x, bottom}, lineW, grid});
+    const auto at = static_cast<std::int64_t>(t);
+    for (auto [line, label] : {std::pair{1, DayText(at)}, std::pair{2, ClockText(at)}})
+      text(x - width(label) / 2, bottom + lineH * line, label);
+  }
+  page.items.push_back(
+      PageRect{plot.x, plot.y, plot.width, plot.height, false, true, clBlack, clBlack, lineW});
+
+  // Thresholds, named with their source.
+  if (chart.thresholds)
+    for (bool max : {true, false}) {
+      const double y = Y((max ? chart.thresholds->maxDegrees : chart.thresholds->minDegrees) * 10.0);
+      const Color c = max ? kChartMaxColor : kChartMinColor;
+      page.items.push_back(PageLine{{plot.x, y}, {right, y}, lineW * 1.5, c, true});
+      text(plot.x + fontSize * 0.3, y - fontSize * 0.3, ThresholdName(max, *chart.thresholds), c);
+    }
+  // The temperature, then the markers over it.
+  PagePolyline line{{}, lineW * 1.2, kChartTemperatureColor};
+  line.points.reserve(chart.points.size());
+  for (const ChartPoint& p : chart.points)
+    line.points.push_back({X(static_cast<double>(p.time)), Y(p.tenths)});
+  page.items.push_back(std::move(line));
+  const auto symbol = [&](ChartSymbol shape, PagePoint at, Color c) {
+    switch (shape) {
+      case ChartSymbol::Circle:
+        page.items.push_back(PageCircle{at, r, c});
+        break;
+      case ChartSymbol::Triangle:
+        page.items.push_back(PagePolyline{
+            {{at.x, at.y - r * 1.2}, {at.x + r, at.y + r}, {at.x - r, at.y + r}}, lineW, c, true, true});
+        break;
+      case ChartSymbol::Square:
+        page.items.push_back(PageRect{at.x - r, at.y - r, 2 * r, 2 * r, true, true, c, c, lineW});
+        break;
+      case ChartSymbol::Line:
+      case ChartSymbol::DashedLine:
+        page.items.push_back(PageLine{
+            {at.x - r, at.y}, {at.x + r * 2, at.y}, lineW * 1.5, c, shape == ChartSymbol::DashedLine});
+        break;
+    }
+  };
+  for (const ChartMarker& m : chart.markers)
+    symbol(MarkerSymbol(m.kind), {X(static_cast<double>(m.time)), Y(MarkerLevel(m, v0, v1))}, m.color);
+
+  // The legend.
+  const double legendTop = bottom + timeLabels + lineH * 0.4;
+  for (const Placed& p : placed) {
+    const double baseline = legendTop + lineH * p.row + fontSize;
+    symbol(p.item->symbol, {p.x + r, baseline - fontSize * 0.35}, p.item->color);
+    text(p.x + symbolW, baseline, p.item->name);
+  }
 }
 
 }  // namespace kx5

@@ -10,6 +10,7 @@
 
 #include "eventlog/EventRecord.h"
 #include "platform/Color.h"
+#include "platform/Page.h"
 
 namespace kx5 {
 
@@ -43,9 +44,13 @@ struct ChartMarker {
   std::string line;
 };
 
+// Where the thresholds come from: what the device holds (read or written) or the file opened.
+enum class ThresholdSource : std::uint8_t { Device, File };
+
 // Whole degrees, as the thresholds are set.
 struct ChartThresholds {
   int minDegrees = 0, maxDegrees = 0;
+  ThresholdSource source = ThresholdSource::Device;
 };
 
 // A threshold byte of the configuration (whole degrees + 128) in degrees.
@@ -64,6 +69,76 @@ struct LogChart {
 
 // The records without a line are left out, as the log leaves them out.
 LogChart BuildLogChart(const std::vector<EventRecord>& records, std::optional<ChartThresholds> thresholds);
+
+// ---- The chart's look, the same for every front-end ----
+
+// How a line or marker is drawn, in the plot and in the legend.
+enum class ChartSymbol : std::uint8_t { Line, DashedLine, Circle, Triangle, Square };
+
+struct ChartLegendItem {
+  std::string name;
+  Color color;
+  ChartSymbol symbol;
+};
+
+inline constexpr Color kChartTemperatureColor = Rgb(40, 40, 40);
+inline constexpr Color kChartMaxColor = clRed;
+inline constexpr Color kChartMinColor = clBlue;
+
+inline constexpr ChartMarkerKind kChartMarkerKinds[] = {
+    ChartMarkerKind::HighAlarm,     ChartMarkerKind::LowAlarm,  ChartMarkerKind::BackToNormal,
+    ChartMarkerKind::PowerLost,     ChartMarkerKind::PowerBack, ChartMarkerKind::BatteryLow,
+    ChartMarkerKind::BatteryCharged};
+// The kind's name as the legend gives it, its colour (the log's colour of its line) and symbol.
+const char* MarkerName(ChartMarkerKind kind);
+Color MarkerColor(ChartMarkerKind kind);
+ChartSymbol MarkerSymbol(ChartMarkerKind kind);
+
+// A threshold's name in the legend, with where it comes from: "MAX +12 z urządzenia".
+std::string ThresholdName(bool max, const ChartThresholds& thresholds);
+
+// The legend: the temperature line, the thresholds when they are known, and every marker kind (in
+// a fixed order, so that the names do not move as a download brings new kinds).
+std::vector<ChartLegendItem> ChartLegend(const LogChart& chart);
+
+// Supply and battery events carry no temperature: they sit in two rows of their own along the
+// foot of the plot, supply below battery, each row this fraction of the plot's height above the
+// one below. A marker is drawn no taller than kChartMarkerRowGap times the plot's height.
+inline constexpr double kChartMarkerRowGap = 0.07;
+// The height of a marker in the plot (tenths of a degree) for a plot showing `low` to `high`.
+double MarkerLevel(const ChartMarker& marker, double low, double high);
+
+// The temperatures the plot shows at first: the points and thresholds with a margin, in tenths.
+struct ChartRange {
+  double low = 0, high = 0;
+};
+ChartRange ChartTemperatureRange(const LogChart& chart);
+
+// Ticks at round values (1, 2 or 5 times a power of ten) from `low` to `high`, no more than
+// `most` of them: the step and the values, each a whole multiple of the step.
+struct ChartTicks {
+  double step = 0;
+  std::vector<double> values;
+};
+ChartTicks RoundTicks(double low, double high, int most);
+// A tick's label with as many decimals as its step needs and a decimal comma: "21,5", "-10".
+std::string TickLabel(double value, double step);
+
+// A round step for the time axis (a minute to a year) that leaves each of `labelWidth` room.
+std::int64_t TimeTickStep(double span, double plotWidth, double labelWidth);
+// A device time as the axis writes it: "2025-11-14" and "09:00".
+std::string DayText(std::int64_t time);
+std::string ClockText(std::int64_t time);
+
+// The chart drawn on a page in `area` (points, y down): the frame, the grid with round ticks and
+// their labels, the thresholds with their names, the temperature line, the markers and, under
+// the plot, the legend; its texts at `fontSize`. What the report prints and the window's print
+// paints.
+struct PageArea {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+void DrawLogChart(const LogChart& chart, const TextMetrics& metrics, Page& page, PageArea area,
+                  double fontSize);
 
 // The point nearest in time to `time` (ties: the earlier); nullptr when there is none.
 const ChartPoint* NearestPoint(const LogChart& chart, std::int64_t time);

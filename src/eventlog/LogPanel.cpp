@@ -1,5 +1,7 @@
 #include "eventlog/LogPanel.h"
 
+#include "eventlog/LogFormat.h"
+
 namespace kx5 {
 
 LogPanel::LogPanel(Form& form, Control& group)
@@ -42,12 +44,24 @@ std::string LogPanel::PartialNote() const {
          std::to_string(recordsAnnounced) + " zdarzeń";
 }
 
+std::vector<TextLine> LogPanel::DownloadedLines() const {
+  std::vector<TextLine> out;
+  for (const std::string& line : downloadHeader) out.push_back({line, clBlack});
+  for (const EventRecord& record : records)
+    if (auto line = FormatEventLine(record)) out.push_back(std::move(*line));
+  // The end line takes the colour of the line before it, as in the view.
+  if (downloadEnded) out.push_back({kLogEndLine, out.empty() ? clBlack : out.back().color});
+  if (Partial()) out.push_back({" " + PartialNote(), clRed});
+  return out;
+}
+
 void LogPanel::ResetDownload() {
   recordsAnnounced = -1;
   recordsReceived = 0;
   downloadEnded = false;
   noteShown = false;
   records.clear();
+  downloadHeader.clear();
 }
 
 }  // namespace kx5

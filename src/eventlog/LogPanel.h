@@ -9,6 +9,9 @@
 
 namespace kx5 {
 
+// The line that ends a log the device sent to its end.
+inline constexpr char kLogEndLine[] = " Koniec historii";
+
 struct LogPanel {
   LogPanel(Form& form, Control& group);
 
@@ -37,6 +40,10 @@ struct LogPanel {
   std::string PartialNote() const;
   // Forgets the latest download (a new one starts, or the view is cleared).
   void ResetDownload();
+  // The latest download as it came, whatever the user has typed into the view since:
+  // its header lines, a line per record that has one, " Koniec historii" when it
+  // ended, and the note of a partial log.
+  std::vector<TextLine> DownloadedLines() const;
 };
 
 }  // namespace kx5

@@ -5,11 +5,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -47,12 +50,50 @@ void SetRole(QWidget* w, QPalette::ColorRole role, const QColor& color) {
   w->setPalette(p);
 }
 
+const QColor kDifferenceColour(0, 70, 230);
+const QColor kDifferenceFill(170, 200, 255);
+
 // Paints `role` in the control's own colour, or gives it back the style's when the control
 // has none: a colour set once stays in the palette until it is replaced.
 void PaintOrRestore(QWidget* w, QPalette::ColorRole role, bool painted, const QColor& color) {
   w->setAutoFillBackground(painted);
   const QPalette style = QApplication::palette(w);
   SetRole(w, role, painted ? color : style.color(QPalette::Active, role));
+}
+
+// A value found otherwise in the device or a file: a blue frame over the widget's edge. Drawn
+// over it, so nothing is laid out anew and the window keeps its size.
+class DifferenceFrame : public QWidget {
+ public:
+  explicit DifferenceFrame(QWidget* field) : QWidget(field) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(field->rect());
+    field->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return false;
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(QPen(kDifferenceColour, 2));
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+  }
+};
+
+void ShowDifferenceFrame(QWidget* w, bool shown) {
+  // Not a QObject of its own type, so not found by findChild: by its C++ type.
+  DifferenceFrame* frame = nullptr;
+  for (QObject* child : w->children())
+    if (auto* mark = dynamic_cast<DifferenceFrame*>(child)) frame = mark;
+  if (!frame && !shown) return;
+  if (!frame) frame = new DifferenceFrame(w);
+  frame->setVisible(shown);
+  if (shown) frame->raise();
 }
 
 // The caption with the layout's keyboard letter marked, when the caption has it.
@@ -108,12 +149,8 @@ void Mirror(const Control& c, QObject* object) {
   QString tip = Q(c.hint());
   if (differs) tip += (tip.isEmpty() ? "" : "\n") + Q(c.differenceNote());
   w->setToolTip(tip);
-  // A style sheet draws the field's fill itself: it carries the control's colour along.
-  const QColor fill = QtColor(c.color(), QPalette::Base);
-  const QString frame = differs ? QString("#%1 { border: 2px solid rgb(0, 70, 230); background-color: %2; }")
-                                      .arg(w->objectName(), fill.name())
-                                : QString();
-  if (w->styleSheet() != frame) w->setStyleSheet(frame);
+  // A check box shows it as its fill instead (below), which leaves its tick as it is.
+  ShowDifferenceFrame(w, differs && c.kind() != ControlKind::CheckBox);
   QFont font = w->font();
   if (font.underline() != c.underline()) {
     font.setUnderline(c.underline());
@@ -174,17 +211,21 @@ void Mirror(const Control& c, QObject* object) {
       break;
     }
     case ControlKind::RichEdit:
-      // Its lines come from the log model (LogWidget::bind); only the colours live here.
+      // Its lines come from the log model (LogWidget::bind); the colours and whether it may be
+      // edited now live here.
       SetRole(w, QPalette::Base, QtColor(c.color(), QPalette::Base));
+      static_cast<QPlainTextEdit*>(w)->setReadOnly(c.readOnly());
       break;
     case ControlKind::CheckBox: {
       auto* box = static_cast<QCheckBox*>(w);
       box->setText(WithMnemonic(box, c.text()));
       box->setChecked(c.checked());
       // The box's colour is its background: the red "changed, not written" mark, gone
-      // (fill and colour) once the value is confirmed.
-      PaintOrRestore(box, QPalette::Window, c.color().kind == Color::Kind::Rgb,
-                     QtColor(c.color(), QPalette::Window));
+      // (fill and colour) once the value is confirmed; else a light blue fill for a value
+      // found otherwise.
+      const bool changed = c.color().kind == Color::Kind::Rgb;
+      PaintOrRestore(box, QPalette::Window, changed || !c.differenceNote().empty(),
+                     changed ? QtColor(c.color(), QPalette::Window) : kDifferenceFill);
       break;
     }
     case ControlKind::ComboBox: {
@@ -254,6 +295,42 @@ QString AccessibleName(const Control& c, QWidget* w) {
 
 }  // namespace
 
+StatusLine::StatusLine(QWidget* parent) : QLabel(parent) {
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setTextFormat(Qt::PlainText);
+  QSizePolicy policy = sizePolicy();
+  policy.setHorizontalPolicy(QSizePolicy::Ignored);
+  setSizePolicy(policy);
+}
+
+QString StatusLine::shownText() const {
+  const int room = contentsRect().width() - 2 * margin() - std::max(0, indent());
+  return fontMetrics().elidedText(text().simplified(), Qt::ElideMiddle, room);
+}
+
+QSize StatusLine::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+
+void StatusLine::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  drawFrame(&painter);
+  const QRect room =
+      contentsRect().adjusted(margin() + std::max(0, indent()), margin(), -margin(), -margin());
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+  painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
+}
+
+bool StatusLine::event(QEvent* event) {
+  // A tooltip of its own (a hint) stays; a shortened text offers itself whole.
+  if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+    if (shownText() != text().simplified())
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return QLabel::event(event);
+}
+
 QWidget* CreateWidget(const Control& c, QWidget* parent) {
   // Before any widget is made: a widget's interface for screen readers is made once, when first asked for.
   InstallAccessibleNames();
@@ -282,12 +359,9 @@ QWidget* CreateWidget(const Control& c, QWidget* parent) {
       w = label;
       break;
     }
-    case ControlKind::StatusBar: {
-      auto* bar = new QLabel(parent);
-      bar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-      w = bar;
+    case ControlKind::StatusBar:
+      w = new StatusLine(parent);
       break;
-    }
     case ControlKind::GroupBox:
       w = new QGroupBox(parent);
       break;
@@ -536,9 +610,13 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
         c.TypeChar(13);
         return true;
       }
-      const QString text = key->text();
-      if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier))
-        return typeInto(c, widget, text, 0);
+      // Judged by code point, not by UTF-16 unit: an emoji comes as a surrogate pair, whose
+      // first half is no printable character, and the line edit would insert it behind the
+      // model's back. Every character but the control ones goes to the model, which refuses
+      // what the device's code page cannot hold.
+      const std::u32string text = key->text().toStdU32String();
+      if (!text.empty() && text[0] >= 0x20 && text[0] != 0x7F && !(key->modifiers() & Qt::ControlModifier))
+        return typeInto(c, widget, key->text(), 0);
       return false;
     }
     case QEvent::MouseButtonRelease:

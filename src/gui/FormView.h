@@ -9,6 +9,7 @@
 // Re-entrancy: forwarded actions may run the core's nested waits; the binder
 // never deletes a widget while that happens, and observers hold weak pointers,
 // so a model that outlives its view notifies nobody.
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -21,6 +22,20 @@ namespace kx5 {
 // A widget for the control by its kind, named after the control, for a layout to place.
 // The arrows of a spin button are tool buttons; menu items are not widgets.
 QWidget* CreateWidget(const Control& control, QWidget* parent);
+
+// A status line: a text longer than its room is shortened in the middle, where a message's
+// path has its least telling part, and its tooltip shows the whole text. It takes the width
+// the bar gives it, whatever its text, so nothing beside it moves.
+class StatusLine : public QLabel {
+ public:
+  explicit StatusLine(QWidget* parent);
+  QString shownText() const;  // the text as it shows now
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+};
 
 // Widget properties a layout sets and the binder reads.
 inline constexpr char kMnemonicProperty[] = "kx5Mnemonic";  // QChar: the letter marked in the caption

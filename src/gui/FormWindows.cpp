@@ -1,10 +1,13 @@
 #include "gui/FormWindows.h"
 
+#include <qdrawutil.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
@@ -17,7 +20,6 @@
 #include "gui/Layouts.h"
 #include "gui/LogChartView.h"
 #include "gui/LogWidget.h"
-#include "report/ReportPdf.h"
 
 namespace kx5 {
 
@@ -63,7 +65,6 @@ MainWindow::MainWindow(TMain& main) : main_(main) {
   };
   if (auto* log = dynamic_cast<LogWidget*>(view_->objectFor(main.log.trm))) log->bind(main.log.lines);
   if (auto* chart = dynamic_cast<LogChartView*>(view_->objectFor(main.log.Wykres))) chart->bind(main);
-  main.ReportWriter = WriteServiceReportPdf;
   // "STOP" also acts on a mouse button pressed on it, any button.
   if (auto* stop = qobject_cast<QWidget*>(view_->objectFor(main.log.ButtonSTOP)))
     stop->installEventFilter(new MouseDownForwarder(stop, [&main] { main.ButtonSTOPMouseDown(); }));
@@ -97,6 +98,12 @@ QSize MainWindow::naturalSize() const {
   for (QLayout* layout : body->findChildren<QLayout*>()) layout->invalidate();
   for (QLayout* layout : content->findChildren<QLayout*>()) layout->invalidate();
   body->layout()->invalidate();
+  return measuredSize();
+}
+
+QSize MainWindow::measuredSize() const {
+  QWidget* body = centralWidget();
+  QWidget* content = scroll_->widget();
   // The left column, and beside it the configuration groups when they are shown.
   QSize inside = left_->sizeHint().expandedTo(left_->minimumSizeHint());
   if (configShown_) {
@@ -113,21 +120,35 @@ QSize MainWindow::naturalSize() const {
   return QSize(width, inside.height() + menu + statusBar()->sizeHint().height());
 }
 
-void MainWindow::fitToForm() {
-  QSize size = naturalSize();
+QSize MainWindow::screenFit(QSize natural) const {
   QScreen* screen = QApplication::primaryScreen();
+  if (!screen) return natural;
   // The frame the window system adds is known only once shown.
   const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
-  if (screen) size = size.boundedTo(screen->availableGeometry().size() - frame);
+  const QSize room = screen->availableGeometry().size() - frame;
+  // Groups cut in one direction scroll that way: their scroll bar takes room in the other.
+  if (configShown_) {
+    const int bar = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    if (natural.width() > room.width()) natural.rheight() += bar;
+    if (natural.height() > room.height()) natural.rwidth() += bar;
+  }
+  return natural.boundedTo(room);
+}
+
+void MainWindow::fitToForm() { applySize(screenFit(naturalSize())); }
+
+void MainWindow::applySize(QSize size) {
   resize(size);
   fitted_ = size;
+  QScreen* screen = QApplication::primaryScreen();
   if (!screen || !isVisible()) return;
   // A window grown past the screen's edge moves back onto it.
+  const QSize frame = frameGeometry().size() - geometry().size();
   const QRect area = screen->availableGeometry();
   QPoint at = pos();
   at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width() - frame.width())));
   at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height() - frame.height())));
-  move(at);
+  if (at != pos()) move(at);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -141,7 +162,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       const bool groupsCut = configShown_ && (need.width() > room.width() || need.height() > room.height());
       const bool leftCut =
           left_->sizeHint().width() > left_->width() || left_->minimumSizeHint().height() > left_->height();
-      if (size() == fitted_ && (groupsCut || leftCut)) fitToForm();
+      if (size() != fitted_ || !(groupsCut || leftCut)) return;
+      // The layouts have taken the change in already: measured as they are, without asking them
+      // again, which would post the next request. A window the screen already bounds stays.
+      const QSize want = screenFit(measuredSize());
+      if (want != size()) applySize(want);
     });
   }
   return QMainWindow::eventFilter(watched, event);
@@ -156,9 +181,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 FormDialog::FormDialog(Form& form, QWidget* parent) : QDialog(parent), form_(form) {
   setWindowTitle(QString::fromStdString(form.caption()));
   setObjectName(QString::fromStdString(form.name()));
-  // Notices without a caption are the program's to close, not the user's.
+  // Notices without a caption are the program's to close, not the user's: no title bar, whose
+  // buttons some window managers (openbox) add to every dialog that has one, and a border of
+  // their own.
   if (form.caption().empty())
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   else
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   BuildDialogLayout(form, this);
@@ -185,5 +212,12 @@ void FormDialog::runModal() {
 }
 
 void FormDialog::reject() { form_.Close(); }
+
+void FormDialog::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  if (!(windowFlags() & Qt::FramelessWindowHint)) return;
+  QPainter painter(this);
+  qDrawShadePanel(&painter, rect(), palette(), false, 1);
+}
 
 }  // namespace kx5

@@ -32,6 +32,11 @@ class MainWindow : public QMainWindow {
  private:
   // Grows or shrinks with the configuration groups, as far as the screen allows.
   void fitToForm();
+  // The size the layouts ask for now, without making them measure again.
+  QSize measuredSize() const;
+  // `natural` within the screen, with room for the groups' scroll bar where they scroll.
+  QSize screenFit(QSize natural) const;
+  void applySize(QSize size);
   TMain& main_;
   QScrollArea* scroll_;
   QWidget* left_;
@@ -51,6 +56,9 @@ class FormDialog : public QDialog {
 
   // Escape and the close button ask the form, which may refuse.
   void reject() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   Form& form_;

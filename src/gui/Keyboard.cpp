@@ -58,6 +58,26 @@ class GridArrows : public QObject {
   QGridLayout* grid_;
 };
 
+// One box of the grid takes Tab's stop: the one the focus was on last.
+class OneStop : public QObject {
+ public:
+  OneStop(QGridLayout* grid, QObject* parent) : QObject(parent), grid_(grid) {}
+  void give(QWidget* box) {
+    for (int i = 0; i < grid_->count(); ++i)
+      if (auto* other = qobject_cast<QCheckBox*>(grid_->itemAt(i)->widget()))
+        other->setFocusPolicy(other == box ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) give(static_cast<QWidget*>(watched));
+    return false;
+  }
+
+ private:
+  QGridLayout* grid_;
+};
+
 class PageFocus : public QObject {
  public:
   explicit PageFocus(QTabWidget* tabs) : QObject(tabs), tabs_(tabs) {}
@@ -91,6 +111,18 @@ void ArrowKeysMoveThroughGrid(QGridLayout* grid) {
   auto* arrows = new GridArrows(grid, grid);
   for (int i = 0; i < grid->count(); ++i)
     if (auto* box = qobject_cast<QCheckBox*>(grid->itemAt(i)->widget())) box->installEventFilter(arrows);
+}
+
+void GridIsOneTabStop(QGridLayout* grid) {
+  auto* stop = new OneStop(grid, grid);
+  QWidget* first = nullptr;
+  for (int row = 0; row < grid->rowCount() && !first; ++row)
+    for (int column = 0; column < grid->columnCount() && !first; ++column)
+      if (const QLayoutItem* item = grid->itemAtPosition(row, column))
+        first = qobject_cast<QCheckBox*>(item->widget());
+  for (int i = 0; i < grid->count(); ++i)
+    if (auto* box = qobject_cast<QCheckBox*>(grid->itemAt(i)->widget())) box->installEventFilter(stop);
+  stop->give(first);
 }
 
 void MnemonicFocusesPage(QTabWidget* tabs) { tabs->tabBar()->installEventFilter(new PageFocus(tabs)); }

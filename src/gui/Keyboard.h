@@ -12,6 +12,11 @@ namespace kx5 {
 // grid; at its edge the focus stays.
 void ArrowKeysMoveThroughGrid(QGridLayout* grid);
 
+// The check boxes of the grid are one stop for Tab, the arrows move inside and Space ticks:
+// Tab reaches the box the focus was on last (at first the top left one) and leaves the grid
+// from any box. Set once the tab order is chained, which passes by what takes no Tab.
+void GridIsOneTabStop(QGridLayout* grid);
+
 // A tab's Alt+letter shows its page and puts the focus on the page's first control.
 void MnemonicFocusesPage(QTabWidget* tabs);
 

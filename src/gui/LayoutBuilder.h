@@ -72,7 +72,14 @@ class Builder {
     }
     if (c.kind() == ControlKind::Edit) {
       auto sample = kFieldSample.find(key);
-      if (c.maxLength() > 0)
+      const std::vector<std::string> values = FieldValueTexts(key);
+      if (!values.empty()) {
+        int widest = 0;
+        for (const std::string& v : values)
+          widest = std::max(widest, w->fontMetrics().horizontalAdvance(Q(v)));
+        // One pixel more for the cursor after the text, which the edit keeps in view.
+        w->setFixedWidth(FieldWidth(*w, 0, false) + widest + 2);
+      } else if (c.maxLength() > 0)
         w->setFixedWidth(FieldWidth(*w, c.maxLength(), !c.Accepts(U'a')));
       else if (sample != kFieldSample.end())
         w->setFixedWidth(FieldWidth(*w, 0, false) + w->fontMetrics().horizontalAdvance(sample->second) + 2);
@@ -88,7 +95,10 @@ class Builder {
           text = std::max(
               text, w->fontMetrics().horizontalAdvance(Q(ModemStateText(static_cast<std::uint8_t>(code)))));
       w->setMinimumWidth(text + 2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4);
-      w->setSizePolicy(QSizePolicy::Ignored, w->sizePolicy().verticalPolicy());
+      // Set on the policy it has, which keeps its place when hidden.
+      QSizePolicy policy = w->sizePolicy();
+      policy.setHorizontalPolicy(QSizePolicy::Ignored);
+      w->setSizePolicy(policy);
       if (auto* label = qobject_cast<QLabel*>(w); label && c.kind() == ControlKind::Label)
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }

@@ -1,5 +1,6 @@
 #include "gui/LayoutNames.h"
 
+#include "config/TempFormat.h"
 #include "layout/WindowLayout.h"
 
 namespace kx5 {
@@ -26,6 +27,17 @@ std::map<std::string, const char*> Names(std::map<std::string, std::string> layo
 }  // namespace
 
 const std::map<std::string, const char*> kFieldSample = Names(&layout::WindowLayout::fieldSample);
+
+std::vector<std::string> FieldValueTexts(const std::string& name) {
+  std::string (*text)(std::uint8_t) = nullptr;
+  if (name == "Edit_T1Max" || name == "Edit_T1Min") text = FormatTempLimit;
+  if (name == "Edit_T1Korekta") text = FormatTempCorrection;
+  if (name == "TempZapisz") text = [](std::uint8_t b) { return std::to_string(b); };
+  std::vector<std::string> texts;
+  for (int b = 0; text && b < 256; ++b) texts.push_back(text(static_cast<std::uint8_t>(b)));
+  return texts;
+}
+
 const std::map<std::string, const char*> kSpoken = Names(&layout::WindowLayout::spoken);
 const std::map<std::string, const char*> kWidestText = Names(&layout::WindowLayout::widestText);
 // The main window's letters; a small window's are its own (SmallLayouts.cpp), as their

@@ -5,11 +5,16 @@
 // tables (src/layout), which the Win32 window is built from too.
 #include <map>
 #include <string>
+#include <vector>
 
 namespace kx5 {
 
 // The widest text of fields that have no length limit of their own.
 extern const std::map<std::string, const char*> kFieldSample;
+
+// Every text a field of a closed range of values shows (the temperature settings, each byte
+// as it is shown): such a field is as wide as the widest of them. Empty for other fields.
+std::vector<std::string> FieldValueTexts(const std::string& name);
 
 // Names that no label beside the field gives.
 extern const std::map<std::string, const char*> kSpoken;

@@ -144,6 +144,9 @@ void BuildLeftColumn(Builder& b, QWidget* content, QVBoxLayout* left) {
   tabs->addTab(chartPage, Q(b.control("TabWykres").text()));
   auto* chart = new LogChartView(chartPage);
   chart->setObjectName("Wykres");
+  // The chart takes the room the text has: its own sizes settle when it is first shown.
+  chart->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  chart->setMinimumSize(0, 0);
   b.adopt(chart);
   MnemonicFocusesPage(tabs);
   auto* chartLayout = new QVBoxLayout(chartPage);
@@ -371,6 +374,8 @@ MainLayout BuildMainLayout(TMain& m, QWidget* body, QMenuBar* menuBar, QStatusBa
       if (Inside(w, group)) chain.push_back(w);
   }
   ChainTabOrder(chain);
+  for (const char* page : {"TabSMS", "TabVoice"})
+    GridIsOneTabStop(qobject_cast<QGridLayout*>(content->findChild<QWidget*>(page)->layout()));
   return {leftColumn, scroll};
 }
 

@@ -1,8 +1,10 @@
 #include "gui/LogChartView.h"
 
+#include <QCategoryAxis>
 #include <QDateTime>
-#include <QDateTimeAxis>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
+#include <QGraphicsTextItem>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineSeries>
@@ -12,6 +14,7 @@
 #include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -22,15 +25,14 @@ namespace kx5 {
 
 namespace {
 
-constexpr ChartMarkerKind kKinds[] = {ChartMarkerKind::HighAlarm,     ChartMarkerKind::LowAlarm,
-                                      ChartMarkerKind::BackToNormal,  ChartMarkerKind::PowerLost,
-                                      ChartMarkerKind::PowerBack,     ChartMarkerKind::BatteryLow,
-                                      ChartMarkerKind::BatteryCharged};
-const char* const kKindNames[] = {"Alarm wysoka", "Alarm niska",         "Powrót do normy",   "Brak 230V",
-                                  "Powrót 230V",  "Bateria rozładowana", "Bateria naładowana"};
-// The log's colours of the kinds, for the legend before any marker came.
-const QColor kKindColors[] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 128, 0), QColor(255, 0, 0),
-                              QColor(0, 128, 0), QColor(255, 0, 0), QColor(0, 128, 0)};
+QColor ToQColor(Color c) { return QColor(c.r, c.g, c.b); }
+
+// The decimals a tick step needs: "%.1f" for 0.5, "%.0f" for 2.
+QString TickFormat(double step) {
+  const std::string label = TickLabel(step, step);
+  const auto comma = label.find(',');
+  return QStringLiteral("%.%1f").arg(comma == std::string::npos ? 0 : label.size() - comma - 1);
+}
 
 // The axis shows local time; the device's clock reads as it is, whatever the zone.
 qint64 AxisMsecs(std::int64_t deviceSeconds) {
@@ -72,8 +74,12 @@ LogChartView::LogChartView(QWidget* parent) : QChartView(parent), refresh_(new Q
   chart->setMargins(QMargins(0, 0, 0, 0));
   chart->layout()->setContentsMargins(0, 0, 0, 0);
   chart->setBackgroundRoundness(0);
-  // No room for a legend beside the log's buttons: the colours are the log's, and hovering names each mark.
+  // The legend is the chart model's, wrapped under the plot (Qt's own keeps one row and cuts the names).
   chart->legend()->hide();
+  legend_ = new QGraphicsTextItem(chart);
+  QFont legendFont = legend_->font();
+  legendFont.setPointSizeF(legendFont.pointSizeF() * 0.85);
+  legend_->setFont(legendFont);
   chart->setLocalizeNumbers(true);  // "21,5", as the log writes it
   chart->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
   // The view hands back the default chart it made for itself; it is ours to delete.
@@ -85,24 +91,31 @@ LogChartView::LogChartView(QWidget* parent) : QChartView(parent), refresh_(new Q
   setFocusPolicy(Qt::StrongFocus);
   setMinimumHeight(160);
 
-  time_ = new QDateTimeAxis;
-  time_->setFormat(QStringLiteral("MM-dd hh:mm"));
-  time_->setTickCount(4);
+  // The time axis marked at round times of the device's clock (whole hours, days ...) at every
+  // zoom, as the report's: a date-time axis only divides its range into equal parts.
+  time_ = new QCategoryAxis;
+  time_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  connect(time_, &QValueAxis::rangeChanged, this, [this](qreal low, qreal high) { markTimes(low, high); });
   degrees_ = new QValueAxis;
-  degrees_->setLabelFormat(QStringLiteral("%.1f"));
   degrees_->setTitleText(QStringLiteral("°C"));
+  // Ticks at round values at every zoom, as the model places them.
+  degrees_->setTickType(QValueAxis::TicksDynamic);
+  connect(degrees_, &QValueAxis::rangeChanged, this, [this](qreal low, qreal high) {
+    const ChartTicks ticks = RoundTicks(low, high, 8);
+    if (ticks.values.empty()) return;
+    degrees_->setTickAnchor(ticks.values.front());
+    degrees_->setTickInterval(ticks.step);
+    degrees_->setLabelFormat(TickFormat(ticks.step));
+  });
   chart->addAxis(time_, Qt::AlignBottom);
   chart->addAxis(degrees_, Qt::AlignLeft);
 
   line_ = new QLineSeries;
-  line_->setName(QStringLiteral("Temperatura"));
-  line_->setPen(QPen(QColor(40, 40, 40), 1.5));
+  line_->setPen(QPen(ToQColor(kChartTemperatureColor), 1.5));
   max_ = new QLineSeries;
-  max_->setName(QStringLiteral("MAX"));
-  max_->setPen(QPen(QColor(255, 0, 0), 1.5, Qt::DashLine));
+  max_->setPen(QPen(ToQColor(kChartMaxColor), 1.5, Qt::DashLine));
   min_ = new QLineSeries;
-  min_->setName(QStringLiteral("MIN"));
-  min_->setPen(QPen(QColor(0, 0, 255), 1.5, Qt::DashLine));
+  min_->setPen(QPen(ToQColor(kChartMinColor), 1.5, Qt::DashLine));
   for (QLineSeries* s : {line_, max_, min_}) {
     chart->addSeries(s);
     s->attachAxis(time_);
@@ -114,20 +127,19 @@ LogChartView::LogChartView(QWidget* parent) : QChartView(parent), refresh_(new Q
     else
       tip_.clear();
   });
-  markersOf_.resize(std::size(kKinds));
-  for (std::size_t k = 0; k < std::size(kKinds); ++k) {
+  markersOf_.resize(std::size(kChartMarkerKinds));
+  for (std::size_t k = 0; k < std::size(kChartMarkerKinds); ++k) {
+    const ChartMarkerKind kind = kChartMarkerKinds[k];
     auto* s = new QScatterSeries;
-    s->setName(QString::fromUtf8(kKindNames[k]));
-    s->setMarkerSize(9);
-    s->setColor(kKindColors[k]);
-    s->setBorderColor(kKindColors[k]);
-    // Supply and battery events have no temperature: they sit along the foot of the chart.
-    if (kKinds[k] == ChartMarkerKind::PowerLost || kKinds[k] == ChartMarkerKind::PowerBack)
-      s->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-    if (kKinds[k] == ChartMarkerKind::BatteryLow || kKinds[k] == ChartMarkerKind::BatteryCharged) {
-      s->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-      s->setMarkerSize(6);
-    }
+    s->setName(QString::fromUtf8(MarkerName(kind)));
+    s->setColor(ToQColor(MarkerColor(kind)));
+    s->setBorderColor(ToQColor(MarkerColor(kind)));
+    // Supply and battery events have no temperature: each sits in its own row along the foot.
+    const ChartSymbol symbol = MarkerSymbol(kind);
+    s->setMarkerShape(symbol == ChartSymbol::Triangle ? QScatterSeries::MarkerShapeTriangle
+                      : symbol == ChartSymbol::Square ? QScatterSeries::MarkerShapeRectangle
+                                                      : QScatterSeries::MarkerShapeCircle);
+    s->setMarkerSize(symbol == ChartSymbol::Circle ? 9 : 7);
     chart->addSeries(s);
     s->attachAxis(time_);
     s->attachAxis(degrees_);
@@ -152,8 +164,7 @@ LogChartView::LogChartView(QWidget* parent) : QChartView(parent), refresh_(new Q
 void LogChartView::bind(TMain& main) {
   main_ = &main;
   main.log.lines.observe([this](LogView::Change, const LogView&) { scheduleRefresh(); });
-  for (Control* threshold : {&main.config.Edit_T1Max, &main.config.Edit_T1Min})
-    threshold->observe([this](const Control&) { scheduleRefresh(); });
+  main.config.OnHeldTempLimits = [this] { scheduleRefresh(); };
   refresh();
 }
 
@@ -187,10 +198,8 @@ void LogChartView::showChart(const LogChart& model) {
     points.append(QPointF(static_cast<qreal>(axis(p.time)), p.tenths / 10.0));
   line_->replace(points);
 
-  const double spanLow = chart_.empty() ? 0.0 : chart_.lowTenths / 10.0;
-  const double spanHigh = chart_.empty() ? 30.0 : chart_.highTenths / 10.0;
-  const double margin = std::max(1.0, (spanHigh - spanLow) * 0.08);
-  const double low = spanLow - margin, high = spanHigh + margin;
+  const ChartRange range = ChartTemperatureRange(chart_);
+  const double low = range.low / 10.0, high = range.high / 10.0;
   std::int64_t first = chart_.firstTime, last = chart_.lastTime;
   if (last <= first) {
     first -= 3600;
@@ -199,14 +208,13 @@ void LogChartView::showChart(const LogChart& model) {
   const std::int64_t pad = std::max<std::int64_t>(60, (last - first) / 50);
   const qreal t0 = static_cast<qreal>(AxisMsecs(first - pad)), t1 = static_cast<qreal>(AxisMsecs(last + pad));
 
-  std::vector<QList<QPointF>> marks(std::size(kKinds));
+  std::vector<QList<QPointF>> marks(std::size(kChartMarkerKinds));
   for (const ChartMarker& m : chart_.markers) {
-    const auto k = static_cast<std::size_t>(std::find(std::begin(kKinds), std::end(kKinds), m.kind) -
-                                            std::begin(kKinds));
-    const double y = m.tenths ? *m.tenths / 10.0 : low + margin * 0.35;
-    marks[k].append(QPointF(static_cast<qreal>(axis(m.time)), y));
+    const auto k = static_cast<std::size_t>(
+        std::find(std::begin(kChartMarkerKinds), std::end(kChartMarkerKinds), m.kind) -
+        std::begin(kChartMarkerKinds));
+    marks[k].append(QPointF(static_cast<qreal>(axis(m.time)), MarkerLevel(m, range.low, range.high) / 10.0));
     markersOf_[k].push_back(&m);
-    markers_[k]->setColor(QColor(m.color.r, m.color.g, m.color.b));
   }
   for (std::size_t k = 0; k < marks.size(); ++k) markers_[k]->replace(marks[k]);
 
@@ -217,15 +225,58 @@ void LogChartView::showChart(const LogChart& model) {
     max_->clear();
     min_->clear();
   }
-  max_->setName(chart_.thresholds ? QStringLiteral("MAX %1").arg(chart_.thresholds->maxDegrees)
-                                  : QStringLiteral("MAX"));
-  min_->setName(chart_.thresholds ? QStringLiteral("MIN %1").arg(chart_.thresholds->minDegrees)
-                                  : QStringLiteral("MIN"));
+  // The names the legend gives, the thresholds' with where they come from.
+  line_->setName(QString::fromStdString(ChartLegend(chart_).front().name));
+  for (auto [series, max] : {std::pair{max_, true}, std::pair{min_, false}})
+    series->setName(chart_.thresholds ? QString::fromStdString(ThresholdName(max, *chart_.thresholds))
+                                      : QString());
+  placeLegend();
   chart()->zoomReset();
-  time_->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(t0)),
-                  QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(t1)));
+  time_->setRange(t0, t1);
   degrees_->setRange(low, high);
-  degrees_->applyNiceNumbers();
+}
+
+void LogChartView::markTimes(qreal low, qreal high) {
+  for (const QString& label : time_->categoriesLabels()) time_->remove(label);
+  const std::int64_t first = DeviceSeconds(low), last = DeviceSeconds(high);
+  const QFontMetricsF fm(time_->labelsFont());
+  const double plotWidth = std::max<qreal>(100, chart()->plotArea().width());
+  const std::int64_t step = TimeTickStep(static_cast<double>(last - first), plotWidth,
+                                         fm.horizontalAdvance(QStringLiteral("00-00 00:00")) * 1.4);
+  const bool days = step >= 86400;
+  AxisClock axis;
+  for (std::int64_t t = (first / step + (first % step > 0)) * step; t <= last; t += step) {
+    // A label is its category's name: each names its own time.
+    const std::string text = days ? DayText(t).substr(5) : DayText(t).substr(5) + " " + ClockText(t);
+    time_->append(QString::fromStdString(text), static_cast<qreal>(axis(t)));
+  }
+  time_->setStartValue(low);
+}
+
+void LogChartView::placeLegend() {
+  QString html;
+  for (const ChartLegendItem& item : ChartLegend(chart_)) {
+    const char* symbol = item.symbol == ChartSymbol::Line         ? "\u2501\u2501"
+                         : item.symbol == ChartSymbol::DashedLine ? "\u254D\u254D"
+                         : item.symbol == ChartSymbol::Triangle   ? "\u25B2"
+                         : item.symbol == ChartSymbol::Square     ? "\u25A0"
+                                                                  : "\u25CF";
+    html +=
+        QStringLiteral(
+            "<span style=\"white-space:nowrap\"><span style=\"color:%1\">%2</span>&nbsp;%3</span> &nbsp; ")
+            .arg(ToQColor(item.color).name(), QString::fromUtf8(symbol),
+                 QString::fromStdString(item.name).toHtmlEscaped());
+  }
+  legend_->setHtml(html);
+  legend_->setTextWidth(std::max(100, width()));
+  const qreal height = legend_->boundingRect().height();
+  legend_->setPos(0, size().height() - height);
+  chart()->setMargins(QMargins(0, 0, 0, static_cast<int>(std::ceil(height))));
+}
+
+void LogChartView::resizeEvent(QResizeEvent* event) {
+  QChartView::resizeEvent(event);
+  placeLegend();
 }
 
 void LogChartView::showTip(const QPointF& value, const ChartMarker* marker) {

@@ -11,9 +11,10 @@
 
 class QLineSeries;
 class QScatterSeries;
-class QDateTimeAxis;
+class QCategoryAxis;
 class QValueAxis;
 class QTimer;
+class QGraphicsTextItem;
 
 namespace kx5 {
 
@@ -36,11 +37,14 @@ class LogChartView : public QChartView {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   // The view's tool-tip event would hide the mark's line (no item of the scene has a tip).
   bool viewportEvent(QEvent* event) override;
 
  private:
   void scheduleRefresh();
+  void placeLegend();
+  void markTimes(qreal low, qreal high);
   void refresh();
   void zoomAround(QPointF at, double factor);
   void showTip(const QPointF& value, const ChartMarker* marker);
@@ -53,8 +57,9 @@ class LogChartView : public QChartView {
   QLineSeries *max_, *min_;
   std::vector<QScatterSeries*> markers_;                    // one per marker kind
   std::vector<std::vector<const ChartMarker*>> markersOf_;  // the model's markers of each series
-  QDateTimeAxis* time_;
+  QCategoryAxis* time_;
   QValueAxis* degrees_;
+  QGraphicsTextItem* legend_;
   bool panning_ = false;
   QPoint panFrom_;
   QString tip_;  // the line of the mark under the pointer; empty when it is on none

@@ -1,28 +1,36 @@
 #include "gui/QtHost.h"
 
 #include <QAbstractButton>
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTreeView>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <stdexcept>
 
+#include "app/ReportPages.h"
 #include "app/TMain.h"
 #include "gui/FormWindows.h"
+#include "pdf/PdfPages.h"
+#include "report/PagePainter.h"
 
 namespace kx5 {
 
@@ -48,10 +56,72 @@ QtHost::~QtHost() = default;
 
 void QtHost::beep() { QApplication::beep(); }
 
+namespace {
+
+// A message taller than the screen holds (a comparison's list of every difference): its first
+// line is said above, the rest goes into a list that scrolls, and the window fits the screen.
+MsgAnswer LongMessage(QWidget* parent, QStyle::StandardPixmap icon, const QStringList& lines, bool question,
+                      MsgButtons buttons) {
+  QDialog box(parent);
+  box.setObjectName("LongMessage");
+  box.setWindowTitle(kMainCaption);
+  auto* rows = new QVBoxLayout(&box);
+  auto* head = new QHBoxLayout;
+  rows->addLayout(head);
+  auto* picture = new QLabel(&box);
+  const int side = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+  picture->setPixmap(box.style()->standardIcon(icon, nullptr, &box).pixmap(side, side));
+  head->addWidget(picture, 0, Qt::AlignTop);
+  auto* said = new QLabel(lines.first(), &box);
+  said->setTextFormat(Qt::PlainText);
+  said->setWordWrap(true);
+  head->addWidget(said, 1);
+  auto* list = new QPlainTextEdit(lines.mid(1).join('\n').trimmed(), &box);
+  list->setObjectName("MessageList");
+  list->setAccessibleName(lines.first());
+  list->setReadOnly(true);
+  list->setLineWrapMode(QPlainTextEdit::NoWrap);
+  rows->addWidget(list, 1);
+  auto* answers = new QDialogButtonBox(&box);
+  rows->addWidget(answers);
+  QPushButton* yes = answers->addButton(question ? "&Tak" : "OK", QDialogButtonBox::AcceptRole);
+  QPushButton* no = question ? answers->addButton("&Nie", QDialogButtonBox::RejectRole) : nullptr;
+  QObject::connect(answers, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  QObject::connect(answers, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+  // Enter takes the default: never the answer that cannot be undone.
+  QPushButton* byDefault = buttons == MsgButtons::YesNoDefaultNo ? no : yes;
+  byDefault->setDefault(true);
+  byDefault->setFocus();
+  const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  const QSize room = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+  const QFontMetrics fm = list->fontMetrics();
+  int widest = 0;
+  for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
+  // A title bar and a frame the window system adds are not the dialog's: leave room for them.
+  constexpr int kWindowFrame = 60;
+  box.resize(
+      std::min(widest + 80, room.width() * 4 / 5),
+      std::min(box.sizeHint().height() + fm.lineSpacing() * int(lines.size()), room.height() - kWindowFrame));
+  return box.exec() == QDialog::Accepted ? (question ? MsgAnswer::Yes : MsgAnswer::Ok) : MsgAnswer::No;
+}
+
+}  // namespace
+
 MsgAnswer QtHost::messageBox(MsgIcon icon, const std::string& text, MsgButtons buttons) {
   static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Critical, QMessageBox::Information,
                                                  QMessageBox::Warning, QMessageBox::Question};
   const bool question = AsksYesOrNo(buttons);
+  const QStringList lines = QString::fromStdString(text).split('\n');
+  const QScreen* screen = parent_ ? parent_->screen() : QGuiApplication::primaryScreen();
+  const int room = screen ? screen->availableGeometry().height() : 768;
+  if (lines.size() > 2 && QFontMetrics(QApplication::font()).lineSpacing() * int(lines.size()) > room / 2) {
+    static constexpr QStyle::StandardPixmap kPictures[] = {
+        QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning,
+        QStyle::SP_MessageBoxQuestion};
+    const MsgAnswer answer =
+        LongMessage(parent_, kPictures[static_cast<int>(icon)], lines, question, buttons);
+    return question || answer != MsgAnswer::No ? answer : MsgAnswer::Ok;
+  }
   QMessageBox box(kIcons[static_cast<int>(icon)], kMainCaption, QString::fromStdString(text),
                   question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent_);
   box.button(question ? QMessageBox::Yes : QMessageBox::Ok)->setText(question ? "&Tak" : "OK");
@@ -84,6 +154,7 @@ bool QtHost::executeFileDialog(FileDialog& dialog) {
   box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   box.setDefaultSuffix(QString::fromStdString(dialog.defaultExt));
+  if (!dialog.title.empty()) box.setWindowTitle(QString::fromStdString(dialog.title));
   if (!dialog.fileName.empty()) box.selectFile(QString::fromStdString(dialog.fileName));
   QScreen* screen = parent_ ? parent_->screen() : QGuiApplication::primaryScreen();
   if (screen) box.resize(FileDialogSize(screen->availableGeometry().size()));
@@ -120,31 +191,11 @@ bool QtHost::printerSetupDialog() {
 }
 
 void QtHost::printLines(const std::string& jobName, const std::vector<TextLine>& lines) {
-  QTextDocument document;
-  document.setDefaultFont(QApplication::font());
-  QTextCursor cursor(&document);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) cursor.insertBlock();
-    QTextCharFormat format;
-    format.setForeground(QColor(lines[i].color.r, lines[i].color.g, lines[i].color.b));
-    cursor.insertText(QString::fromStdString(lines[i].text), format);
-  }
+  // The pages the core lays out, as the report's PDF has them; they carry their own margins.
+  const std::vector<Page> pages = ComposeLogPages(jobName, lines, pdf::PdfTextMetrics{});
   printer_->setDocName(QString::fromStdString(jobName));
-  QPainter painter;
-  if (!painter.begin(printer_.get())) throw std::runtime_error("Nie można drukować na wybranej drukarce");
-  // Lay the text out on the printer's page and print it page by page.
-  const QRectF page = printer_->pageLayout().paintRectPixels(printer_->resolution());
-  document.documentLayout()->setPaintDevice(printer_.get());
-  document.setPageSize(page.size());
-  const int pages = document.pageCount();
-  for (int p = 0; p < pages; ++p) {
-    if (p > 0) printer_->newPage();
-    painter.save();
-    painter.translate(0, -p * page.height());
-    document.drawContents(&painter, QRectF(0, p * page.height(), page.width(), page.height()));
-    painter.restore();
-  }
-  painter.end();
+  printer_->setFullPage(true);
+  if (!PaintPages(*printer_, pages)) throw std::runtime_error("Nie można drukować na wybranej drukarce");
 }
 
 }  // namespace kx5

@@ -19,11 +19,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/ReportPages.h"
 #include "app/TFboot.h"
 #include "app/TFhaslo_nowe.h"
 #include "gui/Program.h"
 #include "gui/QtHost.h"
-#include "report/ReportPdf.h"
 
 namespace {
 
@@ -195,7 +195,8 @@ int main(int argc, char** argv) {
     // Cancelled: whatever the window says to that is dismissed.
     if (QWidget* box = QApplication::activeModalWidget()) box->close();
   }
-  kx5::TFInfo info;
+  const kx5::DefaultSettings shipped;  // as installed: no service contact until the package sets one
+  kx5::TFInfo info(shipped);
   kx5::FormDialog about(info, &program.window());
   info.setVisible(true);
   RunUntil(

@@ -14,7 +14,8 @@ using namespace layout;
 
 void BuildStatusBar(TMain& m, QStatusBar* bar) {
   Builder b(m);
-  bar->addWidget(b.widget("Label_stan_portu", bar), 1);
+  // As wide as its text: the window's messages beside it keep the rest of the bar.
+  bar->addWidget(b.widget("Label_stan_portu", bar));
   QWidget* again = b.widget("Button_ponownie", bar);
   again->setAccessibleName(Spoken(Q(m.reconnect.Button_ponownie.text())));
   again->setProperty(kMnemonicProperty, QChar('N'));  // "Połącz po&nownie"

@@ -222,13 +222,13 @@ WindowLayout BuildMain() {
                 "BoxCzujnik",       "Boxwejscia",  "GroupBox8"};
   w.pages = {{"LogTabs", {"TabTekst", "TabWykres"}}, {"TabSMSVoice", {"TabSMS", "TabVoice"}}};
   w.statusBar = {"PasekStanu", "Label_stan_portu", "Button_ponownie"};
-  w.mnemonics = {{"Plik1", 'P'},         {"Odczyt1", 'O'},       {"Zapis1", 'Z'},
-                 {"Raport1", 'R'},       {"Dane1", 'D'},         {"Pobierz1", 'O'},
-                 {"Zapisz1", 'Z'},       {"Weryfikacja1", 'W'},  {"Porownaj1", 'P'},
-                 {"Kopie1", 'K'},        {"Info1", 'I'},         {"Oprogramie1", 'O'},
-                 {"ButtonKonfig", 'K'},  {"Button_polacz", 'C'}, {"Button_rozlacz", 'R'},
-                 {"ButtonPobierz", 'B'}, {"TabTekst", 'T'},      {"TabWykres", 'W'},
-                 {"TabSMS", 'S'},        {"TabVoice", 'V'},      {"Button_ponownie", 'N'}};
+  w.mnemonics = {
+      {"Plik1", 'P'},         {"Odczyt1", 'O'},          {"Zapis1", 'Z'},        {"Raport1", 'R'},
+      {"Dane1", 'D'},         {"Pobierz1", 'O'},         {"Zapisz1", 'Z'},       {"Weryfikacja1", 'W'},
+      {"Porownaj1", 'P'},     {"UsunZaznaczenia1", 'U'}, {"Kopie1", 'K'},        {"Info1", 'I'},
+      {"Oprogramie1", 'O'},   {"ButtonKonfig", 'K'},     {"Button_polacz", 'C'}, {"Button_rozlacz", 'R'},
+      {"ButtonPobierz", 'B'}, {"TabTekst", 'T'},         {"TabWykres", 'W'},     {"TabSMS", 'S'},
+      {"TabVoice", 'V'},      {"Button_ponownie", 'N'}};
   w.spoken = {{"PanelKomunikacji", "Komunikacja"}, {"ComCombo", "Port COM"},
               {"Edit_status", "Stan połączenia"},  {"Edit_logon", "Stan logowania"},
               {"StatusBar", "Stan modemu GSM"},    {"trm", "Rejestr zdarzeń"},
@@ -247,15 +247,13 @@ WindowLayout BuildMain() {
                   {"LabelZd", "Zd: 63"},
                   {"TextWersja", "KX-5 v 99.99 "},
                   {"StatusBar", "Logowanie do sieci GSM"}};
+  // The temperature settings are as wide as the widest of the values they can show (the front-ends measure
+  // those).
   w.fieldSample = {{"Edit_status", "ROZŁĄCZONY"},
                    {"Edit_logon", "WYLOGOWANY"},
                    {"Temp1", "-55,5"},
                    {"Ubat", "+12,2V"},
-                   {"Uzs", "+12,2V"},
-                   {"Edit_T1Max", "+125"},
-                   {"Edit_T1Min", "+125"},
-                   {"Edit_T1Korekta", "-12,5"},
-                   {"TempZapisz", "255"}};
+                   {"Uzs", "+12,2V"}};
   w.checkableItems = {"Weryfikacja1"};
   return w;
 }

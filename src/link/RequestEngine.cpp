@@ -145,7 +145,7 @@ void RequestEngine::TimerTimer() {
   if (++tickCount_ < kPollTicks) return;
   tickCount_ = 0;
   if (owner_.LoggedIn() && !busy_ && owner_.StatusPollEnabled() && !ExchangePending()) {
-    RunCommand("status", [this] { SendAndWait(cmd::kStatus, toBytes("G"), kShortTimeout); });
+    RunCommand(kStatusCommand, [this] { SendAndWait(cmd::kStatus, toBytes("G"), kShortTimeout); });
   }
 }
 
@@ -153,12 +153,20 @@ bool RequestEngine::CommandRunning(const std::string& name) const {
   return std::find(running_.begin(), running_.end(), name) != running_.end();
 }
 
-void RequestEngine::RunCommand(const std::string& name, std::function<void()> command) {
+bool RequestEngine::RunCommand(const std::string& name, std::function<void()> command) {
   if (ExchangePending()) {
     const bool queued =
         std::any_of(heldBack_.begin(), heldBack_.end(), [&](const auto& held) { return held.first == name; });
-    if (!CommandRunning(name) && !queued) heldBack_.emplace_back(name, std::move(command));
-    return;
+    if (CommandRunning(name) || queued) return true;  // already under way: the press adds nothing
+    const bool userCommandRuns =
+        std::any_of(running_.begin(), running_.end(),
+                    [](const std::string& running) { return running != kStatusCommand; });
+    if (userCommandRuns || !heldBack_.empty()) {
+      owner_.CommandRefused(name);
+      return false;
+    }
+    heldBack_.emplace_back(name, std::move(command));
+    return true;
   }
   ++commandDepth_;
   running_.push_back(name);
@@ -173,6 +181,7 @@ void RequestEngine::RunCommand(const std::string& name, std::function<void()> co
   --commandDepth_;
   running_.pop_back();
   if (!ExchangePending()) runHeldBackCommands();
+  return true;
 }
 
 void RequestEngine::AbandonWaits() {

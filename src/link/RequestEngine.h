@@ -7,8 +7,10 @@
 // Re-entrancy: waits handle events, so clicks, ticks and replies run inside them.
 // Every exchange keeps its own frame, awaited type and counter, so an exchange
 // started inside another can never make the outer one resend the wrong frame or
-// fail falsely. User commands go through RunCommand, which holds a command back
-// while another one or any wait is running and starts it when that work ends.
+// fail falsely. User commands go through RunCommand: one pressed while another
+// command runs is refused (the owner says so), never queued to fire later; only the
+// status poll, which no user asked for and which ends within a second, or a bare
+// wait, holds one command back until it ends.
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -37,6 +39,8 @@ class LinkOwner {
   virtual void ExchangeFailed(std::uint8_t /*awaited*/) {}
   // What to check, said after "Brak odpowiedzi z KX-5" when a wait for `awaited` failed; may be empty.
   virtual std::string NoReplyAdvice(std::uint8_t /*awaited*/) const { return {}; }
+  // The user command `name` was refused: another command was running.
+  virtual void CommandRefused(const std::string& /*name*/) {}
 };
 
 inline constexpr char kNoReplyMessage[] = "Brak odpowiedzi z KX-5";
@@ -71,10 +75,13 @@ class RequestEngine {
   // Forgets a lone byte already received: only one that comes from now on answers WaitForAck.
   void ForgetAck() { rxChar_ = RxAssembler::kNoSingleByte; }
 
-  // Runs a user command that talks to the device. While another command or a
-  // wait runs, it is held back and started when that work has ended; a command
-  // whose name is already running or held back is not started again.
-  void RunCommand(const std::string& name, std::function<void()> command);
+  // Runs a user command that talks to the device. While another user command
+  // runs it is refused (LinkOwner::CommandRefused) and false returned: it would
+  // otherwise start long after the press, unannounced. While only the status
+  // poll or a bare wait runs, it is held back and started when that ends, one
+  // command at most; a second one meanwhile is refused. Pressing a command that
+  // is already running or held back starts nothing and is no refusal.
+  bool RunCommand(const std::string& name, std::function<void()> command);
   // Ends every running wait quietly with false, and drops held-back commands;
   // used when the window closes.
   void AbandonWaits();
@@ -83,6 +90,7 @@ class RequestEngine {
   // Called when a wait has begun, before it first handles events.
   std::function<void()> onWaitStarted;
   bool CommandRunning(const std::string& name) const;
+  static constexpr char kStatusCommand[] = "status";
 
   const Bytes& LastFrame() const { return lastFrame_; }
   std::uint8_t ReplyType() const { return replyType_; }

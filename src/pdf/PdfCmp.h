@@ -8,6 +8,7 @@
 #include "pdf/PdfBaseFonts.h"
 #include "pdf/PdfDefinition.h"
 #include "pdf/PdfFile.h"
+#include "platform/Color.h"
 
 namespace kx5::pdf {
 
@@ -68,6 +69,10 @@ class TPdfCmp {
   // As WriteText, with the body given as paragraphs taken literally (no
   // markers are interpreted).
   bool WriteParagraphs(std::string_view heading, const std::vector<std::string>& paragraphs);
+  // As WriteParagraphs, the heading in `headingColor` and each paragraph in the colour of its
+  // place in `colors` (black past its end), as a coloured view shows its lines.
+  bool WriteParagraphs(std::string_view heading, const std::vector<std::string>& paragraphs,
+                       Color headingColor, const std::vector<Color>& colors);
 
   // The bytes SaveDocument writes.
   std::string BuildDocument() const;
@@ -80,8 +85,8 @@ class TPdfCmp {
 
  private:
   bool EnsurePage();
-  bool WriteHeading(std::string_view heading);
-  bool WriteBody(const std::vector<std::string>& paragraphs);
+  bool WriteHeading(std::string_view heading, Color color = clBlack);
+  bool WriteBody(const std::vector<std::string>& paragraphs, const std::vector<Color>* colors = nullptr);
   void Append(std::string line) { pages_.back().Contents.push_back(std::move(line)); }
   double Width(std::string_view font, double size, std::string_view text) const;
 

@@ -58,18 +58,33 @@ bool TPdfCmp::WriteText(std::string_view heading, std::string_view body) {
 }
 
 bool TPdfCmp::WriteParagraphs(std::string_view heading, const std::vector<std::string>& paragraphs) {
+  return WriteParagraphs(heading, paragraphs, clBlack, {});
+}
+
+bool TPdfCmp::WriteParagraphs(std::string_view heading, const std::vector<std::string>& paragraphs,
+                              Color headingColor, const std::vector<Color>& colors) {
   if (heading.empty() && paragraphs.empty()) return true;
   if (!EnsurePage()) return false;
-  if (!heading.empty() && !WriteHeading(heading)) return false;
+  if (!heading.empty() && !WriteHeading(heading, headingColor)) return false;
   if (paragraphs.empty()) return true;
 
   std::vector<std::string> cleaned;
   cleaned.reserve(paragraphs.size());
   for (const auto& paragraph : paragraphs) cleaned.push_back(WithoutLineEnds(paragraph));
-  return WriteBody(cleaned);
+  return WriteBody(cleaned, colors.empty() ? nullptr : &colors);
 }
 
-bool TPdfCmp::WriteHeading(std::string_view heading) {
+namespace {
+
+// The fill colour text is painted in; a page starts in black.
+std::string FillColor(Color c) {
+  return FormatPdfNumber(c.r / 255.0) + " " + FormatPdfNumber(c.g / 255.0) + " " +
+         FormatPdfNumber(c.b / 255.0) + " rg";
+}
+
+}  // namespace
+
+bool TPdfCmp::WriteHeading(std::string_view heading, Color color) {
   const double lineHeight = kLineSpacing * HeadingSize;
   double y = CurrentY - lineHeight;
   if (y - lineHeight < pages_.back().Geometry.BottomMargin) {
@@ -88,13 +103,16 @@ bool TPdfCmp::WriteHeading(std::string_view heading) {
 
   Append("BT");
   Append(TfLine(HeadingFont, HeadingSize));
+  // Only a coloured heading sets and restores the colour: a black one writes what it always did.
+  if (color != clBlack) Append(FillColor(color));
   Append(FormatPdfNumber(x) + " " + FormatPdfNumber(y) + " Td (" + EscapePdfString(heading) + ") Tj");
+  if (color != clBlack) Append(FillColor(clBlack));
   Append("ET");
   CurrentY = y;
   return true;
 }
 
-bool TPdfCmp::WriteBody(const std::vector<std::string>& paragraphs) {
+bool TPdfCmp::WriteBody(const std::vector<std::string>& paragraphs, const std::vector<Color>* colors) {
   const double size = BodySize;
   const double lineHeight = kLineSpacing * size;
   const std::string tf = TfLine(BodyFont, BodySize);
@@ -110,6 +128,8 @@ bool TPdfCmp::WriteBody(const std::vector<std::string>& paragraphs) {
   double previousOffset = 0;
   int linesPassed = 0;
   bool fromOrigin = false;
+  // The colour text is painted in now, and the one the paragraph being written wants.
+  Color painted = clBlack, wanted = clBlack;
 
   auto emitLine = [&](std::string_view line, bool lastOfParagraph) {
     if (y < area.BottomMargin - lineHeight) {
@@ -120,6 +140,11 @@ bool TPdfCmp::WriteBody(const std::vector<std::string>& paragraphs) {
       Append(tf);
       y = area.TopY() - lineHeight;
       fromOrigin = true;
+      painted = clBlack;
+    }
+    if (wanted != painted) {
+      Append(FillColor(wanted));
+      painted = wanted;
     }
 
     // Alignment uses the text as shown, without its outer blanks.
@@ -149,7 +174,9 @@ bool TPdfCmp::WriteBody(const std::vector<std::string>& paragraphs) {
     return true;
   };
 
-  for (const auto& paragraph : paragraphs) {
+  for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+    const std::string& paragraph = paragraphs[p];
+    wanted = colors && p < colors->size() ? (*colors)[p] : clBlack;
     if (paragraph.empty()) {
       y -= lineHeight;
       ++linesPassed;
@@ -180,6 +207,8 @@ bool TPdfCmp::WriteBody(const std::vector<std::string>& paragraphs) {
     }
   }
 
+  // The next text starts in black, as the page did.
+  if (painted != clBlack) Append(FillColor(clBlack));
   Append("ET");
   CurrentY = y;
   return true;

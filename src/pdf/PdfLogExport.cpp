@@ -17,6 +17,10 @@ constexpr const char* kHelveticaBold = "F2";
 
 bool ExportLogPdf(const std::filesystem::path& path, const std::vector<std::string>& headerLines,
                   const std::vector<std::string>& bodyLines, std::string* error) {
+  return ExportLogPdf(path, PdfLogLines{headerLines, bodyLines, {}, {}}, error);
+}
+
+bool ExportLogPdf(const std::filesystem::path& path, const PdfLogLines& lines, std::string* error) {
   TPdfCmp pdf;
   pdf.FontEncoding = TPdfTextEncoding::Windows1250;
   pdf.PageSettings().SetPageSize(TPaper::A4);
@@ -29,11 +33,13 @@ bool ExportLogPdf(const std::filesystem::path& path, const std::vector<std::stri
   pdf.NewPage();
 
   bool fits = true;
-  for (const auto& line : headerLines) {
+  for (std::size_t i = 0; i < lines.heading.size(); ++i) {
+    const std::string& line = lines.heading[i];
     // An empty header line still takes its line, as in the log view.
-    fits = fits && pdf.WriteParagraphs(line.empty() ? std::string(" ") : line, {});
+    fits = fits && pdf.WriteParagraphs(line.empty() ? std::string(" ") : line, {},
+                                       i < lines.headingColors.size() ? lines.headingColors[i] : clBlack, {});
   }
-  fits = fits && pdf.WriteParagraphs({}, bodyLines);
+  fits = fits && pdf.WriteParagraphs({}, lines.body, clBlack, lines.bodyColors);
   if (!fits) {
     if (error) {
       *error = "the log does not fit in " + std::to_string(TPdfCmp::kMaxPages) + " pages";

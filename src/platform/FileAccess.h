@@ -4,6 +4,7 @@
 // File names are UTF-8 throughout the program; on Windows they become wide names,
 // so a folder with Polish letters opens as well.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -40,5 +41,15 @@ bool PutFileInPlace(const std::filesystem::path& from, const std::filesystem::pa
 // A write past the process's file-size limit then fails with EFBIG, reported
 // like any other write error, instead of ending the program without a word.
 void IgnoreFileSizeSignal();
+
+// Why the serial line open as `handle` (a descriptor) on the device `path` stopped working, as the
+// system puts it: the device node went with it (an adapter pulled out), or the line was hung up.
+// Empty when the line still looks alive, and on Windows, whose port errors carry their cause.
+std::string GoneLineCause(std::intptr_t handle, const std::string& path);
+
+// The system's own words, in the user's language where the system has it (the environment's
+// locale, whatever the program set for itself), for an error code: an errno value on POSIX, a
+// GetLastError() code on Windows.
+std::string SystemMessage(unsigned long code);
 
 }  // namespace kx5

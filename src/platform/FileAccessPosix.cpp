@@ -1,5 +1,7 @@
 // FileAccess on POSIX systems.
 #include <fcntl.h>
+#include <locale.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,5 +78,30 @@ bool PutFileInPlace(const std::filesystem::path& from, const std::filesystem::pa
 }
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+std::string SystemMessage(unsigned long number) {
+  const int code = static_cast<int>(number);
+  // The environment's language, not the program's own locale (a Qt program sets it, kx5ctl need
+  // not), and the text in UTF-8, as the program keeps every text, whatever the locale's code set.
+  locale_t user = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  if (user) {
+    const locale_t messages = ::newlocale(LC_MESSAGES_MASK, "", user);
+    if (messages) user = messages;
+  }
+  std::string text = user ? ::strerror_l(code, user) : std::strerror(code);
+  if (user) ::freelocale(user);
+  return text;
+}
+
+std::string GoneLineCause(std::intptr_t handle, const std::string& path) {
+  // A terminal hung up reads as its end and polls as hung up; errno then still holds
+  // whatever an earlier call left (EAGAIN of a read that found nothing, ENOTTY of an ioctl).
+  pollfd line{static_cast<int>(handle), POLLIN, 0};
+  const bool hungUp = ::poll(&line, 1, 0) == 1 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  struct stat node {};
+  const bool nodeGone = ::stat(path.c_str(), &node) != 0 && errno == ENOENT;
+  if (!hungUp && !nodeGone) return {};
+  return SystemMessage(nodeGone ? ENODEV : EIO);
+}
 
 }  // namespace kx5

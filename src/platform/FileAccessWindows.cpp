@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/FileAccess.h"
@@ -11,19 +12,6 @@
 namespace kx5 {
 
 namespace {
-
-std::string SystemMessage(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring message(text ? text : L"", length);
-  LocalFree(text);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
-    message.pop_back();
-  if (message.empty()) return "system error " + std::to_string(code);
-  return PathToUtf8(std::filesystem::path(message));
-}
 
 struct Handle {
   HANDLE h;
@@ -106,5 +94,20 @@ bool PutFileInPlace(const std::filesystem::path& from, const std::filesystem::pa
 
 // Windows has no file-size signal.
 void IgnoreFileSizeSignal() {}
+
+std::string GoneLineCause(std::intptr_t, const std::string&) { return {}; }
+
+std::string SystemMessage(unsigned long code) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message(text ? text : L"", length);
+  LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
+    message.pop_back();
+  if (message.empty()) return "system error " + std::to_string(code);
+  return PathToUtf8(std::filesystem::path(message));
+}
 
 }  // namespace kx5

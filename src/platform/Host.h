@@ -24,6 +24,7 @@ struct FileDialog {
   std::string defaultExt;  // added to a name typed without one
   std::string initialDir;  // the folder it opens in
   std::string fileName;    // the name it offers; the chosen file after a confirmed dialog
+  std::string title;       // what the dialog is for; empty: the system's own ("Otwórz", "Zapisz")
 };
 
 // One line of a coloured text view.

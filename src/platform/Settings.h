@@ -18,6 +18,13 @@ inline constexpr std::string_view kLogFolder = "Folders/EventLog";
 inline constexpr std::string_view kFirmwareFolder = "Folders/Firmware";
 // Whether a configuration write is read back and compared: "1" (the default) or "0".
 inline constexpr std::string_view kVerifyWrites = "Configuration/VerifyWrites";
+// The service contact the About window shows, one line each; the package of the firm that
+// services the devices fills them in. Empty by default: an empty line is not shown.
+inline constexpr std::string_view kServiceName = "Service/Name";
+inline constexpr std::string_view kServiceStreet = "Service/Street";
+inline constexpr std::string_view kServiceTown = "Service/Town";
+inline constexpr std::string_view kServicePhone = "Service/Phone";
+inline constexpr std::string_view kServiceEmail = "Service/Email";
 }  // namespace setting
 
 // The shipped default of a setting, or an empty string for an unknown key.

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include "platform/FileAccess.h"
+
 namespace kx5 {
 
 QtSerialPort::QtSerialPort() {
@@ -30,6 +32,7 @@ QtSerialPort::~QtSerialPort() {
 void QtSerialPort::open(const std::string& name) {
   if (port_.isOpen()) close();
   port_.setPortName(QString::fromStdString(name));
+  path_ = name.starts_with('/') || name.starts_with('.') ? name : "/dev/" + name;
   port_.setBaudRate(baud_);
   port_.setDataBits(QSerialPort::Data8);
   port_.setParity(QSerialPort::NoParity);
@@ -53,8 +56,8 @@ PortFault QtSerialPort::openFault(const std::string& name) const {
   (void)name;
   return PortFault::Other;
 #else
-  const std::string path = name.starts_with('/') || name.starts_with('.') ? name : "/dev/" + name;
-  const QFileInfo device(QString::fromStdString(path));
+  (void)name;
+  const QFileInfo device(QString::fromStdString(path_));
   return device.exists() && !(device.isReadable() && device.isWritable()) ? PortFault::NoPermission
                                                                           : PortFault::Other;
 #endif
@@ -101,12 +104,21 @@ bool QtSerialPort::setRts(bool on) {
 }
 
 void QtSerialPort::errorOccurred(QSerialPort::SerialPortError error) {
-  // Only a vanished device ends the connection; refused modem lines and the like do not.
-  if (error != QSerialPort::ResourceError || !port_.isOpen()) return;
-  const std::string message = port_.errorString().toStdString();
-  // Closing the port from inside its own signal is not safe: report it from the queue.
+  // Only a vanished device ends the connection; refused modem lines and the like do not. A hung-up
+  // line (an adapter pulled out) reads as its end, which Qt reports as a read error again and
+  // again; Qt's text for either is whatever errno an earlier call left, so the system is asked.
+  if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || !port_.isOpen()) return;
+#ifdef Q_OS_WIN
+  const std::string gone;
+#else
+  const std::string gone = GoneLineCause(port_.handle(), path_);
+#endif
+  if (error == QSerialPort::ReadError && gone.empty()) return;
+  const std::string message = gone.empty() ? port_.errorString().toStdString() : gone;
+  // Closing the port from inside its own signal is not safe: report it from the queue, once.
   QTimer::singleShot(0, &port_, [this, message] {
-    if (port_.isOpen()) port_.close();
+    if (!port_.isOpen()) return;
+    port_.close();
     if (onFailure) onFailure(message);
   });
 }

@@ -33,6 +33,7 @@ class QtSerialPort : public SerialPort {
 
   QSerialPort port_;
   int baud_ = 4800;
+  std::string path_;     // the device node of the open port (a name without a folder is in /dev)
   QByteArray received_;  // read from the port, not yet handed on
   bool deliveryQueued_ = false;
   QObject receiver_;  // takes queued deliveries with it when the port object goes

@@ -97,6 +97,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v) || !ParseNumber(v, 0, kMaxReplyDelayMs, number))
         return fail("needs milliseconds 0 to 60000");
       o.replyDelay = Millis(number);
+    } else if (arg == "--record-gap") {
+      if (!value(v) || !ParseNumber(v, 0, kMaxReplyDelayMs, number))
+        return fail("needs milliseconds 0 to 60000");
+      o.recordGap = Millis(number);
     } else if (arg == "--silent") {
       o.faults.silent = true;
     } else {
@@ -121,6 +125,7 @@ Options:
   --no-pacing            pass bytes at once instead of at 4800 baud
   --until-stdin-closes   also stop when standard input reaches its end
   --reply-delay MS       time between a command and its reply (default 20)
+  --record-gap MS        time between the log's records (default 25; 0: back to back)
   -h, --help             this text
 
 Faults:

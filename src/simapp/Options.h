@@ -15,6 +15,7 @@ struct SimOptions {
   bool pacing = true;
   bool untilStdinCloses = false;
   std::optional<Millis> replyDelay;
+  std::optional<Millis> recordGap;  // between the log's records
   sim::Faults faults;
 };
 

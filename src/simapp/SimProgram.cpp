@@ -8,10 +8,10 @@
 #include <stdexcept>
 
 #include "platform/AtomicFile.h"
+#include "platform/SystemLoop.h"
 #include "sim/DeviceState.h"
 #include "sim/Kx5Device.h"
 #include "sim/PacedLine.h"
-#include "simapp/PosixLoop.h"
 #include "simapp/Pty.h"
 
 namespace kx5::simapp {
@@ -24,7 +24,7 @@ using sim::PacedLine;
 namespace {
 
 volatile std::sig_atomic_t gStopRequested = 0;
-PosixLoop* gLoop = nullptr;
+SystemLoop* gLoop = nullptr;
 
 void OnStopSignal(int) {
   const int savedErrno = errno;
@@ -36,7 +36,7 @@ void OnStopSignal(int) {
 // Installs the stop handlers for the lifetime of one run and restores the old ones.
 class StopSignals {
  public:
-  explicit StopSignals(PosixLoop& loop) {
+  explicit StopSignals(SystemLoop& loop) {
     gStopRequested = 0;
     gLoop = &loop;
     struct sigaction action {};
@@ -90,7 +90,7 @@ int RunSimulator(const SimOptions& options, std::ostream& out, std::ostream& err
     return kExitFailure;
   }
 
-  PosixLoop loop;
+  SystemLoop loop;
   StopSignals signals(loop);
   const Nanos byteTime = options.pacing ? ByteTime(kLineBaud) : Nanos::zero();
   const auto clock = [&loop] { return loop.preciseNow(); };
@@ -106,6 +106,7 @@ int RunSimulator(const SimOptions& options, std::ostream& out, std::ostream& err
   if (!options.stateFile.empty()) sim::ApplyDeviceState(state, device);
   device.faults = options.faults;
   if (options.replyDelay) device.replyDelay = *options.replyDelay;
+  if (options.recordGap) device.logRecordGap = *options.recordGap;
 
   loop.watch(pty->masterFd(), [&] { toDevice.send(pty->readAvailable()); });
   bool stdinEnded = false;

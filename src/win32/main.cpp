@@ -149,6 +149,7 @@ void BindLog(LogView& model, HWND view) {
         showAll(m);
         break;
       case LogView::Change::CaretToEnd:
+      case LogView::Change::Edited:  // this view is read-only: edits come from no other
         break;
     }
     SendMessageW(view, WM_VSCROLL, SB_BOTTOM, 0);

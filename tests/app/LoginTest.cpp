@@ -33,13 +33,13 @@ void ExpectState(TMain& m, const Expected& e) {
   EXPECT_EQ(m.Button_polacz.enabled(), e.connect);
   EXPECT_EQ(m.Button_rozlacz.enabled(), e.disconnect);
   EXPECT_EQ(m.Edit_haslo.enabled(), e.password);
-  for (Control* c :
-       {&m.Button_zmiana_hasla, &m.ButtonRestart, &m.ButtonResetlimit, &m.ButtonZegar, &m.log.ButtonPobierz,
-        &m.log.ButtonSTOP, &m.log.ButtonCLR, &m.log.ButtonZapisz, &m.log.ButtonEksportPdf,
-        &m.log.ButtonEksportCsv, &m.log.ButtonKasuj, &m.Pobierz1, &m.Zapisz1})
+  for (Control* c : {&m.Button_zmiana_hasla, &m.ButtonRestart, &m.ButtonResetlimit, &m.ButtonZegar,
+                     &m.log.ButtonPobierz, &m.log.ButtonSTOP, &m.log.ButtonKasuj, &m.Pobierz1, &m.Zapisz1})
     EXPECT_EQ(c->enabled(), e.deviceButtons) << c->name();
-  for (Control* c : {&m.ButtonCom, &m.ButtonKonfig, &m.ButtonFirmware, &m.SpeedButton1, &m.SpeedButton2,
-                     &m.Odczyt1, &m.Zapis1})
+  // What the log view holds can be kept in any of these states, the device or not.
+  for (Control* c :
+       {&m.ButtonCom, &m.ButtonKonfig, &m.ButtonFirmware, &m.SpeedButton1, &m.SpeedButton2, &m.Odczyt1,
+        &m.Zapis1, &m.log.ButtonZapisz, &m.log.ButtonEksportPdf, &m.log.ButtonEksportCsv, &m.log.ButtonCLR})
     EXPECT_TRUE(c->enabled()) << c->name();
 }
 

@@ -75,6 +75,48 @@ TEST_F(MainWindowTest, AboutWindowOpensModallyAndItsOkClosesIt) {
   EXPECT_TRUE(closedByOk);
 }
 
+// The contact comes from the settings the package fills in; as shipped there is none, and an
+// address reserved for examples is never shown.
+TEST_F(MainWindowTest, AboutWindowShowsTheServiceContactOfTheSettingsOnly) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string_view, std::string>> set;
+    const char* shown;  // empty: the contact label is hidden
+  } cases[] = {
+      {"as shipped", {}, ""},
+      {"all five lines",
+       {{setting::kServiceName, "Serwis Północ"},
+        {setting::kServiceStreet, "ul. Długa 5"},
+        {setting::kServiceTown, "80-001 Gdańsk"},
+        {setting::kServicePhone, "tel. 58 123 45 67"},
+        {setting::kServiceEmail, "serwis@polnoc.pl"}},
+       "Serwis Północ\nul. Długa 5\n80-001 Gdańsk\ntel. 58 123 45 67\nserwis@polnoc.pl"},
+      {"blank lines left out", {{setting::kServiceName, "Serwis"}, {setting::kServiceTown, "  "}}, "Serwis"},
+      {"example addresses left out",
+       {{setting::kServiceName, "Serwis"},
+        {setting::kServiceEmail, "serwis@kx5.example"},
+        {setting::kServicePhone, "www.Example.com"}},
+       "Serwis"},
+      {"a real name with example in it kept",
+       {{setting::kServiceEmail, "biuro@example.pl"}},
+       "biuro@example.pl"},
+  };
+  for (const auto& c : cases) {
+    DefaultSettings settings;
+    for (const auto& [key, value] : c.set) settings.setValue(key, value);
+    const TFInfo info(settings);
+    EXPECT_EQ(info.LabelContact.text(), c.shown) << c.what;
+    EXPECT_EQ(info.LabelContact.visible(), *c.shown != 0) << c.what;
+    EXPECT_EQ(info.LabelTitle.text(), "Konfigurator KX-5 v1.0");
+  }
+  // The window opened from the menu reads the program's settings.
+  b.settings.setValue(setting::kServiceName, "Serwis Południe");
+  std::string shown;
+  b.host.onModal = [&](Form& form) { shown = form.find("LabelContact")->text(); };
+  main().Oprogramie1.Click();
+  EXPECT_EQ(shown, "Serwis Południe");
+}
+
 TEST_F(MainWindowTest, EveryControlHasAUniqueName) {
   std::set<std::string> names;
   for (Control* c : main().controls()) EXPECT_TRUE(names.insert(c->name()).second) << c->name();

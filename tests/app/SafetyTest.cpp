@@ -3,9 +3,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/Backups.h"
 #include "app/ConfigImage.h"
+#include "app/ServiceReport.h"
 #include "app/TFboot.h"
 #include "configfile/ConfigFile.h"
 #include "link/Commands.h"
@@ -96,20 +98,23 @@ TEST_F(SafetyTest, AParameterStoredWronglyFailsTheVerifyWithItsFieldNamedAndMark
     EXPECT_EQ(main().TransferReport().differences[0].field, c.field);
     const Control& marked = view().control(c.control);
     EXPECT_EQ(marked.differenceNote(), c.note);
-    // The mark is apart from the colour: the control keeps its confirmed colour.
-    EXPECT_FALSE(marked.color() == clRed);
+    // Never in a confirmed colour: red, as every value the device does not hold.
+    EXPECT_TRUE(marked.color() == clRed);
     ASSERT_EQ(b.host.messages.size(), 1u);
     EXPECT_EQ(b.host.messages[0].icon, MsgIcon::Warning);
     EXPECT_NE(b.host.messages[0].text.find(std::string(c.label) + ": "), std::string::npos)
         << b.host.messages[0].text;
-    EXPECT_TRUE(main().PasekStanu.text().empty());
+    EXPECT_EQ(
+        main().PasekStanu.text(),
+        "Po zapisie KX-5 przechowuje inne wartości: 1 pole (na czerwono, wartość z KX-5 w podpowiedzi)");
     EXPECT_TRUE(main().LoggedIn());
   }
-  // A clean write clears the marks of the last one.
+  // A clean write clears the marks of the last one, and confirms the fields again.
   b.device.faults.corruptOnWrite.reset();
   main().Zapisz1.Click();
   EXPECT_EQ(main().TransferReport().outcome, Outcome::Done);
   for (const Control* c : main().controls()) EXPECT_TRUE(c->differenceNote().empty()) << c->name();
+  for (const Case& c : cases) EXPECT_FALSE(view().control(c.control).color() == clRed) << c.control;
 }
 
 // A read-back that cannot complete is named as the read-back, with its parameter,
@@ -231,6 +236,43 @@ TEST_F(SafetyTest, TheWindowComparedWithAFileMarksAndListsTheDifferences) {
   EXPECT_FALSE(b.host.messages.empty());
 }
 
+// The comparison's dialog says what it is for and an empty value is named; its marks go by
+// "Usuń zaznaczenie różnic", by a read and by opening a file.
+TEST_F(SafetyTest, AComparisonsMarksGoByTheMenuAReadOrAnOpen) {
+  const std::string file = save("file.ncf");  // the fifth telephone empty
+  Control& phone = view().phones[4].number;
+  const struct {
+    const char* how;
+    std::function<void()> clear;
+  } cases[] = {
+      {"menu", [&] { main().UsunZaznaczenia1.Click(); }},
+      {"read", [&] { main().Icon_get.Click(); }},
+      {"open",
+       [&] {
+         b.host.fileAnswers = {file};
+         main().Odczyt1.Click();
+       }},
+  };
+  for (const auto& c : cases) {
+    phone.setText("+48222333444");
+    compareWith(file);
+    ASSERT_EQ(main().Outcomes().Last(), Outcome::Differs) << c.how;
+    EXPECT_EQ(b.host.dialogs.back().title, "Porównaj z plikiem");
+    EXPECT_EQ(phone.differenceNote(), "W pliku: (pusty)");
+    ASSERT_EQ(b.host.messages.size(), 1u);
+    EXPECT_NE(b.host.messages[0].text.find("Telefon 5: +48222333444 | (pusty)\n"), std::string::npos)
+        << b.host.messages[0].text;
+    EXPECT_NE(main().PasekStanu.text().find("file.ncf: pola o innych wartościach mają niebieską ramkę"),
+              std::string::npos)
+        << main().PasekStanu.text();
+    c.clear();
+    for (const Control* control : main().controls())
+      EXPECT_TRUE(control->differenceNote().empty()) << c.how << ": " << control->name();
+  }
+  // Opening a file: the system's own title again.
+  EXPECT_TRUE(b.host.dialogs.back().title.empty());
+}
+
 TEST_F(SafetyTest, EveryWholeReadLeavesABackupAndTheFolderKeepsTheNewest) {
   b.device.parameters[8] = toBytes("+48111222333");
   main().Pobierz1.Click();
@@ -331,6 +373,36 @@ TEST_F(SafetyTest, AnUpdateDoesNotStartWhenTheBackupsFolderCannotHoldTheCopy) {
       0u)
       << said[1];
   EXPECT_EQ(said[2], "Nie zachowano konfiguracji: aktualizacja nie zostanie rozpoczęta");
+}
+
+// The chart's thresholds are what the device or the opened file holds, never what is being typed.
+TEST_F(SafetyTest, TheChartsThresholdsAreTheHeldOnesNotTheTypedOnes) {
+  const auto shown = [&] {
+    const auto t = WindowLogChart(main()).thresholds;
+    return t ? ThresholdName(true, *t) + ", " + ThresholdName(false, *t) : std::string("none");
+  };
+  EXPECT_EQ(shown(), "none") << "nothing read yet";
+  main().Pobierz1.Click();
+  ASSERT_EQ(main().TransferReport().outcome, Outcome::Done);
+  const std::string read = shown();
+  EXPECT_NE(read.find(" z urządzenia"), std::string::npos) << read;
+  view().SpinButton1UpClick();
+  view().SpinButton1UpClick();
+  view().SpinButton2DownClick();
+  EXPECT_EQ(shown(), read) << "typed, neither written nor saved";
+  const std::string file = save("progi.ncf");
+  EXPECT_EQ(shown(), read) << "saving a file changes nothing the device holds";
+  main().Icon_put.Click();
+  ASSERT_EQ(main().TransferReport().outcome, Outcome::Done);
+  const std::string written = shown();
+  EXPECT_NE(written, read);
+  EXPECT_NE(written.find(" z urządzenia"), std::string::npos) << written;
+  b.host.fileAnswers = {file};
+  main().SpeedButton2.Click();
+  std::string opened = written;
+  const std::string device = " z urządzenia";
+  for (int i = 0; i < 2; ++i) opened.replace(opened.find(device), device.size(), " z pliku");
+  EXPECT_EQ(shown(), opened);
 }
 
 }  // namespace

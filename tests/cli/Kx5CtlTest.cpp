@@ -626,7 +626,7 @@ TEST_F(Kx5CtlTest, DiffComparesAFileWithTheDeviceOrWithAnotherFile) {
       {{"diff", "a.ncf"},
        [](test::MainBench& m) { m.device.parameters[84] = toBytes("W"); },
        kDiffers,
-       "Telefon 1: 600100200 | \nOUT1 Wył.:  | W\n"},
+       "Telefon 1: 600100200 | (pusty)\nOUT1 Wył.: (pusty) | W\n"},
       {{"diff", "a.ncf", "missing.ncf"}, {}, kBadFile, ""},
   };
   for (auto& c : cases) {
@@ -739,7 +739,7 @@ TEST_F(Kx5CtlTest, ABackupsFolderThatCannotBeWrittenIsNamedByEveryCommand) {
     std::string out;   // what standard output shows
   } cases[] = {
       {{"read-config", "b.ncf"}, "b.ncf", ""},
-      {{"diff", "a.ncf"}, nullptr, "Telefon 1: 600100200 | \n"},
+      {{"diff", "a.ncf"}, nullptr, "Telefon 1: 600100200 | (pusty)\n"},
       {{"firmware", "--backup", "k.ncf", "fw.nfr"}, "k.ncf", ""},
       {{"write-config", "--backup", "k.ncf", "a.ncf"}, "k.ncf", ""},
   };

@@ -1,8 +1,14 @@
-// The kx5ctl program against the kx5-sim program, over a real pseudo-terminal.
+// The kx5ctl program against the kx5-sim program, over a real pseudo-terminal. The same
+// cases run kx5ctl.exe under wine when KX5CTL_EMULATOR names wine (the Windows build's
+// ctest), with each simulator's terminal mapped as a COM port of the wine prefix.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +74,72 @@ std::set<std::string> StateItems(const std::string& state, const std::string& it
   return lines;
 }
 
+// The program under test: the Linux kx5ctl of this build, or the Windows one under wine.
+struct Target {
+  std::string emulator;  // wine, or empty
+  std::string program = KX5CTL_PROGRAM;
+  std::filesystem::path prefix;  // the wine prefix
+
+  static const Target& get() {
+    static const Target target = [] {
+      Target t;
+      if (const char* e = std::getenv("KX5CTL_EMULATOR"); e && *e) t.emulator = e;
+      if (const char* p = std::getenv("KX5CTL_PROGRAM"); p && *p) t.program = p;
+      if (const char* w = std::getenv("WINEPREFIX"); w && *w) t.prefix = w;
+      return t;
+    }();
+    return target;
+  }
+  bool wine() const { return !emulator.empty(); }
+  // A file of the test as the program names it: under wine on the drive Z:, which is "/".
+  std::string file(const std::string& path) const {
+    return wine() && path.starts_with('/') ? "Z:" + path : path;
+  }
+  // The user's folders of the prefix (wine sets APPDATA and LOCALAPPDATA itself, whatever
+  // the environment says): cleared before each case, which run one after another.
+  std::filesystem::path windowsUser() const {
+    const passwd* user = getpwuid(getuid());
+    return prefix / "drive_c" / "users" / (user ? user->pw_name : "root");
+  }
+};
+
+#define SKIP_UNDER_WINE(why) \
+  if (Target::get().wine()) GTEST_SKIP() << why
+
+// A COM port of the wine prefix, a link to `device` in its dosdevices folder; the first free
+// number from 10 on, taken by making the link, so that parallel runs never share one.
+class ComLink {
+ public:
+  explicit ComLink(const std::string& device = {}) {
+    const auto folder = Target::get().prefix / "dosdevices";
+    for (int n = 10; n < 256 && name_.empty(); ++n) {
+      const auto link = folder / ("com" + std::to_string(n));
+      std::error_code ec;
+      // Without a device yet, a link that leads nowhere holds the name: a port not there.
+      std::filesystem::create_symlink(device.empty() ? "/nonexistent" : device, link, ec);
+      if (ec) continue;
+      link_ = link;
+      name_ = "COM" + std::to_string(n);
+    }
+    if (name_.empty()) throw std::runtime_error("no free COM port in " + folder.string());
+  }
+  ~ComLink() {
+    std::error_code ignored;
+    std::filesystem::remove(link_, ignored);
+  }
+  // Points the port at the device now: an adapter plugged in.
+  void plug(const std::string& device) {
+    const auto fresh = link_.string() + ".new";
+    std::filesystem::create_symlink(device, fresh);
+    std::filesystem::rename(fresh, link_);
+  }
+  const std::string& name() const { return name_; }
+
+ private:
+  std::filesystem::path link_;
+  std::string name_;
+};
+
 // kx5-sim with its terminal; it ends (and saves its state, if asked) when stopped.
 class Simulator {
  public:
@@ -75,16 +147,25 @@ class Simulator {
     if (!paced) args.push_back("--no-pacing");
     args.push_back("--until-stdin-closes");
     process_ = std::make_unique<simapp::SimProcess>(KX5_SIM_PROGRAM, args);
-    port_ = process_->firstLine(kSimStart);
-    if (port_.empty()) throw std::runtime_error("kx5-sim gave no terminal");
+    pty_ = process_->firstLine(kSimStart);
+    if (pty_.empty()) throw std::runtime_error("kx5-sim gave no terminal");
+    if (Target::get().wine()) com_ = std::make_unique<ComLink>(pty_);
   }
-  const std::string& port() const { return port_; }
+  // The port as kx5ctl takes it: the terminal's path, or under wine its COM port.
+  const std::string& port() const { return com_ ? com_->name() : pty_; }
+  const std::string& pty() const { return pty_; }
   int stop() { return process_->stop(0); }
+  // Ends the simulator at once: its terminal goes, as a pulled-out adapter.
+  int kill() { return process_->stop(SIGKILL); }
 
  private:
   std::unique_ptr<simapp::SimProcess> process_;
-  std::string port_;
+  std::string pty_;
+  std::unique_ptr<ComLink> com_;
 };
+
+// A port name that leads nowhere.
+std::string NoSuchPort(const std::string& path) { return Target::get().wine() ? "COM255" : path; }
 
 class Kx5CtlProgram : public ::testing::Test {
  protected:
@@ -92,21 +173,50 @@ class Kx5CtlProgram : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "kx5ctl-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
+    if (Target::get().wine()) {
+      std::error_code ignored;
+      for (const char* folder : {"Local", "Roaming"})
+        std::filesystem::remove_all(Target::get().windowsUser() / "AppData" / folder / "KX-5", ignored);
+    }
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  // The program's data folder as kx5ctl finds it under XDG_DATA_HOME.
-  std::filesystem::path data() const { return dir_ / "data" / "KX-5" / "KX-5 Konfig"; }
+  // The program's data folder: under XDG_DATA_HOME, or the prefix's %LOCALAPPDATA%.
+  std::filesystem::path data() const {
+    if (Target::get().wine())
+      return Target::get().windowsUser() / "AppData" / "Local" / "KX-5" / "KX-5 Konfig";
+    return dir_ / "data" / "KX-5" / "KX-5 Konfig";
+  }
+  // A file or folder of the test as the program's messages name it.
+  std::string shown(const std::filesystem::path& file) const {
+    if (!Target::get().wine()) return file.string();
+    const auto drive = Target::get().prefix / "drive_c";
+    const std::string text = file.string();
+    std::string windows =
+        text.starts_with(drive.string()) ? "C:" + text.substr(drive.string().size()) : "Z:" + text;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+  }
 
   // kx5ctl with its settings and data (the backups) kept in this test's folder, away from the user's.
   ChildResult Ctl(const std::vector<std::string>& args, std::chrono::seconds limit = kCtlLimit,
                   long long fileSizeLimit = -1) {
-    auto result = RunChild(KX5CTL_PROGRAM, args, limit,
+    const Target& target = Target::get();
+    std::vector<std::string> all;
+    if (target.wine()) all.push_back(target.program);
+    for (const auto& a : args) all.push_back(target.file(a));
+    auto result = RunChild(target.wine() ? target.emulator : target.program, all, limit,
                            {"XDG_CONFIG_HOME=" + dir_.string(), "XDG_DATA_HOME=" + (dir_ / "data").string(),
                             "HOME=" + dir_.string()},
                            fileSizeLimit);
     EXPECT_FALSE(result.timedOut) << "kx5ctl " << args.back() << " hung";
+    if (target.wine()) {
+      // Windows' text mode ends each line with CR LF.
+      for (std::string* text : {&result.out, &result.err}) {
+        for (std::size_t at; (at = text->find("\r\n")) != std::string::npos;) text->erase(at, 1);
+      }
+    }
     return result;
   }
 
@@ -330,13 +440,154 @@ TEST_F(Kx5CtlProgram, WhatTheDeviceLeftUnsaidEndsInExitOne) {
   }
 }
 
+// The window's settings file, as Qt's QSettings writes it, gives kx5ctl the password the
+// window keeps; without it the shipped default is refused by a device set otherwise.
+TEST_F(Kx5CtlProgram, TheWindowsSettingsFileGivesThePassword) {
+  WriteFile(path("device.state"), "password 34333231\n");
+  const auto settings = Target::get().wine()
+                            ? Target::get().windowsUser() / "AppData" / "Roaming" / "KX-5" / "KX-5 Konfig.ini"
+                            : dir_ / "KX-5" / "KX-5 Konfig.ini";
+  const std::string written =
+      "[General]\nAccessPassword=4321\n\n[Folders]\nConfiguration=\"/home/\xC5\x82, x\"\n";
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "stored" : "none");
+    if (stored) {
+      std::filesystem::create_directories(settings.parent_path());
+      WriteFile(settings, written);
+    }
+    Simulator sim({"--state", path("device.state")});
+    const auto result = Ctl({"--port", sim.port(), "status"});
+    EXPECT_EQ(result.exitCode, stored ? 0 : 5) << result.err;
+  }
+  EXPECT_EQ(ReadFile(settings), written) << "kx5ctl only reads the window's settings";
+}
+
+// The Windows program's file against the Linux program's, read from one device: the same bytes.
+TEST_F(Kx5CtlProgram, ReadConfigWritesTheBytesOfTheLinuxProgram) {
+  if (!Target::get().wine()) GTEST_SKIP() << "compares kx5ctl.exe under wine with the Linux kx5ctl";
+  WriteFile(path("source.state"),
+            "param 8 2B3438363030313131323232\n"
+            "param 16 57B3616D616E6965\n"
+            "param 48 01 02 04 08 10 20 40 80 FF 00 11 22 33 44 55 66\n"
+            "param 70 8C 96 02 1E\n");
+  Simulator sim({"--state", path("source.state")}, /*paced=*/true);
+  const auto windows = Ctl({"--port", sim.port(), "read-config", path("windows.ncf")});
+  ASSERT_EQ(windows.exitCode, 0) << windows.err;
+  const auto linux =
+      RunChild(KX5CTL_PROGRAM, {"--port", sim.pty(), "read-config", path("linux.ncf")}, kCtlLimit,
+               {"XDG_CONFIG_HOME=" + dir_.string(), "XDG_DATA_HOME=" + (dir_ / "data").string()});
+  ASSERT_EQ(linux.exitCode, 0) << linux.err;
+  const std::string file = ReadFile(path("linux.ncf"));
+  ASSERT_NE(file.find("\xB3"
+                      "amanie"),
+            std::string::npos)
+      << "the device's own text in Windows-1250";
+  EXPECT_EQ(ReadFile(path("windows.ncf")), file);
+}
+
+// A record as the text file shows it: 2018-11-15 09:MM:SS, a temperature record of +21,5.
+std::string RecordLine(int i) {
+  char line[80];
+  std::snprintf(line, sizeof line, " 2018-11-15  09:%02d:%02d       Zapis cykliczny temperatury   +21,5\r\n",
+                i / 60, i % 60);
+  return line;
+}
+std::string RecordState(int count) {
+  std::string state;
+  for (int i = 0; i < count; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "log 12 4B 0F 09 %02X %02X 25 01\n", i / 60, i % 60);
+    state += line;
+  }
+  return state;
+}
+
+// The records in one burst (back to back on a line unpaced: thousands of bytes for one read)
+// and in pieces with pauses between them (each reply in three, 5 ms apart, at line speed):
+// every record comes down, in order, and the log is whole.
+TEST_F(Kx5CtlProgram, TheLogComesDownWholeInBurstsAndThroughStalls) {
+  const struct {
+    const char* what;
+    std::vector<std::string> simArgs;
+    bool paced;
+    int records;
+  } cases[] = {
+      {"burst", {"--record-gap", "0"}, false, 600},
+      {"stalls", {"--split", "3"}, true, 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(path("device.state"), RecordState(c.records));
+    std::vector<std::string> args{"--state", path("device.state")};
+    args.insert(args.end(), c.simArgs.begin(), c.simArgs.end());
+    Simulator sim(args, c.paced);
+    const auto result = Ctl({"--port", sim.port(), "log", "--out", path("log.txt")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string text = DecodeCp1250(toBytes(ReadFile(path("log.txt"))));
+    EXPECT_NE(text.find(" " + std::to_string(c.records) + " zdarzeń w pamięci\r\n"), std::string::npos)
+        << text;
+    std::string records;
+    for (int i = 0; i < c.records; ++i) records += RecordLine(i);
+    const auto first = text.find(RecordLine(0));
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.substr(first), records + " Koniec historii\r\n");
+  }
+}
+
+// The adapter pulled out in the middle of the log: kx5ctl ends at once, as for a port that
+// cannot be opened, naming the port, with the system's own words for why last.
+TEST_F(Kx5CtlProgram, APortThatVanishesMidReadEndsWithTheSystemsWords) {
+  WriteFile(path("device.state"), RecordState(400));
+  auto sim = std::make_unique<Simulator>(std::vector<std::string>{"--state", path("device.state")}, true);
+  const std::string port = sim->port();
+  std::thread pull([&] {
+    std::this_thread::sleep_for(4s);
+    sim->kill();
+  });
+  const auto started = std::chrono::steady_clock::now();
+  const auto result = Ctl({"--port", port, "log", "--out", path("log.txt")});
+  pull.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << "the loss was not seen at once";
+  EXPECT_EQ(result.exitCode, 4) << result.err;
+  EXPECT_NE(result.err.find("Port COM niedostępny\nUtracono połączenie z portem " + port + ".\n"),
+            std::string::npos)
+      << result.err;
+  // A pseudo-terminal whose other end closed: on Linux its device has gone with it, under
+  // wine the read's pipe broke. Never the EAGAIN of a line that is only empty.
+  const std::string words = Target::get().wine() ? "Broken pipe." : "No such device";
+  EXPECT_NE(result.err.find("\n\nKomunikat systemu: " + words + "\n"), std::string::npos) << result.err;
+}
+
+// A firmware update over the line at 4800 baud: blocks the device leaves unacknowledged are
+// sent again twice; a third silence ends the update.
+TEST_F(Kx5CtlProgram, FirmwareGoesDownBlockByBlock) {
+  Bytes firmware = toBytes("nfr");
+  for (int i = 0; i < 300; ++i) firmware.push_back(static_cast<std::uint8_t>(i * 7));
+  firmware.push_back(XorCheck(firmware));
+  WriteFile(path("fw.nfr"), std::string(firmware.begin(), firmware.end()));
+  const struct {
+    const char* withheld;
+    int exitCode;
+  } cases[] = {{"0", 0}, {"2", 0}, {"3", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("acknowledgements withheld: ") + c.withheld);
+    Simulator sim({"--withhold-acks", c.withheld}, /*paced=*/true);
+    const auto result = Ctl({"--port", sim.port(), "firmware", path("fw.nfr")});
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_NE(result.err.find("NIE WYŁĄCZAJ KX-5"), std::string::npos) << result.err;
+  }
+}
+
 // A FIFO without a writer used to block the read for ever.
 TEST_F(Kx5CtlProgram, FoldersAndFifosAreRefusedAtOnce) {
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
   std::filesystem::create_directory(path("folder"));
+  // Windows has no FIFO of its own; wine would show a Linux one as a device.
+  std::vector<std::string> files{path("folder")};
+  if (!Target::get().wine()) files.push_back(path("fifo"));
   Simulator sim({});  // the firmware window opens the port before the file is chosen
   for (const char* command : {"show-config", "write-config", "firmware"}) {
-    for (const std::string& file : {path("fifo"), path("folder")}) {
+    for (const std::string& file : files) {
       SCOPED_TRACE(std::string(command) + " " + file);
       const auto result = Ctl({"--port", sim.port(), command, file}, std::chrono::seconds(10));
       EXPECT_EQ(result.exitCode, 3) << result.err;
@@ -348,6 +599,7 @@ TEST_F(Kx5CtlProgram, FoldersAndFifosAreRefusedAtOnce) {
 // Under a file-size limit the write used to end the program by SIGXFSZ without
 // a word, leaving its temporary file behind.
 TEST_F(Kx5CtlProgram, AFileSizeLimitFailsTheWriteWithAMessageAndKeepsTheOldFile) {
+  SKIP_UNDER_WINE("a POSIX file-size limit (RLIMIT_FSIZE, SIGXFSZ); Windows has none");
   // Ten 60-letter texts and ten log records make each file larger than the
   // limit; the limit leaves room for the serial port's lock file.
   std::string state;
@@ -383,6 +635,7 @@ TEST_F(Kx5CtlProgram, AFileSizeLimitFailsTheWriteWithAMessageAndKeepsTheOldFile)
 
 // kx5-sim saves its state through the same atomic write.
 TEST_F(Kx5CtlProgram, SimulatorUnderAFileSizeLimitReportsTheStateItCannotSave) {
+  SKIP_UNDER_WINE("kx5-sim alone, no kx5ctl");
   WriteFile(path("device.state"), "the old state");
   const auto result =
       RunChild(KX5_SIM_PROGRAM, {"--save-state", path("device.state"), "--until-stdin-closes"}, kCtlLimit, {},
@@ -410,7 +663,7 @@ TEST_F(Kx5CtlProgram, BadPasswordsAndOutputNamesStopBeforeThePort) {
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0] + " '" + args.back() + "'");
-    std::vector<std::string> all{"--port", path("no-such-port")};
+    std::vector<std::string> all{"--port", NoSuchPort(path("no-such-port"))};
     all.insert(all.end(), args.begin(), args.end());
     const auto result = Ctl(all);
     EXPECT_EQ(result.exitCode, 2) << result.err;
@@ -433,7 +686,7 @@ TEST_F(Kx5CtlProgram, FailuresEndWithTheirExitCodes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     std::unique_ptr<Simulator> sim;
-    std::string port = path("no-such-port");
+    std::string port = NoSuchPort(path("no-such-port"));
     if (!c.simArgs.empty()) {
       sim = std::make_unique<Simulator>(c.simArgs);
       port = sim->port();
@@ -452,17 +705,26 @@ TEST_F(Kx5CtlProgram, FailuresEndWithTheirExitCodes) {
 // ends as one that cannot be opened.
 TEST_F(Kx5CtlProgram, WaitPortGoesOnWhenThePortAppears) {
   Simulator sim({}, /*paced=*/true);
-  const std::string late = path("ttyKX5");
+  // A link to the terminal made later: a device file, or under wine a COM port's link.
+  std::string late = path("ttyKX5");
+  std::unique_ptr<ComLink> com;
+  if (Target::get().wine()) {
+    com = std::make_unique<ComLink>();
+    late = com->name();
+  }
   std::thread plug([&] {
     std::this_thread::sleep_for(2s);
-    std::filesystem::create_symlink(sim.port(), late);
+    if (com)
+      com->plug(sim.pty());
+    else
+      std::filesystem::create_symlink(sim.pty(), late);
   });
   const auto result = Ctl({"--port", late, "--wait-port", "30", "status"});
   plug.join();
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.out.find("Modem GSM:"), std::string::npos) << result.out;
 
-  const auto never = Ctl({"--port", path("no-such-port"), "--wait-port", "1", "status"});
+  const auto never = Ctl({"--port", NoSuchPort(path("no-such-port")), "--wait-port", "1", "status"});
   EXPECT_EQ(never.exitCode, 4) << never.err;
   EXPECT_NE(never.err.find("Czekam na port"), std::string::npos) << never.err;
   EXPECT_NE(never.err.find("Port COM niedostępny"), std::string::npos) << never.err;
@@ -535,12 +797,12 @@ TEST_F(Kx5CtlProgram, ABackupsFolderThatCannotBeMadeIsNamedByEveryCommand) {
   for (int i = 0; i < 200; ++i) firmware.push_back(static_cast<std::uint8_t>(i));
   firmware.push_back(XorCheck(firmware));
   WriteFile(path("fw.nfr"), std::string(firmware.begin(), firmware.end()));
-  const std::vector<std::vector<std::string>> cases = {
+  std::vector<std::vector<std::string>> cases = {
       {"read-config", path("b.ncf")},
       {"diff", path("a.ncf")},
-      {"report", path("raport.pdf")},
       {"firmware", "--backup", path("k.ncf"), path("fw.nfr")},
       {"write-config", "--backup", path("k.ncf"), path("a.ncf")},
+      {"report", path("raport.pdf")},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0]);
@@ -550,7 +812,7 @@ TEST_F(Kx5CtlProgram, ABackupsFolderThatCannotBeMadeIsNamedByEveryCommand) {
     const auto result = Ctl(all);
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_NE(result.err.find("Nie zapisano kopii zapasowej konfiguracji w folderze " +
-                              (data() / "backups").string() + ": "),
+                              shown(data() / "backups") + ": "),
               std::string::npos)
         << result.err;
     EXPECT_EQ(result.err.find("NIE WYŁĄCZAJ KX-5"), std::string::npos) << "the update started";

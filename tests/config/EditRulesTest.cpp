@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
 #include "config/ConfigFields.h"
+#include "platform/Cp1250.h"
 #include "support/MainBench.h"
 
 namespace kx5 {
@@ -83,14 +85,49 @@ TEST_F(EditRulesTest, LengthLimitsHoldForTypingAndPastingButNotForThePrograms) {
   EXPECT_EQ(view().inputRows[0].off.text(), std::string(45, 'y'));
 }
 
+// What the device's code page cannot hold is refused as it is typed or pasted, so that
+// a write never drops it unseen: 4-byte UTF-8 (an emoji), surrogates however they come
+// (encoded in UTF-8, or UTF-16 halves typed one by one, as a Windows front-end gets them).
 TEST_F(EditRulesTest, TextsRefuseWhatWindows1250CannotHold) {
-  view().Edit_T1a.setText("");
-  view().Edit_T1a.TypeText("Zażółć €→");
-  EXPECT_EQ(view().Edit_T1a.text(), "Zażółć €");
-  view().EditPotw.setEnabled(true);
-  view().EditPotw.setText("");
-  view().EditPotw.Paste("OK ✓");
-  EXPECT_EQ(view().EditPotw.text(), "OK ");
+  const struct {
+    const char* what;
+    std::function<void(Control&)> enter;
+    const char* held;
+  } cases[] = {
+      {"Polish letters and the euro, not an arrow", [](Control& c) { c.TypeText("Zażółć €→"); }, "Zażółć €"},
+      {"ñ and ø", [](Control& c) { c.TypeText("ñaø"); }, "a"},
+      {"an emoji in 4-byte UTF-8",
+       [](Control& c) {
+         c.TypeText(
+             "A\xF0\x9F\x98\x80"
+             "B");
+       },
+       "AB"},
+      {"surrogates encoded in UTF-8",
+       [](Control& c) {
+         c.TypeText(
+             "\xED\xA0\xBD\xED\xB8\x80"
+             "C");
+       },
+       "C"},
+      {"UTF-16 halves one by one",
+       [](Control& c) {
+         c.TypeChar(0xD83D);
+         c.TypeChar(0xDE00);
+       },
+       ""},
+      {"a joiner between letters", [](Control& c) { c.TypeText("é\u200Dé"); }, "éé"},
+      {"an emoji pasted", [](Control& c) { c.Paste("OK \xF0\x9F\x98\x80✓"); }, "OK "},
+  };
+  for (Control* field : {&view().Edit_T1a, &view().EditPotw}) {
+    field->setEnabled(true);
+    for (const auto& c : cases) {
+      field->setText("");
+      c.enter(*field);
+      EXPECT_EQ(field->text(), c.held) << field->name() << ": " << c.what;
+      EXPECT_TRUE(EncodeCp1250(field->text())) << "a write would change " << field->name();
+    }
+  }
 }
 
 TEST_F(EditRulesTest, ExitRulesPutAUsableValueInTheirOwnField) {

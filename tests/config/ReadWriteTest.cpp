@@ -57,6 +57,21 @@ struct ReadWriteTest : ::testing::Test {
   std::size_t firstSent = 0;
 };
 
+// The progress window shows work that runs on: closing it meanwhile (Escape, the window
+// manager) is refused, and the read's end closes it.
+TEST_F(ReadWriteTest, TheProgressWindowCannotBeClosedWhileTheReadRuns) {
+  bool shownAfterClose = false;
+  main().FormProgres.Bar.observe([&](const Control& bar) {
+    if (bar.position() != 50) return;
+    main().FormProgres.Close();
+    shownAfterClose = main().FormProgres.visible() && main().FormProgres.Panel_bar.visible();
+  });
+  main().Icon_get.Click();
+  EXPECT_TRUE(shownAfterClose);
+  EXPECT_EQ(requests().size(), kParameterCount) << "the read went on";
+  EXPECT_FALSE(main().FormProgres.visible());
+}
+
 TEST_F(ReadWriteTest, AFullReadShowsEveryValueInItsConfirmedColour) {
   FillDevice();
   b.device.zeroAfterTexts = true;

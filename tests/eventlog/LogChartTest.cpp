@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "eventlog/LogChart.h"
+#include "eventlog/LogFormat.h"
 
 namespace kx5 {
 namespace {
@@ -135,6 +136,82 @@ TEST(LogChartTest, OddTimeFieldsStillGetAPlace) {
       {Record(255, 4, 12, 31, 23, 59, 59, 0), 9025257599},  // 2255-12-31 23:59:59
   };
   for (const Case& c : cases) EXPECT_EQ(EventTime(c.record), c.time) << toHex(EncodeEventRecord(c.record));
+}
+
+// At every zoom the axis is marked at round values, never at the range's own odd ends.
+TEST(LogChartTest, TicksFallOnRoundValuesForAnyRange) {
+  struct Case {
+    double low, high;
+    int most;
+    const char* labels;
+  } cases[] = {
+      {38.9, 49.2, 8, "40 42 44 46 48"},
+      {-3.7, 31.4, 8, "0 10 20 30"},
+      {20.0, 20.3, 4, "20,0 20,1 20,2 20,3"},
+      {0.13, 0.57, 5, "0,2 0,4"},
+      {-128, 127, 10, "-100 -50 0 50 100"},
+      {-0.25, 0.25, 5, "-0,2 0,0 0,2"},
+      {-1.1, -0.9, 3, "-1,1 -1,0 -0,9"},
+      {1e-3, 3e-3, 3, "0,001 0,002 0,003"},
+      {5, 5, 8, ""},
+  };
+  for (const Case& c : cases) {
+    const ChartTicks ticks = RoundTicks(c.low, c.high, c.most);
+    std::string labels;
+    for (double v : ticks.values) labels += (labels.empty() ? "" : " ") + TickLabel(v, ticks.step);
+    EXPECT_EQ(labels, c.labels) << c.low << " to " << c.high;
+    EXPECT_LE(ticks.values.size(), static_cast<std::size_t>(c.most)) << c.low << " to " << c.high;
+  }
+}
+
+// A full download's supply and battery events: two rows of their own under the temperature line,
+// a marker's height apart, whatever their number.
+TEST(LogChartTest, SupplyAndBatteryMarkersKeepRowsOfTheirOwnBelowTheLine) {
+  std::vector<EventRecord> log;
+  const int types[] = {7, 9, 4, 8, 10, 4};
+  for (int i = 0; i < 600; ++i)
+    log.push_back(Record(25, types[i % 6], 11, 1 + i / 96, i / 4 % 24, i % 4 * 15, 0, 180 + i % 90));
+  const LogChart chart = BuildLogChart(log, std::nullopt);
+  const ChartRange range = ChartTemperatureRange(chart);
+  const double rowGap = (range.high - range.low) * kChartMarkerRowGap;
+  double supplyTop = range.low, batteryLow = range.high, batteryTop = range.low;
+  for (const ChartMarker& m : chart.markers) {
+    const double level = MarkerLevel(m, range.low, range.high);
+    const bool battery = m.kind == ChartMarkerKind::BatteryLow || m.kind == ChartMarkerKind::BatteryCharged;
+    (battery ? batteryTop : supplyTop) = std::max(battery ? batteryTop : supplyTop, level);
+    if (battery) batteryLow = std::min(batteryLow, level);
+    EXPECT_GE(level, range.low + rowGap / 2) << "a marker's lower half in the plot";
+  }
+  ASSERT_EQ(chart.markers.size(), 400u);
+  EXPECT_GE(batteryLow - supplyTop, rowGap * 0.999);
+  EXPECT_GE(chart.lowTenths - batteryTop, rowGap / 2) << "below the lowest point";
+}
+
+// The legend names every kind in its log colour, and the thresholds with where they come from.
+TEST(LogChartTest, TheLegendNamesTheLinesTheMarkersAndTheThresholdsSource) {
+  const auto names = [](const LogChart& chart) {
+    std::string out;
+    for (const ChartLegendItem& item : ChartLegend(chart)) out += item.name + "; ";
+    return out;
+  };
+  const std::string kinds =
+      "Alarm wysoka; Alarm niska; Powrót do normy; Brak 230V; Powrót 230V; Bateria rozładowana; "
+      "Bateria naładowana; ";
+  EXPECT_EQ(names(BuildLogChart({}, std::nullopt)), "Temperatura; " + kinds);
+  EXPECT_EQ(names(BuildLogChart({}, ChartThresholds{-3, 12, ThresholdSource::Device})),
+            "Temperatura; MAX +12 z urządzenia; MIN -3 z urządzenia; " + kinds);
+  EXPECT_EQ(names(BuildLogChart({}, ChartThresholds{0, 8, ThresholdSource::File})),
+            "Temperatura; MAX +8 z pliku; MIN +0 z pliku; " + kinds);
+  // The marker kinds in the colours their log lines have.
+  for (const ChartLegendItem& item : ChartLegend(BuildLogChart({}, std::nullopt)))
+    for (int type : {7, 8, 9, 10, 11, 12, 13}) {
+      const auto line = FormatEventLine(Record(25, type, 11, 14, 9, 0, 0, 300));
+      if (line && line->text.find(item.name == "Alarm wysoka"  ? "Wysoka"
+                                  : item.name == "Alarm niska" ? "Niska"
+                                                               : item.name) != std::string::npos) {
+        EXPECT_EQ(item.color, line->color) << item.name;
+      }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LoggedInLog.h"
 #include "link/Commands.h"
 #include "link/Frame.h"
@@ -268,10 +270,13 @@ TEST_P(DownloadCutShort, LeavesTheDisconnectedStateAndIgnoresLateReplies) {
   EXPECT_FALSE(m.LoggedIn());
   EXPECT_FALSE(m.PortOpen());
   EXPECT_EQ(m.Edit_status.text(), "ROZŁĄCZONY");
-  for (Control* c : {&m.ButtonKonfig, &m.ButtonFirmware, &m.Button_polacz, &m.Edit_haslo, &m.ComCombo})
-    EXPECT_TRUE(c->enabled()) << c->name();
+  // What arrived can still be kept: the log view's own commands work without the device.
+  const std::vector<Control*> usable{
+      &m.ButtonKonfig,     &m.ButtonFirmware,       &m.Button_polacz,        &m.Edit_haslo,   &m.ComCombo,
+      &m.log.ButtonZapisz, &m.log.ButtonEksportPdf, &m.log.ButtonEksportCsv, &m.log.ButtonCLR};
+  for (Control* c : usable) EXPECT_TRUE(c->enabled()) << c->name();
   for (Control* c : deviceControls()) {
-    if (c == &m.ButtonKonfig || c == &m.ButtonFirmware) continue;
+    if (std::find(usable.begin(), usable.end(), c) != usable.end()) continue;
     EXPECT_FALSE(c->enabled()) << c->name();
   }
   EXPECT_FALSE(m.log.ButtonSTOP.enabled());

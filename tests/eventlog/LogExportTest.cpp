@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/ServiceReport.h"
+#include "eventlog/LogView.h"
 #include "link/Commands.h"
 #include "pdf/PdfTestTools.h"
 #include "support/MainBench.h"
@@ -103,6 +105,42 @@ TEST_F(LogExportTest, PrintRunsOneJobWithTheColouredLinesUnlessSetupIsCancelled)
     EXPECT_EQ(b.host.printJobs[0].name, "Wydruk historii KX5");
     EXPECT_EQ(b.host.printJobs[0].lines, c.lines);
   }
+}
+
+// A note typed into the downloaded log goes into the text file and the print; the CSV and
+// the service report keep to the records as the device sent them.
+TEST_F(LogExportTest, AnEditedLogIsSavedAndPrintedAsEditedWhileCsvAndReportKeepTheRecords) {
+  b.device.logRecords = {{0x18, 0x73, 5, 14, 7, 0, 0, 0}, {0x18, 0x43, 5, 14, 8, 0, 0x25, 0x01}};
+  main().log.ButtonPobierz.Click();
+  b.loop.runFor(5s);
+  LogPanel& log = main().log;
+  ASSERT_EQ(log.lines.lines().back().text, " Koniec historii");
+  const std::vector<TextLine> downloaded = log.lines.lines();
+  EXPECT_EQ(log.DownloadedLines(), downloaded);
+  const auto exportTo = [&](Control& button, const char* name) {
+    b.host.fileAnswers = {(dir / name).string()};
+    button.Click();
+    return ReadFile(dir / name);
+  };
+  const std::string csv = exportTo(log.ButtonEksportCsv, "before.csv");
+
+  // The first record's line annotated, a line of its own added under it.
+  const std::size_t first = 5;  // after the five header lines
+  ASSERT_EQ(downloaded[first].text, " 2024-03-05  14:07:00  Brak 230V ");
+  log.lines.EditLines(first, 1,
+                      {{downloaded[first].text + " - wymieniono zasilacz", clRed}, {"J.K.", clRed}});
+  std::vector<TextLine> edited = downloaded;
+  edited[first].text += " - wymieniono zasilacz";
+  edited.insert(edited.begin() + first + 1, TextLine{"J.K.", clRed});
+  ASSERT_EQ(log.lines.lines(), edited);
+
+  EXPECT_EQ(exportTo(log.ButtonZapisz, "log.txt"), LogTextFile(edited));
+  b.host.printerConfirms = true;
+  log.Button1.Click();
+  ASSERT_EQ(b.host.printJobs.size(), 1u);
+  EXPECT_EQ(b.host.printJobs[0].lines, edited);
+  EXPECT_EQ(exportTo(log.ButtonEksportCsv, "after.csv"), csv);
+  EXPECT_EQ(BuildServiceReport(main(), b.host.clock).log, downloaded);
 }
 
 TEST_F(LogExportTest, ClearEmptiesTheViewAndTheGaugeButKeepsItsMaximum) {

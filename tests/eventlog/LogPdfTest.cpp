@@ -1,7 +1,9 @@
 // "Eksport PDF": the log view as a PDF document, through the window's save dialog.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
+#include <set>
 
 #include "LoggedInLog.h"
 #include "link/Commands.h"
@@ -120,6 +122,48 @@ TEST_F(LogPdfTest, FailedOrCancelledExportKeepsTheExistingFileAndRestoresTheFilt
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1)
         << "nothing else written";
   }
+}
+
+// The export keeps the view's colours: each line is painted in its colour, and a page starts black.
+TEST_F(LogPdfTest, TheExportPaintsEachLineInTheViewsColour) {
+  KX5_NEEDS_PDF_TOOLS();
+  // Enough lines for a second page, whose first line is red again.
+  for (int i = 0; i < 130; ++i) b.device.logRecords.push_back(LogRecord(i % 2 ? 4 : 7, i % 60));
+  b.device.logRecords.push_back(LogRecord(8, 1));
+  b.device.logRecords.push_back(LogRecord(13, 2));
+  b.device.logRecords.push_back(LogRecord(10, 3));
+  download();
+  exportTo((dir / "log.pdf").string());
+  const std::string pdf = ReadFile(dir / "log.pdf");
+  ASSERT_EQ(QpdfCheck(dir / "log.pdf").ExitCode, 0);
+  const std::size_t firstPage = pdf.find("/Type /Page\r\n");
+  ASSERT_NE(pdf.find("/Type /Page\r\n", firstPage + 1), std::string::npos) << "two pages at least";
+  // The colour the text at `at` is painted in: the last colour set since its page's stream began.
+  const auto colourAt = [&](std::size_t at) {
+    const std::size_t page = pdf.rfind("stream\r\n", at);
+    const std::size_t set = pdf.rfind(" rg\r\n", at);
+    if (set == std::string::npos || set < page) return std::string("0 0 0");
+    const std::size_t start = pdf.rfind("\r\n", set) + 2;
+    return pdf.substr(start, set - start);
+  };
+  std::map<std::string, std::set<std::string>> seen;
+  for (const char* text : {"Brak 230V", "Zapis cykliczny", "Powr\xF3t 230V", "Niska temperatura",
+                           "Bateria na\xB3"
+                           "adowana",
+                           "Wydruk zdarze\xF1"})
+    for (std::size_t at = pdf.find(text); at != std::string::npos; at = pdf.find(text, at + 1))
+      seen[text].insert(colourAt(at));
+  const std::map<std::string, std::set<std::string>> expected = {
+      {"Brak 230V", {"1 0 0"}},
+      {"Zapis cykliczny", {"0 0 0"}},
+      {"Powr\xF3t 230V", {"0 0.50196 0"}},
+      {"Niska temperatura", {"0 0 1"}},
+      {"Bateria na\xB3"
+       "adowana",
+       {"0 0.50196 0"}},
+      {"Wydruk zdarze\xF1", {"0 0 0"}},
+  };
+  EXPECT_EQ(seen, expected);
 }
 
 }  // namespace

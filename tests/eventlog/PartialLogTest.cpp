@@ -27,6 +27,7 @@ struct Ending {
   const char* what;
   void (*end)(MainBench& b);
   bool partial;
+  bool loggedOut = false;  // kept while logged out: what came is the technician's, device or not
 };
 
 // Starts the download of the device's 200 records and lets about half a second of them come.
@@ -49,6 +50,14 @@ const Ending kEndings[] = {
        ASSERT_TRUE(b.login());
      },
      true},
+    {"the port lost mid-stream, kept with no device",
+     [](MainBench& b) {
+       StartAndWait(b);
+       b.port.close();
+       b.port.onFailure("Urządzenie odłączone");
+       b.loop.runFor(10s);
+     },
+     true, true},
     {"ROZŁĄCZ mid-stream, then a new login",
      [](MainBench& b) {
        StartAndWait(b);
@@ -107,7 +116,7 @@ TEST_P(PartialLogTest, EveryExportSaysWhetherTheLogIsWhole) {
   const Ending& ending = GetParam();
   if (!ending.partial) main().log.ButtonPobierz.Click();
   ending.end(b);
-  ASSERT_TRUE(main().LoggedIn());
+  ASSERT_EQ(main().LoggedIn(), !ending.loggedOut);
   LogPanel& log = main().log;
   const auto& lines = log.lines.lines();
   const auto records = std::count_if(lines.begin(), lines.end(),

@@ -65,7 +65,8 @@ struct LayoutTest : test::WindowFixture {
 TEST_F(LayoutTest, EveryControlHasExactlyOneWidgetInsideItsGroupAndEveryWidgetAControl) {
   TFboot boot(main);
   TFhaslo_nowe password(main);
-  TFInfo info;
+  DefaultSettings shipped;
+  TFInfo info(shipped);
   std::vector<std::unique_ptr<FormDialog>> dialogs;
   for (Form* form : std::initializer_list<Form*>{&boot, &password, &info})
     dialogs.push_back(std::make_unique<FormDialog>(*form, nullptr));
@@ -369,14 +370,23 @@ TEST_F(LayoutTest, MenusAndMainButtonsHaveKeyboardLetters) {
   }
 }
 
-// The progress window grows to its whole caption.
-TEST_F(LayoutTest, TheProgressWindowShowsItsWholeCaption) {
+// The progress window grows to its whole caption; it has no title bar, so no buttons there
+// (a window manager adds them to any), and closing it does not hide the work going on.
+TEST_F(LayoutTest, TheProgressWindowShowsItsWholeCaptionAndStaysUntilTheEnd) {
   main.FormProgres.Start("Wysyłam konfiguracje do nadajnika");
   settle();
-  auto* label = window.findChild<QDialog*>("FormProgres")->findChild<QLabel*>("Label_Bar");
+  auto* dialog = window.findChild<QDialog*>("FormProgres");
+  auto* label = dialog->findChild<QLabel*>("Label_Bar");
   ASSERT_NE(label, nullptr);
   EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+  EXPECT_TRUE(dialog->windowFlags() & Qt::FramelessWindowHint);
+  dialog->close();
+  QTest::keyClick(dialog, Qt::Key_Escape);
+  settle();
+  EXPECT_TRUE(dialog->isVisible());
   main.FormProgres.Finish();
+  settle();
+  EXPECT_FALSE(dialog->isVisible());
 }
 
 }  // namespace

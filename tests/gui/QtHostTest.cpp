@@ -66,8 +66,12 @@ TEST(QtHostTest, AFileDialogOpensInItsFolderOfferingItsName) {
   QTemporaryDir dir;
   QtHost host;
   EXPECT_FALSE(host.documentsFolder().empty());
-  FileDialog dialog{FileDialog::Kind::Save, "Plik konfiguracji KX-5|*.ncf", "ncf", dir.path().toStdString(),
-                    "konfiguracja.ncf"};
+  FileDialog dialog{FileDialog::Kind::Save,
+                    "Plik konfiguracji KX-5|*.ncf",
+                    "ncf",
+                    dir.path().toStdString(),
+                    "konfiguracja.ncf",
+                    ""};
   QString shownIn;
   QTimer::singleShot(50, [&] {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -83,7 +87,8 @@ TEST(QtHostTest, AFileDialogOpensInItsFolderOfferingItsName) {
 
 TEST(QtHostTest, AModalWindowRunsUntilItsFormCloses) {
   QtHost host;
-  TFInfo info;
+  DefaultSettings shipped;
+  TFInfo info(shipped);
   bool sawItOpen = false;
   QTimer::singleShot(50, [&] {
     sawItOpen = info.visible();
@@ -133,8 +138,12 @@ TEST(QtHostTest, TheFileDialogSpeaksPolishWithItsColumnsWhole) {
   file.setFileTime(QDateTime(QDate(2025, 12, 22), QTime(23, 58, 59)), QFileDevice::FileModificationTime);
   file.close();
   QtHost host;
-  FileDialog dialog{FileDialog::Kind::Save, "Plik konfiguracji KX-5|*.ncf", "ncf", dir.path().toStdString(),
-                    "konfiguracja.ncf"};
+  FileDialog dialog{FileDialog::Kind::Save,
+                    "Plik konfiguracji KX-5|*.ncf",
+                    "ncf",
+                    dir.path().toStdString(),
+                    "konfiguracja.ncf",
+                    ""};
   QStringList texts, cut;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {

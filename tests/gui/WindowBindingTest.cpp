@@ -68,6 +68,30 @@ TEST_F(WindowBindingTest, KeysGoThroughTheModelsFilterAndLimit) {
   }
 }
 
+// A key's text is judged by its characters, not its UTF-16 units: an emoji (a surrogate
+// pair) or a joiner is refused like any character outside Windows-1250, never put into
+// the field behind the model's back.
+TEST_F(WindowBindingTest, CharactersOutsideTheCodePageAreRefusedAsTyped) {
+  const struct {
+    const char32_t* typed;
+    const char* expected;
+  } cases[] = {
+      {U"Zaż", "Zaż"},
+      {U"A\U0001F600", "A"},
+      {U"ñø", ""},
+      {U"é\u200D", "é"},
+  };
+  Control& field = main.config.inputRows[0].on;
+  auto* edit = widget<QLineEdit>(field);
+  for (const auto& c : cases) {
+    field.setText("");
+    for (const char32_t* ch = c.typed; *ch; ++ch)
+      QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, QString::fromUcs4(ch, 1), Qt::NoModifier);
+    EXPECT_EQ(field.text(), c.expected);
+    EXPECT_EQ(edit->text().toStdString(), c.expected);
+  }
+}
+
 TEST_F(WindowBindingTest, LeavingTheFieldRunsItsExitRule) {
   auto* edit = widget<QLineEdit>(main.Edit_haslo);
   main.Edit_haslo.setText("12");

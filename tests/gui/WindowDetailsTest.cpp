@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -45,26 +46,50 @@ TEST_F(WindowDetailsTest, TheLogGaugeIsEmptyOrFullNeverBusyOrBlack) {
                                     << middle.name().toStdString();
 }
 
-TEST_F(WindowDetailsTest, TabLeavesTheLogViewAndKeysNeverChangeTheLog) {
+// The technician types a note into the log: the model, which the file and the print
+// take, holds what the view shows, each line in its colour; Tab leaves the view, and
+// what the text file cannot hold is refused as typed and dropped from a paste.
+TEST_F(WindowDetailsTest, TheLogViewIsEditedThroughTheModelAndTabLeavesIt) {
   auto* log = dynamic_cast<LogWidget*>(objectFor(main, main.log.trm));
   ASSERT_NE(log, nullptr);
-  main.log.lines.ReplaceAll({{" Brak 230V ", clRed}, {" Koniec historii", clRed}});
-  const std::vector<TextLine> before = main.log.lines.lines();
+  main.log.lines.ReplaceAll({{" Brak 230V ", clRed}, {" Koniec historii", clGreen}});
   program.window().show();
   QApplication::setActiveWindow(&program.window());
   log->setFocus(Qt::OtherFocusReason);
   ASSERT_TRUE(log->hasFocus());
-  QTest::keyClicks(log, "ab");
-  QTest::keyClick(log, Qt::Key_Return);
+  QTest::keyClick(log, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(log, Qt::Key_End);
+  QTest::keyClicks(log, "- bez");
   QTest::keyClick(log, Qt::Key_Backspace);
+  QTest::keyClicks(log, "z");
+  QTest::sendKeyEvent(QTest::Press, log, Qt::Key_unknown, QString::fromUcs4(U"\U0001F600", 1),
+                      Qt::NoModifier);
+  QTest::keyClick(log, Qt::Key_Return);
+  for (const QString letter : {"Z", "a", "ż", "ó", "ł", "ć"})  // keyClicks knows ASCII only
+    QTest::sendKeyEvent(QTest::Press, log, Qt::Key_unknown, letter, Qt::NoModifier);
+  QApplication::clipboard()->setText("x\xE2\x86\x92y\r\nz");  // an arrow the code page lacks
+  QTest::keyClick(log, Qt::Key_V, Qt::ControlModifier);
   QTest::keyClick(log, Qt::Key_Tab);
   EXPECT_FALSE(log->hasFocus()) << "Tab stays in the log view";
-  EXPECT_EQ(main.log.lines.lines(), before);
-  EXPECT_EQ(log->toPlainText().toStdString(), " Brak 230V \n Koniec historii");
-  log->setFocus(Qt::OtherFocusReason);
-  QTest::keyClick(log, Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_FALSE(log->hasFocus()) << "Shift+Tab stays in the log view";
-  EXPECT_EQ(main.log.lines.lines(), before);
+  const std::vector<TextLine> expected{
+      {" Brak 230V - bez", clRed}, {"Zażółćxy", clRed}, {"z", clRed}, {" Koniec historii", clGreen}};
+  EXPECT_EQ(main.log.lines.lines(), expected);
+  EXPECT_EQ(log->toPlainText().toStdString(), " Brak 230V - bez\nZażółćxy\nz\n Koniec historii");
+  // Lines joined and all of it deleted: the model follows.
+  log->selectAll();
+  QTest::keyClick(log, Qt::Key_Delete);
+  EXPECT_TRUE(main.log.lines.empty());
+  // A record that arrives after an edit lands after it, in its own colour.
+  QTest::keyClicks(log, "uwaga");
+  main.log.lines.AppendLine(" Start urządzenia ", clBlack);
+  EXPECT_EQ(main.log.lines.lines(),
+            (std::vector<TextLine>{{"uwaga", clBlack}, {" Start urządzenia ", clBlack}}));
+  EXPECT_EQ(log->toPlainText().toStdString(), "uwaga\n Start urządzenia ");
+  // While a download runs the view only shows.
+  main.log.trm.setReadOnly(true);
+  QTest::keyClicks(log, "x");
+  EXPECT_EQ(main.log.lines.lines().size(), 2u);
+  EXPECT_EQ(log->toPlainText().toStdString(), "uwaga\n Start urządzenia ");
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
@@ -24,6 +26,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
+#include <QValueAxis>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -107,7 +111,8 @@ TEST_F(WindowUseTest, NoTwoControlsOfAWindowOrAMenuShareTheirAltLetter) {
     }
   TFboot boot(main);
   TFhaslo_nowe password(main);
-  TFInfo info;
+  DefaultSettings shipped;
+  TFInfo info(shipped);
   for (Form* form : std::initializer_list<Form*>{&boot, &password, &info}) {
     FormDialog dialog(*form, &window);
     ExpectNoLetterTwice(WindowLetters(&dialog), form->name());
@@ -151,6 +156,39 @@ TEST_F(WindowUseTest, ArrowKeysMoveThroughTheMatrixByRowAndColumn) {
     for (int phone = 1; phone <= ConfigView::kPhones; ++phone)
       EXPECT_FALSE(main.config.MatrixBox(input, ConfigView::kSms, phone).checked())
           << "an arrow ticked a box";
+}
+
+// The matrix is one stop for Tab: Tab comes in at the box the focus left last and goes out from
+// any box, the arrows move inside and Space ticks.
+TEST_F(WindowUseTest, TheMatrixIsOneTabStopWithTheArrowsAndSpaceInside) {
+  showWindow(true);
+  const auto box = [&](int input, int phone) {
+    return widget(main.config.MatrixBox(input, ConfigView::kSms, phone));
+  };
+  const auto inMatrix = [&](QWidget* w) {
+    for (int input = 0; input < ConfigView::kMatrixRows; ++input)
+      for (int phone = 1; phone <= ConfigView::kPhones; ++phone)
+        for (ConfigView::Page page : {ConfigView::kSms, ConfigView::kVoice})
+          if (w == widget(main.config.MatrixBox(input, page, phone))) return true;
+    return false;
+  };
+  const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    return QApplication::focusWidget();
+  };
+  box(0, 1)->setFocus(Qt::TabFocusReason);
+  settle();
+  QWidget* before = press(Qt::Key_Backtab);
+  ASSERT_FALSE(inMatrix(before)) << before->objectName().toStdString();
+  EXPECT_EQ(press(Qt::Key_Tab), box(0, 1)) << "in at the top left box";
+  press(Qt::Key_Right);
+  EXPECT_EQ(press(Qt::Key_Down), box(1, 2));
+  QWidget* after = press(Qt::Key_Tab);
+  EXPECT_FALSE(inMatrix(after)) << "out with one Tab, not at " << after->objectName().toStdString();
+  EXPECT_EQ(press(Qt::Key_Backtab), box(1, 2)) << "back at the box left last";
+  press(Qt::Key_Space);
+  EXPECT_TRUE(main.config.MatrixBox(1, ConfigView::kSms, 2).checked());
+  EXPECT_EQ(press(Qt::Key_Backtab), before);
 }
 
 // Tab skips the fields that only show (the connection's state, the readings) but not those that
@@ -231,8 +269,9 @@ TEST_F(WindowUseTest, At1024x768TheGroupsScrollAndTheLeftColumnStays) {
   int fields = 0;
   for (const Control* c : main.controls()) {
     QWidget* w = widget(*c);
+    // The keyboard reaches them, by Tab or, in the matrix, by the arrows.
     if (!w || !scroll->widget()->isAncestorOf(w) || !c->enabled() || !w->isVisible() ||
-        !(w->focusPolicy() & Qt::TabFocus))
+        w->focusPolicy() == Qt::NoFocus)
       continue;
     const QPoint centre = w->mapTo(scroll->widget(), w->rect().center());
     scroll->ensureVisible(centre.x(), centre.y(), w->width() / 2 + 1, w->height() / 2 + 1);
@@ -332,6 +371,51 @@ TEST(ChartTipTest, TheMarksLineStaysWhileThePointerRestsOnIt) {
   emit marks->hovered(marks->at(0), false);
   restThere();
   EXPECT_FALSE(QToolTip::isVisible()) << "off the mark the line goes";
+}
+
+// At every zoom the temperature axis is marked at round values (1, 2 or 5 times a power of ten) and
+// the time axis at round times; the legend under the plot names the thresholds with their source.
+TEST(ChartAxisTest, ZoomedTicksStayRoundAndTheLegendNamesTheThresholdsSource) {
+  LogChartView view;
+  view.resize(600, 300);
+  view.show();
+  std::vector<EventRecord> log;
+  for (int i = 0; i < 50; ++i)
+    log.push_back({.year = 0x18,
+                   .month = 3,
+                   .type = 4,
+                   .day = static_cast<std::uint8_t>(1 + i / 24),
+                   .hour = static_cast<std::uint8_t>(i % 24),
+                   .reading = static_cast<std::uint16_t>(280 + i * 3 % 47)});
+  view.showChart(BuildLogChart(log, ChartThresholds{-3, 12, ThresholdSource::File}));
+  auto* degrees = qobject_cast<QValueAxis*>(view.chart()->axes(Qt::Vertical).value(0));
+  auto* times = qobject_cast<QCategoryAxis*>(view.chart()->axes(Qt::Horizontal).value(0));
+  ASSERT_NE(degrees, nullptr);
+  ASSERT_NE(times, nullptr);
+  const auto round = [](double v) {
+    const double power = std::pow(10.0, std::floor(std::log10(v)));
+    const double m = v / power;
+    return std::fabs(m - 1) < 1e-9 || std::fabs(m - 2) < 1e-9 || std::fabs(m - 5) < 1e-9;
+  };
+  view.setFocus();
+  for (int key : {0, int(Qt::Key_Plus), int(Qt::Key_Plus), int(Qt::Key_Plus), int(Qt::Key_Up),
+                  int(Qt::Key_Minus), int(Qt::Key_Home)}) {
+    if (key) QTest::keyClick(&view, static_cast<Qt::Key>(key));
+    SCOPED_TRACE(key);
+    EXPECT_EQ(degrees->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_TRUE(round(degrees->tickInterval())) << degrees->tickInterval();
+    const double steps = degrees->tickAnchor() / degrees->tickInterval();
+    EXPECT_NEAR(steps, std::round(steps), 1e-6) << degrees->tickAnchor();
+    // The times at whole hours at least ("03-01 12:00"), or whole days ("03-02").
+    EXPECT_FALSE(times->categoriesLabels().isEmpty());
+    for (const QString& label : times->categoriesLabels())
+      EXPECT_TRUE(label.endsWith(QStringLiteral(":00")) || label.size() == 5) << label.toStdString();
+  }
+  QString legend;
+  for (QGraphicsItem* item : view.scene()->items())
+    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item)) legend += text->toPlainText();
+  for (const char* name : {"MAX +12 z pliku", "MIN -3 z pliku", "Bateria rozładowana", "Brak 230V"})
+    EXPECT_TRUE(legend.contains(QString::fromUtf8(name))) << name << " in " << legend.toStdString();
 }
 
 }  // namespace

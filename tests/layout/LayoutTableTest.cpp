@@ -110,7 +110,8 @@ TEST_F(LayoutTable, MainWindowPlacesEveryControlOnceInItsGroup) {
 TEST_F(LayoutTable, SmallWindowsPlaceEveryControlOnce) {
   TFboot boot(m);
   TFhaslo_nowe password(m);
-  TFInfo info;
+  DefaultSettings shipped;
+  TFInfo info(shipped);
   for (Form* form :
        std::initializer_list<Form*>{&boot, &password, &info, &m.FormProgres, &m.FormCom, &m.FormJakieCOM}) {
     const WindowLayout* w = layout::DialogLayout(form->name());

@@ -28,7 +28,9 @@ struct TestOwner : LinkOwner {
     ++loggedOut;
     loggedIn = pollEnabled = false;
   }
+  void CommandRefused(const std::string& name) override { refused.push_back(name); }
   SerialPort& port;
+  std::vector<std::string> refused;
   bool loggedIn = false, pollEnabled = false;
   int disconnects = 0, loggedOut = 0;
 };
@@ -147,33 +149,60 @@ TEST_F(RequestEngineTest, StatusPollNeverStartsInsideAnExchange) {
   EXPECT_TRUE(sendTimes(cmd::kStatus).empty());
 }
 
-TEST_F(RequestEngineTest, UserCommandDuringAWaitIsHeldBackAndTheOuterWaitKeepsItsFrame) {
+// A command pressed while another runs would otherwise fire long after the press,
+// unannounced: it is refused at once, and the running one keeps its frame.
+TEST_F(RequestEngineTest, UserCommandPressedDuringAnotherIsRefusedAndNeverRunsLater) {
   bench.device.faults.ignoreFirst[5] = 1;
   bench.device.Register(5, [this](const Bytes&) { bench.device.Reply(5, {}); });
+  std::vector<std::string> ran;
+  std::vector<bool> started;
+  for (const auto& [at, name] : {std::pair{300ms, "restart"}, std::pair{900ms, "clock"}})
+    bench.loop.post(at, [&, name = std::string(name)] {
+      started.push_back(engine().RunCommand(name, [&, name] {
+        ran.push_back(name);
+        engine().SendFrame(cmd::kRestart, toBytes("B"));
+      }));
+    });
   bool result = false;
-  bench.loop.post(500ms, [this] {
-    engine().RunCommand("restart", [this] { engine().SendFrame(cmd::kRestart, toBytes("B")); });
-  });
   engine().RunCommand("write", [&] { result = engine().SendAndWait(5, toBytes("123"), kShortTimeout); });
+  bench.loop.runFor(10s);
   EXPECT_TRUE(result);
-  EXPECT_TRUE(bench.host.messages.empty());
   EXPECT_EQ(sendTimes(5), (std::vector<long long>{0, 1000}));
-  ASSERT_EQ(sendTimes(cmd::kRestart).size(), 1u);
-  EXPECT_GT(sendTimes(cmd::kRestart)[0], 1000);
+  EXPECT_EQ(started, (std::vector<bool>{false, false}));
+  EXPECT_EQ(owner.refused, (std::vector<std::string>{"restart", "clock"}));
+  EXPECT_TRUE(ran.empty()) << ran.front();
+  EXPECT_TRUE(sendTimes(cmd::kRestart).empty());
+  EXPECT_TRUE(bench.host.messages.empty());
+}
+
+// Behind the status poll (no user asked for it; it ends within its second) or a bare
+// wait, one command waits for it to end; a second one meanwhile is refused.
+TEST_F(RequestEngineTest, OneCommandWaitsForThePollAndRunsWhenItEnds) {
+  owner.loggedIn = owner.pollEnabled = true;
+  bench.device.replyDelay = 300ms;
+  std::vector<std::string> ran;
+  const auto press = [&](const char* name) { engine().RunCommand(name, [&, name] { ran.push_back(name); }); };
+  bench.loop.post(1100ms, [&] {  // inside the first poll, sent at 1000 ms
+    ASSERT_TRUE(engine().CommandRunning(RequestEngine::kStatusCommand));
+    press("restart");
+    press("clock");
+    EXPECT_TRUE(ran.empty());
+  });
+  bench.loop.runFor(1400ms);
+  EXPECT_EQ(ran, std::vector<std::string>{"restart"});
+  EXPECT_EQ(owner.refused, std::vector<std::string>{"clock"});
 }
 
 // Whether the failure closes the port (any type) or only logs out (parameter 80),
 // the link the held-back command was pressed for is gone.
-TEST_F(RequestEngineTest, CommandsHeldBackBehindAFailingExchangeAreDropped) {
+TEST_F(RequestEngineTest, ACommandHeldBackBehindAFailingExchangeIsDropped) {
   for (const std::uint8_t awaited : {std::uint8_t{5}, RequestEngine::kSilentType}) {
     SCOPED_TRACE(static_cast<int>(awaited));
     bench.port.open("COM1");
     bench.device.faults.silent = true;
     std::vector<std::string> ran;
     bench.loop.post(500ms, [&] { engine().RunCommand("clock", [&] { ran.push_back("clock"); }); });
-    bench.loop.post(2500ms, [&] { engine().RunCommand("restart", [&] { ran.push_back("restart"); }); });
-    engine().RunCommand("write",
-                        [&] { EXPECT_FALSE(engine().SendAndWait(awaited, toBytes("1"), kShortTimeout)); });
+    EXPECT_FALSE(engine().SendAndWait(awaited, toBytes("1"), kShortTimeout));
     bench.loop.runFor(5s);
     EXPECT_TRUE(ran.empty()) << ran.front();
     // The engine is not stuck: a command pressed afterwards runs at once.

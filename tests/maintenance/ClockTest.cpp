@@ -44,28 +44,33 @@ TEST_F(MaintenanceTest, ClockIsSetFromOneReadingAndTheStatusDisplayComesBack) {
   EXPECT_TRUE(main().StatusPollEnabled());
 }
 
-TEST_F(MaintenanceTest, PressesDuringTheClockExchangeWaitOrStartNothing) {
+// Pressed while the clock waits for its reply: the clock again starts nothing, the
+// others are refused and said so at once; none of them goes out later.
+TEST_F(MaintenanceTest, PressesDuringTheClockExchangeStartNothingThenOrLater) {
   b.device.replyDelay = 2s;
-  // Pressed by the user while the clock waits for its reply.
   b.loop.post(500ms, [&] {
     main().ButtonZegar.Click();
     main().ButtonRestart.Click();
     main().ButtonResetlimit.Click();
   });
-  const auto start = b.loop.now();
   main().ButtonZegar.Click();
-  b.loop.runFor(100ms);
+  b.loop.runFor(10s);
   EXPECT_EQ(b.port.sentFramesWithCode(cmd::kSetClock).size(), 1u);
   EXPECT_EQ(b.host.texts(), std::vector<std::string>{"Ustawiono zegar w KX-5"});
-  const auto replyAt = (start + 2s).count();
-  const auto restart = b.sendTimes(cmd::kRestart), reset = b.sendTimes(cmd::kResetCounters);
-  ASSERT_EQ(restart.size(), 1u);
-  ASSERT_EQ(reset.size(), 1u);
-  EXPECT_GE(restart[0], replyAt) << "held back until the wait ended";
-  EXPECT_GE(reset[0], replyAt);
-  EXPECT_EQ(b.port.sentFramesWithCode(cmd::kRestart)[0], (Bytes{0x4E, 0xFF, 0x01, 0x42, 0x90}));
-  EXPECT_EQ(b.port.sentFramesWithCode(cmd::kResetCounters)[0], (Bytes{0x4E, 0xFE, 0x01, 0x47, 0x94}));
-  EXPECT_TRUE(main().LoggedIn()) << "restart and reset change nothing in the window";
+  EXPECT_TRUE(b.sendTimes(cmd::kRestart).empty());
+  EXPECT_TRUE(b.sendTimes(cmd::kResetCounters).empty());
+  EXPECT_EQ(b.host.beeps.size(), 2u) << "one for each refused press";
+  EXPECT_EQ(main().PasekStanu.text(), "Polecenie nie zostało wykonane: trwa inna wymiana z KX-5");
+  EXPECT_TRUE(main().LoggedIn());
+}
+
+TEST_F(MaintenanceTest, RestartAndResetSendTheirFrames) {
+  main().ButtonRestart.Click();
+  main().ButtonResetlimit.Click();
+  EXPECT_EQ(b.port.sentFramesWithCode(cmd::kRestart),
+            std::vector<Bytes>{(Bytes{0x4E, 0xFF, 0x01, 0x42, 0x90})});
+  EXPECT_EQ(b.port.sentFramesWithCode(cmd::kResetCounters),
+            std::vector<Bytes>{(Bytes{0x4E, 0xFE, 0x01, 0x47, 0x94})});
 }
 
 TEST_F(MaintenanceTest, UnansweredClockLeavesTheWindowLoggedOutWithTheDisplayOff) {

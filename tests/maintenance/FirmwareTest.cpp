@@ -228,19 +228,25 @@ TEST_F(FirmwareTest, APortThatVanishesEndsTheTransferAtOnce) {
 TEST_F(FirmwareTest, RunningTransferRefusesASecondStartANewFileAndClosing) {
   const std::string path = write(FirmwareFile(Payload(1000)));
   bool visibleAfterClose = false;
+  bool usableDuring = true, usableAfter = false;
   inWindow([&](TFboot& w) {
     b().host.fileAnswers = {path, path};
     w.Button1.Click();
     b().loop.post(3s, [&] {
       ASSERT_TRUE(w.Transferring());
+      // They look as they act: disabled.
+      usableDuring = w.ButtonStart.enabled() || w.Button1.enabled();
       w.ButtonStart.Click();
       w.Button1.Click();
       w.Close();
       visibleAfterClose = w.visible();
     });
     w.ButtonStart.Click();
+    usableAfter = w.ButtonStart.enabled() && w.Button1.enabled();
   });
   EXPECT_TRUE(visibleAfterClose);
+  EXPECT_FALSE(usableDuring);
+  EXPECT_TRUE(usableAfter);
   EXPECT_EQ(b().host.dialogs.size(), 1u);
   EXPECT_EQ(b().port.sentFramesWithCode(cmd::kRestart).size(), 1u);
   EXPECT_EQ(b().port.sentFramesWithCode(cmd::kFirmwareBlock).size(), 8u);

@@ -32,8 +32,11 @@ struct PasswordTest : ::testing::Test {
   MainBench b;
 };
 
+// Sent by "Zapisz", or by Enter in either field.
 TEST_F(PasswordTest, ConfirmedChangeBecomesTheLoginPassword) {
-  for (const std::string typed : {"4321", "0000"}) {
+  enum class Send { Button, EnterInFirst, EnterInRepeat };
+  for (const auto& [typed, send] : {std::pair{"4321", Send::Button}, std::pair{"0000", Send::EnterInFirst},
+                                    std::pair{"5678", Send::EnterInRepeat}}) {
     SCOPED_TRACE(typed);
     const auto before = b.port.sentFramesWithCode(cmd::kPasswordChange).size();
     b.host.messages.clear();
@@ -43,7 +46,9 @@ TEST_F(PasswordTest, ConfirmedChangeBecomesTheLoginPassword) {
         EXPECT_TRUE(field->masked());
         field->setText(typed);
       }
-      w.Button1.Click();
+      if (send == Send::Button) w.Button1.Click();
+      if (send == Send::EnterInFirst) w.Edit_haslo_nowe.TypeChar(13);
+      if (send == Send::EnterInRepeat) w.Edit_haslo_powtorz.TypeChar(13);
     });
     EXPECT_FALSE(open);
     const auto frames = b.port.sentFramesWithCode(cmd::kPasswordChange);

@@ -9,12 +9,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/ReportPages.h"
 #include "app/ServiceReport.h"
 #include "cli/Kx5Ctl.h"
 #include "config/ConfigCatalogue.h"
 #include "link/Commands.h"
 #include "platform/Cp1250.h"
-#include "report/ReportPdf.h"
 #include "support/MainBench.h"
 
 namespace kx5 {
@@ -150,10 +150,10 @@ TEST_F(ReportTest, TheWindowsReportHoldsStatusEveryFieldAndEveryLogLine) {
   ASSERT_EQ(m.TransferReport().outcome, Outcome::Done);
   m.log.ButtonPobierz.Click();
   ASSERT_TRUE(b.loop.runUntil([&] { return m.LogStopped(); }, 60s));
+  b.host.clock = {2026, 12, 15, 9, 30, 5, 0};
   const int before = m.StatusReplyCount();
   ASSERT_TRUE(b.loop.runUntil([&] { return m.StatusReplyCount() > before; }, 5s));
 
-  m.ReportWriter = WriteServiceReportPdf;
   const std::string file = dir.file("raport.pdf");
   b.host.fileAnswers = {file};
   m.Raport1.Click();
@@ -166,10 +166,12 @@ TEST_F(ReportTest, TheWindowsReportHoldsStatusEveryFieldAndEveryLogLine) {
 
   has("Raport serwisowy KX-5");
   has("Konfiguracja");  // no "fi" ligature in the way of a search
-  // "Stan": IN1 on, IN2-IN5 off, OUT1 and OUT4 switched, F on.
-  has("In1 In2 In3 In4 In5 Out1 Out2 Out3 Out4 F\nzielony czerwony czerwony czerwony czerwony czerwony "
-      "zielony "
-      "zielony czerwony zielony");
+  // "Stan" in words from the record, not the panels' colours (whose sense flips for the outputs):
+  // IN1 on, IN2-IN5 off, OUT1 and OUT4 on, F on.
+  has("In1 In2 In3 In4 In5 Out1 Out2 Out3 Out4 F\nwłączone wyłączone wyłączone wyłączone wyłączone włączone "
+      "wyłączone wyłączone włączone włączone");
+  has("Odczyt stanu 2026-12-15 09:30:05\n");
+  has("Wersja KX-5 v");
   for (const char* row :
        {"Temp. +23,2", "Bateria +4,9V", "Zasilacz 5V +12,2V", "Stan modemu Połączony z siecią GSM",
         "Syg. GSM 20 / 20", "SMS 3 z 37", "Voice 4 z 48"})
@@ -259,6 +261,58 @@ TEST_F(ReportTest, AReportOfACutOffLogSaysSoOnItsFirstPage) {
       << firstPage;
   // And at the log's end, where the download stopped.
   EXPECT_NE(text.rfind(note), text.find(note));
+}
+
+// A report made after the link went says when the status was read and that it is not of now; a
+// report before any status, and the version no longer known, say "brak odczytu" and "nieznana".
+TEST_F(ReportTest, AStatusReadBeforeTheLinkWentSaysWhenAndWhatIsUnknown) {
+  b.start();
+  TMain& m = *b.main;
+  const auto report = [&](const char* name) {
+    const std::string file = dir.file(name);
+    b.host.fileAnswers = {file};
+    m.Raport1.Click();
+    EXPECT_EQ(m.Outcomes().Last(), Outcome::Done) << name;
+    return PdfText(file, 1);
+  };
+  const std::string before = report("przed.pdf");
+  EXPECT_NE(before.find("Odczyt stanu brak odczytu\nWersja nieznana"), std::string::npos) << before;
+
+  ASSERT_TRUE(b.login());
+  b.host.clock = {2026, 12, 15, 9, 30, 5, 0};
+  const int replies = m.StatusReplyCount();
+  ASSERT_TRUE(b.loop.runUntil([&] { return m.StatusReplyCount() > replies; }, 5s));
+  m.Button_rozlacz.Click();
+  ASSERT_FALSE(m.LoggedIn());
+  b.host.clock = {2026, 12, 15, 9, 45, 0, 0};
+  const std::string after = report("po.pdf");
+  for (const char* row :
+       {"Odczyt stanu 2026-12-15 09:30:05 (ostatni odczyt przed rozłączeniem; urządzenie nie jest "
+        "połączone)",
+        "Stan modemu Połączony z siecią GSM", "Wersja nieznana"})
+    EXPECT_NE(after.find(row), std::string::npos) << row << "\n" << after;
+  EXPECT_EQ(after.find("KX-5 v"), std::string::npos) << after;
+}
+
+// A status reply that stopped short: the parts it carried in words, the others "nieznany".
+TEST_F(ReportTest, WhatAShortStatusReplyDidNotCarryIsUnknown) {
+  b.device.status = {0x21, 0xC5, 18};
+  b.start();
+  TMain& m = *b.main;
+  ASSERT_TRUE(b.login());
+  const int replies = m.StatusReplyCount();
+  ASSERT_TRUE(b.loop.runUntil([&] { return m.StatusReplyCount() > replies; }, 5s));
+  const std::string file = dir.file("krotki.pdf");
+  b.host.fileAnswers = {file};
+  m.Raport1.Click();
+  ASSERT_EQ(m.Outcomes().Last(), Outcome::Done);
+  const std::string text = PdfText(file, 1);
+  for (const char* row :
+       {"włączone wyłączone wyłączone wyłączone wyłączone włączone wyłączone wyłączone włączone "
+        "włączone",
+        "Temp. nieznany", "Bateria nieznany", "Zasilacz 5V nieznany", "Stan modemu Połączony z siecią GSM",
+        "Zdarzenia 5", "Syg. GSM nieznany", "SMS nieznany", "Voice nieznany"})
+    EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
 }
 
 struct CtlRig : ReportRig {

@@ -1,4 +1,4 @@
-// The report's fonts need a QGuiApplication; no display.
+// The painter's fonts need a QGuiApplication; no display.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>

@@ -29,6 +29,8 @@ TEST(CommandLine, EveryFaultLandsInTheDevicesFaults) {
                                         "2",
                                         "--reply-delay",
                                         "150",
+                                        "--record-gap",
+                                        "0",
                                         "--silent"});
   ASSERT_EQ(parsed.error, "");
   const SimOptions& o = parsed.options;
@@ -43,6 +45,7 @@ TEST(CommandLine, EveryFaultLandsInTheDevicesFaults) {
   EXPECT_EQ(o.faults.splitReplyInto, 3);
   EXPECT_EQ(o.faults.withholdAcks, 2);
   EXPECT_EQ(o.replyDelay, std::optional<Millis>(150ms));
+  EXPECT_EQ(o.recordGap, std::optional<Millis>(0ms));
   EXPECT_TRUE(o.faults.silent);
 }
 
@@ -69,6 +72,7 @@ TEST(CommandLine, WrongArgumentsAreRefusedWithTheOptionNamed) {
       {"--split", "105"},
       {"--reply-delay", "-5"},
       {"--reply-delay", "1s"},
+      {"--record-gap", "-1"},
       {"--withhold-acks"},
   };
   for (const auto& args : cases) {
