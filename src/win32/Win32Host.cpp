@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "app/TMain.h"
+#include "platform/FileAccess.h"
+#include "platform/UserFolders.h"
 #include "win32/Text.h"
 
 namespace kx5::win32 {
@@ -158,10 +160,8 @@ std::string Win32Host::report() const {
 
 std::string Win32Host::documentsFolder() { return KnownFolder(FOLDERID_Documents); }
 
-std::string Win32Host::dataFolder() {
-  const std::string roaming = KnownFolder(FOLDERID_RoamingAppData);
-  return roaming.empty() ? roaming : roaming + "\\KX-5\\KX-5 Konfig";
-}
+// The folder kx5ctl keeps its backups in too.
+std::string Win32Host::dataFolder() { return PathToUtf8(UserDataFolder()); }
 
 bool Win32Host::openFolder(const std::string& folder) {
   const auto result = reinterpret_cast<INT_PTR>(
