@@ -1,19 +1,23 @@
 # Compares the layer table of docs/ARCHITECTURE.md with the libraries the build defines.
 # TABLE: the document; LAYERS: one line per library, "kx5name: kx5dep kx5dep", written by CMake.
 # A row is a library when its first cell is the library's name in backticks; its "Depends on"
-# cell must name, in backticks, exactly the libraries it links.
+# cell must name, in backticks, exactly the libraries it links. A row that says "built on Windows only"
+# need not be built elsewhere.
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS "${TABLE}" lines ENCODING UTF-8)
 set(documented)
 set(failures "")
 foreach(line IN LISTS lines)
-  if(NOT line MATCHES "^\\| `(kx5[a-z]+)` \\|")
+  if(NOT line MATCHES "^\\| `(kx5[a-z0-9]+)` \\|")
     continue()
   endif()
   set(target ${CMAKE_MATCH_1})
+  if(line MATCHES "built on Windows only")
+    list(APPEND windowsOnly ${target})
+  endif()
   string(REGEX REPLACE "\\|[ ]*$" "" row "${line}")
   string(REGEX REPLACE "^.*\\|" "" dependsCell "${row}")
-  string(REGEX MATCHALL "`kx5[a-z]+`" deps "${dependsCell}")
+  string(REGEX MATCHALL "`kx5[a-z0-9]+`" deps "${dependsCell}")
   string(REPLACE "`" "" deps "${deps}")
   list(SORT deps)
   list(APPEND documented ${target})
@@ -37,7 +41,7 @@ foreach(line IN LISTS built)
 endforeach()
 if(COMPLETE)
   foreach(target IN LISTS documented)
-    if(NOT target IN_LIST seen)
+    if(NOT target IN_LIST seen AND NOT target IN_LIST windowsOnly)
       string(APPEND failures "${target} is in the layer table but is no library of the build\n")
     endif()
   endforeach()

@@ -123,9 +123,7 @@ ConfigView::ConfigView(Form& form, const ConfigGroups& g, const Settings& settin
   for (int row = 0; row < kMatrixRows; ++row)
     for (int page : {kSms, kVoice})
       for (int phone = 1; phone <= kPhones; ++phone) {
-        std::string name =
-            "Box" + std::string(kMatrixRowParts[row]) + kPageLetters[page] + std::to_string(phone);
-        matrix_.push_back(std::make_unique<Control>(form, std::move(name), K::CheckBox,
+        matrix_.push_back(std::make_unique<Control>(form, MatrixBoxName(row, Page(page), phone), K::CheckBox,
                                                     page == kSms ? &TabSMS : &TabVoice));
       }
   createControls();
@@ -150,6 +148,10 @@ Control& ConfigView::control(std::string_view name) const {
   Control* found = form_.find(name);
   if (!found) throw std::logic_error("no control " + std::string(name));
   return *found;
+}
+
+std::string ConfigView::MatrixBoxName(int row, Page page, int phone) {
+  return "Box" + std::string(kMatrixRowParts[row]) + kPageLetters[page] + std::to_string(phone);
 }
 
 Control& ConfigView::MatrixBox(int row, Page page, int phone) const {

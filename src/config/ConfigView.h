@@ -123,6 +123,7 @@ class ConfigView {
   void DecodeNotifyMatrix(const Bytes& value);
   void ClearNotifyMatrixMarks();
   Control& MatrixBox(int row, Page page, int phone) const;  // phone 1..8
+  static std::string MatrixBoxName(int row, Page page, int phone);
 
   // A reply to a parameter read: the value goes into its control(s) in the
   // confirmed colour. A record shorter than its length changes no value; its

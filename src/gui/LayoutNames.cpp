@@ -1,18 +1,32 @@
 #include "gui/LayoutNames.h"
 
 #include "config/TempFormat.h"
+#include "layout/WindowLayout.h"
 
 namespace kx5 {
 
-const std::map<std::string, const char*> kFieldSample = {
-    {"Edit_status", "ROZŁĄCZONY"},
-    {"Edit_logon", "WYLOGOWANY"},
-    {"Temp1", "-55,5"},
-    {"Ubat", "+12,2V"},
-    {"Uzs", "+12,2V"},
-    {"Edit_haslo_nowe", "00000000"},
-    {"Edit_haslo_powtorz", "00000000"},
-};
+namespace {
+
+// The small windows whose tables add names of their own.
+constexpr const char* kDialogs[] = {"FormProgres", "FormCom", "FormJakieCOM",
+                                    "FInfo",       "TFboot",  "TFhaslo_nowe"};
+
+// One table of the main window's and the small windows' layouts, by control name. The texts
+// live as long as the layouts, which are made once.
+std::map<std::string, const char*> Names(std::map<std::string, std::string> layout::WindowLayout::*table) {
+  std::map<std::string, const char*> names;
+  auto add = [&](const layout::WindowLayout& w) {
+    for (const auto& [name, text] : w.*table) names.emplace(name, text.c_str());
+  };
+  add(layout::MainWindowLayout());
+  for (const char* form : kDialogs)
+    if (const layout::WindowLayout* w = layout::DialogLayout(form)) add(*w);
+  return names;
+}
+
+}  // namespace
+
+const std::map<std::string, const char*> kFieldSample = Names(&layout::WindowLayout::fieldSample);
 
 std::vector<std::string> FieldValueTexts(const std::string& name) {
   std::string (*text)(std::uint8_t) = nullptr;
@@ -24,56 +38,10 @@ std::vector<std::string> FieldValueTexts(const std::string& name) {
   return texts;
 }
 
-const std::map<std::string, const char*> kSpoken = {
-    {"PanelKomunikacji", "Komunikacja"},
-    {"ComCombo", "Port COM"},
-    {"Edit_status", "Stan połączenia"},
-    {"Edit_logon", "Stan logowania"},
-    {"StatusBar", "Stan modemu GSM"},
-    {"trm", "Rejestr zdarzeń"},
-    {"LogTabs", "Widok rejestru"},
-    {"TempBar", "Postęp pobierania rejestru"},
-    {"Bar", "Postęp"},
-    {"BarBoot", "Postęp aktualizacji"},
-    {"PortyCom", "Porty COM"},
-    {"TabSMSVoice", "Powiadomienia"},
-    {"Panel_bar", "Postęp"},
-    {"DevCom", "Urządzenia portów COM"},
-    {"Label_stan_portu", "Stan portu"},
-    {"PasekStanu", "Pasek stanu"},
-};
-
-const std::map<std::string, const char*> kWidestText = {
-    {"LabelSMS", "255 z"},
-    {"LabelVoice", "255 z"},
-    {"LabelZd", "Zd: 63"},
-    {"TextWersja", "KX-5 v 99.99 "},
-    {"StatusBar", "Logowanie do sieci GSM"},
-};
-
-const std::map<std::string, char> kMnemonics = {
-    {"Plik1", 'P'},
-    {"Odczyt1", 'O'},
-    {"Zapis1", 'Z'},
-    {"Raport1", 'R'},
-    {"Dane1", 'D'},
-    {"Pobierz1", 'O'},
-    {"Zapisz1", 'Z'},
-    {"Weryfikacja1", 'W'},
-    {"Porownaj1", 'P'},
-    {"UsunZaznaczenia1", 'U'},
-    {"Kopie1", 'K'},
-    {"Info1", 'I'},
-    {"Oprogramie1", 'O'},
-    {"ButtonKonfig", 'K'},
-    {"Button_polacz", 'C'},
-    {"Button_rozlacz", 'R'},
-    {"ButtonPobierz", 'B'},
-    // The tabs of the log and of the notification matrix.
-    {"TabTekst", 'T'},
-    {"TabWykres", 'W'},
-    {"TabSMS", 'S'},
-    {"TabVoice", 'V'},
-};
+const std::map<std::string, const char*> kSpoken = Names(&layout::WindowLayout::spoken);
+const std::map<std::string, const char*> kWidestText = Names(&layout::WindowLayout::widestText);
+// The main window's letters; a small window's are its own (SmallLayouts.cpp), as their
+// buttons' names repeat from window to window.
+const std::map<std::string, char> kMnemonics = layout::MainWindowLayout().mnemonics;
 
 }  // namespace kx5

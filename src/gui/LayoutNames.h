@@ -1,7 +1,8 @@
 #pragma once
 // The layouts' tables of names and texts, by control name: what a field's width
 // is measured by, what a screen reader calls a widget that no label names, and
-// the letter Alt reaches each captioned control by.
+// the letter Alt reaches each captioned control by; taken from the toolkit-free layout
+// tables (src/layout), which the Win32 window is built from too.
 #include <map>
 #include <string>
 #include <vector>

@@ -20,7 +20,7 @@
 
 namespace kx5 {
 
-inline constexpr char kSimulatorDeviceName[] = "KX-5 (symulator)";
+inline constexpr const char* kSimulatorDeviceName = sim::SimulatedPort::kDeviceName;
 
 struct ProgramOptions {
   std::vector<std::string> ports;  // --port: listed first, the first one selected

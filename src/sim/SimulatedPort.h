@@ -20,6 +20,8 @@ class SimulatedPort : public SerialPort {
  public:
   // The name the simulator is listed and opened under.
   static constexpr const char* kPortName = "SIM";
+  // What the port list says of the device behind it.
+  static constexpr const char* kDeviceName = "KX-5 (symulator)";
 
   // `other` may be null: then only the simulator opens.
   SimulatedPort(EventLoop& loop, SerialPort* other);

@@ -1,0 +1,456 @@
+#include "layout/WindowLayout.h"
+
+#include <algorithm>
+#include <set>
+
+#include "config/ConfigFields.h"
+#include "config/ConfigView.h"
+
+namespace kx5::layout {
+
+namespace {
+
+Grid G(std::vector<Cell> cells) {
+  Grid grid;
+  grid.cells = std::move(cells);
+  return grid;
+}
+
+Area LeftColumn() {
+  Grid grid = G({{"PanelKomunikacji", 0, 0, 1, 2},
+                 {"GroupBox3", 1, 0},
+                 {"GroupBox7", 1, 1},
+                 {"GroupBox6", 2, 0, 1, 2},
+                 {"ButtonKonfig", 3, 0, 1, 2},
+                 {"GroupBox8", 4, 0, 1, 2}});
+  grid.rowStretch = {{4, 1}};
+  grid.colStretch = {{0, 3}, {1, 2}};
+  return {"@left", {grid}};
+}
+
+std::vector<Area> LeftGroups() {
+  std::vector<Area> areas;
+  areas.push_back({"PanelKomunikacji",
+                   {G({{"ButtonCom", 0, 0},
+                       {"ComCombo", 0, 1},
+                       {"Button_polacz", 0, 2},
+                       {"Edit_status", 0, 3},
+                       {"SpeedButton1", 0, 4},
+                       {"SpeedButton2", 0, 5},
+                       {"Label_haslo", 1, 0},
+                       {"Edit_haslo", 1, 1},
+                       {"Button_rozlacz", 1, 2},
+                       {"Edit_logon", 1, 3},
+                       {"Icon_get", 1, 4},
+                       {"Icon_put", 1, 5}})}});
+  areas.push_back({"GroupBox3",
+                   {G({{"Button_zmiana_hasla", 0, 0},
+                       {"ButtonResetlimit", 0, 1},
+                       {"ButtonZegar", 0, 2},
+                       {"ButtonRestart", 1, 0},
+                       {"ButtonFirmware", 1, 1},
+                       {"TextWersja", 1, 2}})}});
+  areas.push_back(
+      {"GroupBox7",
+       {G({{"StatusBar", 0, 0, 1, 2}, {"LabelZd", 1, 0}, {"LabelSyg", 2, 0}, {"BarRSSI", 2, 1}})}});
+  Grid readings = G({{"LabelTemp", 0, 0},
+                     {"Temp1", 0, 1},
+                     {"LabelUbat", 0, 2},
+                     {"Ubat", 0, 3},
+                     {"LabelUzs", 0, 4},
+                     {"Uzs", 0, 5}});
+  readings.colStretch = {{6, 1}};
+  areas.push_back({"GroupBox6",
+                   {G({{"PanelIN1", 0, 0},
+                       {"PanelIN2", 0, 1},
+                       {"PanelIN3", 0, 2},
+                       {"PanelIN4", 0, 3},
+                       {"PanelIN5", 0, 4},
+                       {"PanelPK", 0, 5},
+                       {"PanelOut2", 0, 6},
+                       {"PanelOut3", 0, 7},
+                       {"PanelOut4", 0, 8},
+                       {"PanelFab", 0, 9}}),
+                    readings}});
+  Grid log = G({{"ButtonPobierz", 0, 0},
+                {"ButtonSTOP", 0, 1},
+                {"TempBar", 0, 2, 1, 2},
+                {"ButtonEksportCsv", 0, 4},
+                {"ButtonKasuj", 1, 0},
+                {"ButtonCLR", 1, 1},
+                {"Button1", 1, 2},
+                {"ButtonZapisz", 1, 3},
+                {"ButtonEksportPdf", 1, 4},
+                {"LogTabs", 2, 0, 1, 5}});
+  log.rowStretch = {{2, 1}};
+  areas.push_back({"GroupBox8", {log}});
+  areas.push_back({"TabTekst", {G({{"trm", 0, 0}})}});
+  areas.push_back({"TabWykres", {G({{"Wykres", 0, 0}})}});
+  return areas;
+}
+
+// The configuration groups in two columns, so that all of them fit beside the left
+// column on a 1366 x 768 screen: the telephones over the notification matrix, and
+// the outputs over the temperature sensor over the input texts.
+std::vector<Area> ConfigAreas() {
+  std::vector<Area> areas;
+  Grid columns = G({{"@first", 0, 0}, {"@second", 0, 1}});
+  columns.colStretch = {{2, 1}};
+  areas.push_back({"@groups", {columns}, false, true});
+  areas.push_back({"@first", {G({{"BoxTelefony", 0, 0}, {"BoxOpcjeWejsc", 1, 0}})}, true});
+  areas.push_back(
+      {"@second", {G({{"BoxOpcjeWyjsc", 0, 0}, {"BoxCzujnik", 1, 0}, {"Boxwejscia", 2, 0}})}, true});
+
+  Grid phones;
+  for (int i = 0; i < ConfigView::kPhones; ++i) {
+    const std::string n = std::to_string(i + 1);
+    phones.cells.push_back({"LabelTel" + n, i, 0});
+    phones.cells.push_back({"Edit_Tel" + n, i, 1, 1, 2});
+  }
+  phones.cells.insert(phones.cells.end(), {{"LabelOperator", 8, 0},
+                                           {"Combo_operator", 8, 1, 1, 2},
+                                           {"LabelCentrum", 9, 0},
+                                           {"Edit_operator", 9, 1, 1, 2},
+                                           {"LabelPin", 10, 0, 1, 2},
+                                           {"Edit_pin", 10, 2},
+                                           {"LabelJakiStan", 11, 0},
+                                           {"JakiStan", 11, 1, 1, 2},
+                                           {"LabelLimitSMS", 12, 0},
+                                           {"LabelSMS", 12, 1},
+                                           {"Edit_LimitSMS", 12, 2},
+                                           {"LabelLimitVoice", 13, 0},
+                                           {"LabelVoice", 13, 1},
+                                           {"Edit_LimitVoice", 13, 2}});
+  phones.rowStretch = {{14, 1}};
+  areas.push_back({"BoxTelefony", {phones}});
+
+  // The notification matrix of each tab: a row per telephone, a column per input.
+  Grid test = G({{"BoxAutoTest", 0, 0, 1, 4},
+                 {"EditAutotest", 1, 0, 1, 1, "BoxAutoTest"},
+                 {"IleTest", 1, 1},
+                 {"LabelIleTest", 1, 2}});
+  test.colStretch = {{3, 1}};
+  areas.push_back({"BoxOpcjeWejsc", {G({{"TabSMSVoice", 0, 0}}), test}, true});
+  for (auto [tab, page] :
+       {std::pair{"TabSMS", ConfigView::kSms}, std::pair{"TabVoice", ConfigView::kVoice}}) {
+    Grid matrix;
+    matrix.matrix = true;
+    const std::string prefix = std::string("Label") + tab;
+    for (int input = 0; input < ConfigView::kMatrixRows; ++input)
+      matrix.cells.push_back({prefix + std::string(kMatrixRowParts[input]), 0, input + 1});
+    for (int phone = 1; phone <= ConfigView::kPhones; ++phone) {
+      matrix.cells.push_back({prefix + "Tel" + std::to_string(phone), phone, 0});
+      for (int input = 0; input < ConfigView::kMatrixRows; ++input)
+        matrix.cells.push_back({ConfigView::MatrixBoxName(input, page, phone), phone, input + 1});
+    }
+    matrix.rowStretch = {{ConfigView::kPhones + 1, 1}};
+    matrix.colStretch = {{ConfigView::kMatrixRows + 1, 1}};
+    areas.push_back({tab, {matrix}});
+  }
+
+  Grid outputs;
+  for (int i = 0; i < 4; ++i) outputs.cells.push_back({kOutputNames[i].group, 0, i});
+  Grid confirm = G({{"LabelPotw", 0, 0, 1, 3}, {"BoxPotw", 1, 0}, {"EditPotw", 1, 1, 1, 1, "LabelPotw"}});
+  confirm.colStretch = {{2, 1}};
+  areas.push_back({"BoxOpcjeWyjsc", {outputs, confirm}, true});
+  for (int i = 0; i < 4; ++i) {
+    const OutputNames& n = kOutputNames[i];
+    Grid cells = G({{n.labelOn, 0, 0},
+                    {n.on, 0, 1},
+                    {n.labelOff, 1, 0},
+                    {n.off, 1, 1},
+                    {n.normallyClosed, 2, 0},
+                    {n.monostable, 2, 1},
+                    {n.labelTime, 3, 0},
+                    {n.time, 3, 1},
+                    {n.labelTemp, 4, 0, 1, 2},
+                    {n.tempControl, 5, 0, 1, 2, n.labelTemp}});
+    cells.prefix = "OUT" + std::to_string(i + 1) + " ";
+    cells.rowStretch = {{6, 1}};
+    areas.push_back({n.group, {cells}});
+  }
+
+  Grid sensor = G({{"LabelWysoka", 0, 0},
+                   {"Edit_T1a", 0, 1},
+                   {"LabelNorma", 1, 0},
+                   {"Edit_T1ok", 1, 1},
+                   {"LabelNiska", 2, 0},
+                   {"Edit_T1n", 2, 1}});
+  const char* settings[][3] = {{"LabelMax", "Edit_T1Max", "SpinButton1"},
+                               {"LabelMin", "Edit_T1Min", "SpinButton2"},
+                               {"LabelKorekta", "Edit_T1Korekta", "SpinButton3"},
+                               {"LabelZapis", "TempZapisz", "SpinButton4"}};
+  for (int row = 0; row < 4; ++row) {
+    sensor.cells.push_back({settings[row][0], row, 3});
+    sensor.cells.push_back({settings[row][1], row, 4});
+    sensor.cells.push_back({settings[row][2], row, 5});
+    const std::string spin = settings[row][2];
+    areas.push_back({spin, {G({{spin + "Up", 0, 0}, {spin + "Down", 1, 0}})}});
+  }
+  sensor.colMinimum = {{2, 12}};
+  sensor.colStretch = {{6, 1}};
+  areas.push_back({"BoxCzujnik", {sensor}});
+
+  Grid inputs;
+  inputs.headerRow = true;
+  inputs.cells = {{"LabelZalaczone", 0, 1}, {"LabelWylaczone", 0, 2}};
+  const char* rows[][3] = {
+      {"LabelIN1", "Edit_IN1A", "Edit_IN1N"},    {"LabelIN2", "Edit_IN2A", "Edit_IN2N"},
+      {"LabelIN3", "Edit_IN3A", "Edit_IN3N"},    {"LabelIN4", "Edit_IN4A", "Edit_IN4N"},
+      {"LabelIN5", "Edit_IN5A", "Edit_IN5N"},    {"LabelBateria", "Edit_ACa", "Edit_ACn"},
+      {"LabelZasilanie", "Edit_DCa", "Edit_DCn"}};
+  for (int row = 0; row < 7; ++row)
+    for (int col = 0; col < 3; ++col) inputs.cells.push_back({rows[row][col], row + 1, col});
+  areas.push_back({"Boxwejscia", {inputs}});
+  return areas;
+}
+
+WindowLayout BuildMain() {
+  WindowLayout w;
+  w.form = "Main";
+  w.root = "@window";
+  Grid columns = G({{"@left", 0, 0}, {"@groups", 0, 1}});
+  columns.colStretch = {{1, 1}};
+  w.areas.push_back({"@window", {columns}});
+  w.areas.push_back(LeftColumn());
+  for (Area& a : LeftGroups()) w.areas.push_back(std::move(a));
+  for (Area& a : ConfigAreas()) w.areas.push_back(std::move(a));
+  // Tab goes through the left column down to "Konfiguracja", then through the
+  // groups it shows, then the event log.
+  w.tabOrder = {"PanelKomunikacji", "GroupBox3",   "GroupBox7",     "GroupBox6",
+                "ButtonKonfig",     "BoxTelefony", "BoxOpcjeWejsc", "BoxOpcjeWyjsc",
+                "BoxCzujnik",       "Boxwejscia",  "GroupBox8"};
+  w.pages = {{"LogTabs", {"TabTekst", "TabWykres"}}, {"TabSMSVoice", {"TabSMS", "TabVoice"}}};
+  w.statusBar = {"PasekStanu", "Label_stan_portu", "Button_ponownie"};
+  w.mnemonics = {
+      {"Plik1", 'P'},         {"Odczyt1", 'O'},          {"Zapis1", 'Z'},        {"Raport1", 'R'},
+      {"Dane1", 'D'},         {"Pobierz1", 'O'},         {"Zapisz1", 'Z'},       {"Weryfikacja1", 'W'},
+      {"Porownaj1", 'P'},     {"UsunZaznaczenia1", 'U'}, {"Kopie1", 'K'},        {"Info1", 'I'},
+      {"Oprogramie1", 'O'},   {"ButtonKonfig", 'K'},     {"Button_polacz", 'C'}, {"Button_rozlacz", 'R'},
+      {"ButtonPobierz", 'B'}, {"TabTekst", 'T'},         {"TabWykres", 'W'},     {"TabSMS", 'S'},
+      {"TabVoice", 'V'},      {"Button_ponownie", 'N'}};
+  w.spoken = {{"PanelKomunikacji", "Komunikacja"}, {"ComCombo", "Port COM"},
+              {"Edit_status", "Stan połączenia"},  {"Edit_logon", "Stan logowania"},
+              {"StatusBar", "Stan modemu GSM"},    {"trm", "Rejestr zdarzeń"},
+              {"LogTabs", "Widok rejestru"},       {"TempBar", "Postęp pobierania rejestru"},
+              {"TabSMSVoice", "Powiadomienia"},    {"PasekStanu", "Pasek stanu"},
+              {"Label_stan_portu", "Stan portu"}};
+  const char* spins[][2] = {
+      {"SpinButton1", "MAX"}, {"SpinButton2", "MIN"}, {"SpinButton3", "Korekta"}, {"SpinButton4", "Zapis"}};
+  for (auto [spin, said] : spins) {
+    w.spoken[spin] = said;
+    w.spoken[std::string(spin) + "Up"] = std::string(said) + " w górę";
+    w.spoken[std::string(spin) + "Down"] = std::string(said) + " w dół";
+  }
+  w.widestText = {{"LabelSMS", "255 z"},
+                  {"LabelVoice", "255 z"},
+                  {"LabelZd", "Zd: 63"},
+                  {"TextWersja", "KX-5 v 99.99 "},
+                  {"StatusBar", "Logowanie do sieci GSM"}};
+  // The temperature settings are as wide as the widest of the values they can show (the front-ends measure
+  // those).
+  w.fieldSample = {{"Edit_status", "ROZŁĄCZONY"},
+                   {"Edit_logon", "WYLOGOWANY"},
+                   {"Temp1", "-55,5"},
+                   {"Ubat", "+12,2V"},
+                   {"Uzs", "+12,2V"}};
+  w.checkableItems = {"Weryfikacja1"};
+  return w;
+}
+
+// A small window: one area, the window itself.
+WindowLayout Dialog(std::string form, std::vector<Area> areas, std::map<std::string, char> mnemonics = {}) {
+  WindowLayout w;
+  w.form = std::move(form);
+  w.root = areas.front().name;
+  w.areas = std::move(areas);
+  w.mnemonics = std::move(mnemonics);
+  w.spoken = {{"Bar", "Postęp"},
+              {"BarBoot", "Postęp aktualizacji"},
+              {"PortyCom", "Porty COM"},
+              {"Panel_bar", "Postęp"},
+              {"DevCom", "Urządzenia portów COM"}};
+  w.fieldSample = {{"Edit_haslo_nowe", "00000000"}, {"Edit_haslo_powtorz", "00000000"}};
+  return w;
+}
+
+std::vector<WindowLayout> BuildDialogs() {
+  std::vector<WindowLayout> d;
+  d.push_back(Dialog("FormProgres", {{"@dialog", {G({{"Panel_bar", 0, 0}})}},
+                                     {"Panel_bar", {G({{"Label_Bar", 0, 0}, {"Bar", 1, 0}})}}}));
+  d.push_back(Dialog("FormCom", {{"@dialog", {G({{"Label1", 0, 0}})}}}));
+  d.push_back(
+      Dialog("FormJakieCOM",
+             {{"@dialog",
+               {G({{"Label1", 0, 0, 1, 2}, {"PortyCom", 1, 0}, {"DevCom", 1, 1}, {"Button1", 2, 0, 1, 2}})}}},
+             {{"Button1", 'O'}}));
+  d.push_back(Dialog(
+      "FInfo",
+      {{"@dialog",
+        {G({{"LabelTitle", 0, 0}, {"LabelContact", 1, 0}, {"LabelMaker", 2, 0}, {"ButtonOK", 3, 0}})}}}));
+  d.push_back(Dialog("TFboot",
+                     {{"@dialog",
+                       {G({{"Label1", 0, 0, 1, 2},
+                           {"Button1", 1, 0},
+                           {"LabelNazwaPliku", 1, 1},
+                           {"ButtonStart", 2, 0},
+                           {"BarBoot", 2, 1}})}}},
+                     {{"Button1", 'P'}, {"ButtonStart", 'S'}}));
+  d.push_back(Dialog("TFhaslo_nowe",
+                     {{"@dialog",
+                       {G({{"Label1", 0, 0},
+                           {"Edit_haslo_nowe", 0, 1},
+                           {"Label2", 1, 0},
+                           {"Edit_haslo_powtorz", 1, 1},
+                           {"Button1", 9, 0},
+                           {"Button2", 9, 1}})}}},
+                     {{"Button1", 'Z'}, {"Button2", 'A'}}));
+  return d;
+}
+
+void Walk(const WindowLayout& layout, const std::string& area, std::vector<std::string>& out,
+          std::set<std::string>& seen) {
+  if (!seen.insert(area).second) return;
+  const Area* a = layout.area(area);
+  if (!a) return;
+  for (const Grid& grid : a->grids)
+    for (const Cell& cell : grid.cells) {
+      out.push_back(cell.name);
+      Walk(layout, cell.name, out, seen);
+      if (auto pages = layout.pages.find(cell.name); pages != layout.pages.end())
+        for (const std::string& page : pages->second) {
+          out.push_back(page);
+          Walk(layout, page, out, seen);
+        }
+    }
+}
+
+bool IsCaption(const WindowLayout& layout, const Control* c) {
+  return c && c->kind() == ControlKind::Label && !layout.widestText.count(c->name());
+}
+
+}  // namespace
+
+const Area* WindowLayout::area(std::string_view name) const {
+  for (const Area& a : areas)
+    if (a.name == name) return &a;
+  return nullptr;
+}
+
+const WindowLayout& MainWindowLayout() {
+  static const WindowLayout layout = BuildMain();
+  return layout;
+}
+
+const WindowLayout* DialogLayout(std::string_view form) {
+  static const std::vector<WindowLayout> dialogs = BuildDialogs();
+  for (const WindowLayout& d : dialogs)
+    if (d.form == form) return &d;
+  return nullptr;
+}
+
+std::vector<std::string> PlacedNames(const WindowLayout& layout) {
+  // Tab order first, then whatever the window places beyond it (its own areas).
+  std::vector<std::string> out;
+  std::set<std::string> seen{layout.root};
+  for (const std::string& group : layout.tabOrder) {
+    out.push_back(group);
+    Walk(layout, group, out, seen);
+  }
+  std::vector<std::string> rest;
+  Walk(layout, layout.root, rest, seen = {});
+  for (const std::string& name : rest)
+    if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+  return out;
+}
+
+std::string Spoken(std::string_view caption) {
+  std::string text(caption);
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+  while (!text.empty() && (blank(text.back()) || text.back() == ':')) text.pop_back();
+  std::size_t start = 0;
+  while (start < text.size() && blank(text[start])) ++start;
+  return text.substr(start);
+}
+
+std::map<std::string, std::string> LabelsOf(const WindowLayout& layout, const Form& form) {
+  std::map<std::string, std::string> labels;
+  for (const Area& area : layout.areas)
+    for (const Grid& grid : area.grids) {
+      if (grid.matrix) continue;
+      std::map<std::pair<int, int>, const Cell*> at;
+      for (const Cell& cell : grid.cells) at[{cell.row, cell.col}] = &cell;
+      auto captionAt = [&](int row, int col) -> const Control* {
+        auto it = at.find({row, col});
+        if (it == at.end()) return nullptr;
+        const Control* c = form.find(it->second->name);
+        return IsCaption(layout, c) ? c : nullptr;
+      };
+      for (const Cell& cell : grid.cells) {
+        const Control* c = form.find(cell.name);
+        if (!c || c->kind() == ControlKind::Label || c->kind() == ControlKind::GroupBox ||
+            c->kind() == ControlKind::Panel)
+          continue;
+        if (!cell.label.empty()) {
+          labels[cell.name] = cell.label;
+          continue;
+        }
+        const Control* beside = nullptr;
+        for (int col = cell.col - 1; col >= 0 && !beside; --col) {
+          beside = captionAt(cell.row, col);
+          auto it = at.find({cell.row, col});
+          if (!beside && it != at.end() && !layout.widestText.count(it->second->name)) break;
+        }
+        // In a table with headers the row's caption is in its first column.
+        if (!beside && grid.headerRow) beside = captionAt(cell.row, 0);
+        if (beside) labels[cell.name] = beside->name();
+      }
+    }
+  return labels;
+}
+
+std::map<std::string, std::string> SpokenNames(const WindowLayout& layout, const Form& form) {
+  const std::map<std::string, std::string> labels = LabelsOf(layout, form);
+  std::map<std::string, std::string> spoken;
+  for (const Area& area : layout.areas)
+    for (const Grid& grid : area.grids) {
+      std::map<int, const Control*> headers;
+      if (grid.headerRow)
+        for (const Cell& cell : grid.cells)
+          if (const Control* c = form.find(cell.name); cell.row == 0 && IsCaption(layout, c))
+            headers[cell.col] = c;
+      for (const Cell& cell : grid.cells) {
+        const Control* c = form.find(cell.name);
+        if (!c || c->kind() == ControlKind::Label) continue;
+        std::string name;
+        if (auto own = layout.spoken.find(cell.name); own != layout.spoken.end()) {
+          name = own->second;
+        } else if (const FieldMeta* field = FieldOfControl(cell.name)) {
+          name = field->label;
+        } else {
+          if (auto label = labels.find(cell.name); label != labels.end())
+            if (const Control* l = form.find(label->second)) name = Spoken(l->text());
+          if (grid.headerRow && cell.row > 0) {
+            auto header = headers.upper_bound(cell.col);
+            if (header != headers.begin()) {
+              --header;
+              name = (name.empty() ? "" : name + " ") + Spoken(header->second->text());
+            }
+          }
+          if (name.empty() && c->kind() != ControlKind::Edit && c->kind() != ControlKind::ComboBox)
+            name = Spoken(c->text());
+          if (!name.empty()) name = grid.prefix + name;
+          if (name.empty()) name = c->hint();  // an icon's button: its tip
+        }
+        if (!name.empty()) spoken[cell.name] = name;
+      }
+    }
+  for (const auto& [tabs, pages] : layout.pages)
+    for (const std::string& page : pages)
+      if (const Control* c = form.find(page)) spoken[page] = Spoken(c->text());
+  for (const std::string& name : layout.statusBar)
+    if (auto own = layout.spoken.find(name); own != layout.spoken.end()) spoken[name] = own->second;
+  return spoken;
+}
+
+}  // namespace kx5::layout

@@ -1,0 +1,239 @@
+#include "win32/Win32Host.h"
+
+#include <commdlg.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <stdexcept>
+
+#include "app/TMain.h"
+#include "platform/FileAccess.h"
+#include "platform/UserFolders.h"
+#include "win32/Text.h"
+
+namespace kx5::win32 {
+
+std::wstring Wide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  return out;
+}
+
+std::string Narrow(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr,
+                      nullptr);
+  return out;
+}
+
+namespace {
+
+// The message box's buttons get Polish captions while it opens: the system's own
+// are in the system's language.
+HHOOK polishHook = nullptr;
+
+LRESULT CALLBACK PolishButtons(int code, WPARAM wp, LPARAM lp) {
+  if (code == HCBT_ACTIVATE) {
+    const HWND box = reinterpret_cast<HWND>(wp);
+    SetDlgItemTextW(box, IDYES, L"&Tak");
+    SetDlgItemTextW(box, IDNO, L"&Nie");
+    SetDlgItemTextW(box, IDOK, L"OK");
+    UnhookWindowsHookEx(polishHook);
+    polishHook = nullptr;
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+std::string KnownFolder(REFKNOWNFOLDERID id) {
+  PWSTR path = nullptr;
+  std::string out;
+  if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) out = Narrow(path);
+  CoTaskMemFree(path);
+  return out;
+}
+
+}  // namespace
+
+Win32Host::~Win32Host() {
+  if (devMode_) GlobalFree(devMode_);
+  if (devNames_) GlobalFree(devNames_);
+}
+
+void Win32Host::beep() { MessageBeep(MB_OK); }
+
+MsgAnswer Win32Host::messageBox(MsgIcon icon, const std::string& text, MsgButtons buttons) {
+  static constexpr UINT kIcons[] = {MB_ICONERROR, MB_ICONINFORMATION, MB_ICONWARNING, MB_ICONQUESTION};
+  UINT style = kIcons[static_cast<int>(icon)] | MB_APPLMODAL;
+  style |= buttons == MsgButtons::Ok ? MB_OK : MB_YESNO;
+  // Enter takes the default: never the answer that cannot be undone.
+  if (buttons == MsgButtons::YesNoDefaultNo) style |= MB_DEFBUTTON2;
+  polishHook = SetWindowsHookExW(WH_CBT, PolishButtons, nullptr, GetCurrentThreadId());
+  openBox_ = text;
+  const int answer = MessageBoxW(owner_, Wide(text).c_str(), Wide(kMainCaption).c_str(), style);
+  openBox_.clear();
+  lastBox_ = text;
+  lastAnswer_ = answer == IDYES ? "Tak" : answer == IDNO ? "Nie" : "OK";
+  if (polishHook) {
+    UnhookWindowsHookEx(polishHook);
+    polishHook = nullptr;
+  }
+  if (!AsksYesOrNo(buttons)) return MsgAnswer::Ok;
+  return answer == IDYES ? MsgAnswer::Yes : MsgAnswer::No;
+}
+
+LocalDateTime Win32Host::localTime() {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+}
+
+void Win32Host::showModal(Form& form) {
+  if (modal) modal(form);
+}
+
+std::wstring DialogFilter(const std::string& filter) {
+  std::wstring out;
+  std::vector<std::wstring> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t bar = filter.find('|', start);
+    parts.push_back(Wide(filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start)));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  if (parts.size() == 1) parts.push_back(parts.front());
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+    out += parts[i];
+    out.push_back(L'\0');
+    out += parts[i + 1];
+    out.push_back(L'\0');
+  }
+  out.push_back(L'\0');
+  return out;
+}
+
+bool Win32Host::executeFileDialog(FileDialog& dialog) {
+  const bool save = dialog.kind == FileDialog::Kind::Save;
+  std::wstring name = Wide(dialog.fileName);
+  // Only the name goes in the box: the folder is the dialog's own.
+  if (const auto slash = name.find_last_of(L"\\/"); slash != std::wstring::npos)
+    name = name.substr(slash + 1);
+  std::vector<wchar_t> buffer(32768, L'\0');
+  std::copy(name.begin(), name.end(), buffer.begin());
+  const std::wstring filter = DialogFilter(dialog.filter);
+  const std::wstring folder = Wide(dialog.initialDir);
+  std::wstring ext = Wide(dialog.defaultExt);
+  if (!ext.empty() && ext.front() == L'.') ext.erase(0, 1);
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner_;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = buffer.data();
+  ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  ofn.lpstrDefExt = ext.empty() ? nullptr : ext.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
+              (save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+  openDialog_ = save ? "save" : "open";
+  const BOOL chosen = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+  lastDialog_ = openDialog_ + "\t" + (chosen ? Narrow(buffer.data()) : std::string());
+  openDialog_.clear();
+  if (!chosen) return false;
+  dialog.fileName = Narrow(buffer.data());
+  return true;
+}
+
+std::string Win32Host::report() const {
+  std::string out;
+  if (!openBox_.empty()) out += "BOX\topen\t" + openBox_ + "\n";
+  if (!lastBox_.empty()) out += "BOX\tanswered\t" + lastBox_ + "\t" + lastAnswer_ + "\n";
+  if (!openDialog_.empty()) out += "FILEDIALOG\topen\t" + openDialog_ + "\n";
+  if (!lastDialog_.empty()) out += "FILEDIALOG\tchosen\t" + lastDialog_ + "\n";
+  return out;
+}
+
+std::string Win32Host::documentsFolder() { return KnownFolder(FOLDERID_Documents); }
+
+// The folder kx5ctl keeps its backups in too.
+std::string Win32Host::dataFolder() { return PathToUtf8(UserDataFolder()); }
+
+bool Win32Host::openFolder(const std::string& folder) {
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(owner_, L"open", Wide(folder).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  return result > 32;
+}
+
+bool Win32Host::printerSetupDialog() {
+  PRINTDLGW pd{};
+  pd.lStructSize = sizeof pd;
+  pd.hwndOwner = owner_;
+  pd.hDevMode = devMode_;
+  pd.hDevNames = devNames_;
+  pd.Flags = PD_PRINTSETUP;
+  if (!PrintDlgW(&pd)) return false;
+  devMode_ = pd.hDevMode;
+  devNames_ = pd.hDevNames;
+  return true;
+}
+
+void Win32Host::printLines(const std::string& jobName, const std::vector<TextLine>& lines) {
+  PRINTDLGW pd{};
+  pd.lStructSize = sizeof pd;
+  pd.hwndOwner = owner_;
+  pd.hDevMode = devMode_;
+  pd.hDevNames = devNames_;
+  pd.Flags = PD_RETURNDC | PD_RETURNDEFAULT;
+  if (devNames_) pd.Flags &= ~PD_RETURNDEFAULT;
+  HDC dc = nullptr;
+  if (devNames_) {
+    auto* names = static_cast<DEVNAMES*>(GlobalLock(devNames_));
+    auto* mode = devMode_ ? static_cast<DEVMODEW*>(GlobalLock(devMode_)) : nullptr;
+    const auto* base = reinterpret_cast<const wchar_t*>(names);
+    dc = CreateDCW(base + names->wDriverOffset, base + names->wDeviceOffset, nullptr, mode);
+    if (mode) GlobalUnlock(devMode_);
+    GlobalUnlock(devNames_);
+  } else if (PrintDlgW(&pd)) {
+    dc = pd.hDC;
+  }
+  if (!dc) throw std::runtime_error("Nie można drukować na wybranej drukarce");
+  const std::wstring doc = Wide(jobName);
+  DOCINFOW info{};
+  info.cbSize = sizeof info;
+  info.lpszDocName = doc.c_str();
+  if (StartDocW(dc, &info) <= 0) {
+    DeleteDC(dc);
+    throw std::runtime_error("Nie można drukować na wybranej drukarce");
+  }
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  HFONT font = CreateFontW(-MulDiv(10, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                           L"Courier New");
+  const int pageHeight = GetDeviceCaps(dc, VERTRES), margin = dpi / 2;
+  std::size_t next = 0;
+  while (next < lines.size() || next == 0) {
+    StartPage(dc);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW tm;
+    GetTextMetricsW(dc, &tm);
+    for (int y = margin; next < lines.size() && y + tm.tmHeight < pageHeight - margin;
+         y += tm.tmHeight, ++next) {
+      const Color c = lines[next].color;
+      SetTextColor(dc, RGB(c.r, c.g, c.b));
+      const std::wstring text = Wide(lines[next].text);
+      TextOutW(dc, margin, y, text.c_str(), static_cast<int>(text.size()));
+    }
+    SelectObject(dc, old);
+    EndPage(dc);
+    if (lines.empty()) break;
+  }
+  EndDoc(dc);
+  DeleteObject(font);
+  DeleteDC(dc);
+}
+
+}  // namespace kx5::win32

@@ -1,0 +1,298 @@
+// kx5-konfig.exe: the window on Windows, drawn by Win32 controls from the same
+// window model and layout tables as the Qt window.
+// windows.h first: the other system headers need its types.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+#include <richedit.h>
+#include <shellapi.h>
+// clang-format on
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ServiceReport.h"
+#include "app/TMain.h"
+#include "layout/WindowLayout.h"
+#include "platform/PortEnumerator.h"
+#include "platform/Settings.h"
+#include "sim/SimulatedPort.h"
+#include "win32/ChartPainter.h"
+#include "win32/FormWindow.h"
+#include "win32/Text.h"
+#include "win32/Win32Host.h"
+#include "win32/Win32Loop.h"
+
+namespace kx5::win32 {
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: kx5-konfig [options] [FILE.ncf]\n"
+    "Service tool for the KX-5 GSM temperature recorder.\n\n"
+    "  --simulate          Lists a simulated KX-5 as the port SIM and selects it.\n"
+    "  --connect           Connects and logs in as soon as the window is up.\n"
+    "  --state-file FILE   Writes the window's state, read back from its controls, to FILE\n"
+    "                      twice a second (for tests).\n"
+    "  -h, --help          Shows this help.\n"
+    "  -v, --version       Shows the version.\n";
+
+struct Options {
+  bool simulate = false, connect = false;
+  std::string stateFile, configFile;
+};
+
+// The ports the window lists: the simulator's, when it runs. The system's ports come with the
+// Windows serial port.
+struct Ports : PortEnumerator {
+  std::optional<std::vector<PortInfo>> Enumerate() override { return list; }
+  std::vector<PortInfo> list;
+};
+
+// No system port yet: every port but the simulator's fails to open, with a message.
+struct NoSystemPort : SerialPort {
+  void open(const std::string& name) override {
+    throw SerialPortError("Nie można otworzyć portu " + name + ": porty systemu nie są jeszcze obsługiwane");
+  }
+  void close() override {}
+  bool isOpen() const override { return false; }
+  void setBaudRate(int) override {}
+  void write(const Bytes&) override { throw SerialPortError("Port zamknięty"); }
+  bool setDtr(bool) override { return false; }
+  bool setRts(bool) override { return false; }
+};
+
+void Show(const char* text, UINT icon) {
+  // A console, when started from one; else a message box.
+  if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+    std::FILE* out = std::fopen("CONOUT$", "w");
+    if (out) {
+      std::fputs(text, out);
+      std::fclose(out);
+      return;
+    }
+  }
+  MessageBoxW(nullptr, Wide(text).c_str(), L"KX-5 Konfig", icon | MB_OK);
+}
+
+std::optional<Options> Parse(int& exitCode) {
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  Options o;
+  std::vector<std::string> files;
+  std::string error;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = Narrow(argv[i]);
+    if (arg == "--simulate") {
+      o.simulate = true;
+    } else if (arg == "--connect") {
+      o.connect = true;
+    } else if (arg == "--state-file" && i + 1 < argc) {
+      o.stateFile = Narrow(argv[++i]);
+    } else if (arg == "-h" || arg == "--help" || arg == "-?") {
+      Show(kUsage, MB_ICONINFORMATION);
+      LocalFree(argv);
+      exitCode = 0;
+      return std::nullopt;
+    } else if (arg == "-v" || arg == "--version") {
+      Show("KX-5 Konfig " KX5_VERSION "\n", MB_ICONINFORMATION);
+      LocalFree(argv);
+      exitCode = 0;
+      return std::nullopt;
+    } else if (!arg.empty() && arg[0] == '-') {
+      error = "Unknown option '" + arg + "'.";
+    } else {
+      files.push_back(arg);
+    }
+  }
+  LocalFree(argv);
+  if (error.empty() && files.size() > 1) error = "Only one file can be opened.";
+  if (!error.empty()) {
+    Show((error + "\n\n" + kUsage).c_str(), MB_ICONERROR);
+    exitCode = 2;
+    return std::nullopt;
+  }
+  if (!files.empty()) o.configFile = files.front();
+  return o;
+}
+
+// The coloured log: each line of the model in its colour, the caret following the end.
+void BindLog(LogView& model, HWND view) {
+  auto append = [view](const TextLine& line, bool first) {
+    const auto end = static_cast<WPARAM>(GetWindowTextLengthW(view));
+    SendMessageW(view, EM_SETSEL, end, static_cast<LPARAM>(end));
+    CHARFORMAT2W format{};
+    format.cbSize = sizeof format;
+    format.dwMask = CFM_COLOR;
+    format.crTextColor = RGB(line.color.r, line.color.g, line.color.b);
+    SendMessageW(view, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    const std::wstring text = (first ? L"" : L"\r\n") + Wide(line.text);
+    SendMessageW(view, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  };
+  auto showAll = [view, append](const LogView& m) {
+    SendMessageW(view, WM_SETREDRAW, FALSE, 0);
+    SetWindowTextW(view, L"");
+    for (std::size_t i = 0; i < m.lines().size(); ++i) append(m.lines()[i], i == 0);
+    SendMessageW(view, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(view, nullptr, TRUE);
+  };
+  showAll(model);
+  model.observe([view, append, showAll](LogView::Change change, const LogView& m) {
+    switch (change) {
+      case LogView::Change::Appended:
+        append(m.lines().back(), m.lines().size() == 1);
+        break;
+      case LogView::Change::Replaced:
+      case LogView::Change::Cleared:
+        showAll(m);
+        break;
+      case LogView::Change::CaretToEnd:
+      case LogView::Change::Edited:  // this view is read-only: edits come from no other
+        break;
+    }
+    SendMessageW(view, WM_VSCROLL, SB_BOTTOM, 0);
+  });
+}
+
+// The rich edit's lines as the model's, for the state read back.
+std::string LogReport(const LogView& model, HWND view) {
+  const auto shown = static_cast<std::size_t>(SendMessageW(view, EM_GETLINECOUNT, 0, 0));
+  const std::size_t lines = model.lines().empty() ? 1 : model.lines().size();
+  std::string out =
+      (shown == lines ? "SAME" : "DIFF") + std::string("\tMain.trm\tlines\t") + std::to_string(lines);
+  if (shown != lines) out += "\t" + std::to_string(shown);
+  return out + "\n";
+}
+
+void WriteAtomically(const std::string& file, const std::string& text) {
+  const std::wstring target = Wide(file), temporary = target + L".tmp";
+  HANDLE h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(h);
+  MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+// Places a window of `size` in the middle of the work area of the monitor `beside` is on,
+// no larger than that area.
+void Center(HWND hwnd, SIZE size, HWND beside) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(MonitorFromWindow(beside ? beside : hwnd, MONITOR_DEFAULTTOPRIMARY), &info);
+  const RECT work = info.rcWork;
+  const int w = std::min<int>(size.cx, work.right - work.left);
+  const int h = std::min<int>(size.cy, work.bottom - work.top);
+  SetWindowPos(hwnd, nullptr, work.left + (work.right - work.left - w) / 2,
+               work.top + (work.bottom - work.top - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int Run(const Options& options) {
+  INITCOMMONCONTROLSEX icc{sizeof icc,
+                           ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&icc);
+  LoadLibraryW(L"msftedit.dll");
+
+  Win32Loop loop;
+  NoSystemPort systemPort;
+  std::unique_ptr<sim::SimulatedPort> simulator;
+  Ports ports;
+  if (options.simulate) {
+    simulator = std::make_unique<sim::SimulatedPort>(loop, &systemPort);
+    ports.list.push_back({sim::SimulatedPort::kPortName, sim::SimulatedPort::kDeviceName});
+  }
+  SerialPort& port = simulator ? static_cast<SerialPort&>(*simulator) : systemPort;
+  DefaultSettings settings;
+  Win32Host host;
+  TMain main(Services{loop, port, host, settings, ports});
+  main.OnTerminate = [&loop] { loop.quit(0); };
+
+  FormWindow window(main, layout::MainWindowLayout(), nullptr, true);
+  host.setOwner(window.hwnd());
+  window.onClose = [&main] { main.FormClose(); };
+  if (HWND log = window.handleOf(main.log.trm)) BindLog(main.log.lines, log);
+  // The chart follows the records and the thresholds it is drawn from.
+  window.paintCustom = [&main](const Control& c, HDC dc, RECT r) {
+    if (&c == &main.log.Wykres)
+      PaintChart(WindowLogChart(main), dc, r,
+                 reinterpret_cast<HFONT>(SendMessageW(WindowFromDC(dc), WM_GETFONT, 0, 0)));
+  };
+  main.log.lines.observe(
+      [&window, &main](LogView::Change, const LogView&) { window.repaint(main.log.Wykres); });
+
+  // The windows that come and go with their forms, and the modal ones the host shows.
+  std::vector<FormWindow*> active{&window};
+  std::vector<std::unique_ptr<FormWindow>> side;
+  for (Form* form : std::initializer_list<Form*>{&main.FormProgres, &main.FormCom, &main.FormJakieCOM}) {
+    const layout::WindowLayout* table = layout::DialogLayout(form->name());
+    if (!table) continue;
+    side.push_back(std::make_unique<FormWindow>(*form, *table, window.hwnd(), false));
+    FormWindow* w = side.back().get();
+    active.push_back(w);
+    auto follow = [w, &window](const Form& f) {
+      if (f.visible()) {
+        Center(w->hwnd(), w->naturalWindowSize(), window.hwnd());
+        ShowWindow(w->hwnd(), SW_SHOWNA);
+      } else {
+        ShowWindow(w->hwnd(), SW_HIDE);
+      }
+    };
+    form->observe(follow);
+    follow(*form);
+  }
+  host.modal = [&](Form& form) {
+    const layout::WindowLayout* table = layout::DialogLayout(form.name());
+    if (!table) return;
+    FormWindow dialog(form, *table, window.hwnd(), false);
+    active.push_back(&dialog);
+    Center(dialog.hwnd(), dialog.naturalWindowSize(), window.hwnd());
+    EnableWindow(window.hwnd(), FALSE);
+    form.setVisible(true);
+    ShowWindow(dialog.hwnd(), SW_SHOW);
+    while (form.visible() && !loop.quitting()) loop.waitForEvents();
+    form.setVisible(false);
+    EnableWindow(window.hwnd(), TRUE);
+    active.pop_back();
+    SetForegroundWindow(window.hwnd());
+  };
+  loop.preTranslate = [&active](MSG& msg) {
+    for (auto it = active.rbegin(); it != active.rend(); ++it)
+      if ((*it)->preTranslate(msg)) return true;
+    return false;
+  };
+
+  Center(window.hwnd(), window.naturalWindowSize(), nullptr);
+  ShowWindow(window.hwnd(), SW_SHOW);
+  UpdateWindow(window.hwnd());
+
+  std::unique_ptr<Timer> report;
+  if (!options.stateFile.empty()) {
+    report = loop.createTimer(Millis(500), [&] {
+      std::string text = window.stateReport();
+      for (const auto& w : side) text += w->stateReport();
+      if (active.size() > side.size() + 1) text += active.back()->stateReport();
+      if (HWND log = window.handleOf(main.log.trm)) text += LogReport(main.log.lines, log);
+      text += host.report();
+      WriteAtomically(options.stateFile, text);
+    });
+    report->setEnabled(true);
+  }
+  if (!options.configFile.empty()) loop.post(Millis(0), [&] { main.OpenFileGiven(options.configFile); });
+  if (options.connect) loop.post(Millis(0), [&] { main.Button_polacz.Click(); });
+  const int code = loop.run();
+  report.reset();
+  return code;
+}
+
+}  // namespace
+}  // namespace kx5::win32
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  int exitCode = 0;
+  const auto options = kx5::win32::Parse(exitCode);
+  if (!options) return exitCode;
+  return kx5::win32::Run(*options);
+}

@@ -1,0 +1,206 @@
+#!/usr/bin/env bash
+# window-session.sh EXE WORKDIR [WIDTHxHEIGHT] [SHOTS] [short]: kx5-konfig.exe under wine on a virtual X screen
+# (Xvfb) in wine's desktop, against --simulate, used by real input (xdotool: keys, clicks, typing)
+# for a whole session: connect and log in, read the configuration, change a telephone and a
+# matrix box, write with verify, save and open a .ncf file, download the log, show the chart,
+# refuse and then accept deleting the log, log out, close. After each step the window's state,
+# read back from its controls (--state-file), must agree with the model in every control.
+# SHOTS: a folder that gets screenshots of the window. "short": only up to the configuration read,
+# with the window within the screen. Needs wine64, Xvfb, xdotool and xwd.
+set -euo pipefail
+exe=$1
+work=$2
+size=${3:-1366x768}
+shots=${4:-}
+part=${5:-whole}
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb xdotool xwd /usr/lib/wine/wine64 /usr/lib/wine/wineserver64; do
+  command -v "$tool" >/dev/null || { echo "window-session: $tool is missing" >&2; exit 1; }
+done
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local
+mkdir -p "$HOME"
+wine=/usr/lib/wine/wine64
+server=/usr/lib/wine/wineserver64
+state=$work/state.txt
+pids=()
+cleanup() {
+  "$server" -k >/dev/null 2>&1 || true
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+# A screen of its own and a wine of its own with its desktop at the screen's size.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
+if [[ ! -d $WINEPREFIX ]]; then
+  "$wine" wineboot --init >"$work/wineboot.log" 2>&1
+  "$server" -w
+fi
+"$server" -f -p >"$work/wineserver.log" 2>&1 &
+pids+=($!)
+reg() { "$wine" reg add "$1" /v "$2" /d "$3" /f >/dev/null 2>&1; }
+reg 'HKCU\Software\Wine\Explorer' Desktop Default
+reg 'HKCU\Software\Wine\Explorer\Desktops' Default "$size"
+for font in "MS Shell Dlg" "MS Shell Dlg 2" Tahoma; do
+  reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' "$font" "DejaVu Sans"
+done
+
+fail() {
+  echo "window-session: $*" >&2
+  # What was on the screen, window by window, beside the read-back.
+  local n=0
+  for id in $(xdotool search --onlyvisible --name "." 2>/dev/null); do
+    xwd -id "$id" -silent >"$work/fail.xwd" 2>/dev/null && python3 "$here/xwd2png.py" "$work/fail.xwd" "$work/fail-$((n++)).png" || true
+  done
+  [[ -f $state ]] && grep -P '^(DIFF|BOX|FILEDIALOG)' "$state" >&2 || true
+  exit 1
+}
+# Waits until the window's state shows a line matching the Perl pattern.
+wait_for() {
+  local pattern=$1 seconds=${2:-15}
+  for _ in $(seq $((seconds * 10))); do
+    [[ -f $state ]] && grep -qP "$pattern" "$state" && return 0
+    sleep 0.1
+  done
+  fail "no '$pattern' within $seconds s"
+}
+# Every control shows what the model holds: two reads in a row without a difference.
+agree() {
+  local last=""
+  for _ in $(seq 30); do
+    sleep 0.6
+    if ! grep -q '^DIFF' "$state"; then
+      [[ $last == clean ]] && return 0
+      last=clean
+    else
+      last=""
+    fi
+  done
+  fail "the window differs from the model: $(grep '^DIFF' "$state" | head -5)"
+}
+# Clicks the middle of a control, found by its name in the read-back.
+click() {
+  local r
+  r=$(grep -P "^RECT\t$1\t" "$state" | cut -f3) || fail "$1 is not on the screen"
+  read -r x y w h <<<"$r"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+}
+key() { xdotool key --clearmodifiers "$@"; }
+shot() {
+  [[ -n $shots ]] || return 0
+  mkdir -p "$shots"
+  local id
+  id=$(xdotool search --onlyvisible --name "^KX-5 Konfig" | head -1)
+  xwd -id "$id" -silent >"$work/shot.xwd" && python3 "$here/xwd2png.py" "$work/shot.xwd" "$shots/$1.png"
+}
+
+rm -f "$state" "$work/sesja.ncf"
+started=$(date +%s%N)
+"$wine" "$exe" --simulate --state-file "Z:${state//\//\\}" >"$work/program.out" 2>"$work/program.err" &
+program=$!
+pids+=($program)
+wait_for $'^SAME\tMain.Button_polacz\tenabled\t1' 30
+echo "window-session: first read-back after $((($(date +%s%N) - started) / 1000000)) ms"
+agree
+
+key alt+c
+wait_for $'^SAME\tMain.Edit_logon\ttext\tZALOGOWANY'
+key alt+k
+wait_for $'^SAME\tMain.BoxTelefony\tvisible\t1'
+key alt+d o
+wait_for $'^SAME\tMain.PasekStanu\ttext\tKonfiguracja odczytana' 30
+agree
+shot "config-$size"
+# The window within the screen, whatever its size; its groups scroll when they do not fit.
+read -r _ _ ww wh <<<"$(grep -P '^RECT\tMain\t' "$state" | cut -f3)"
+(( ww <= ${size%x*} && wh <= ${size#*x} )) || fail "the window is $ww x $wh on a screen of $size"
+if [[ $part == short ]]; then
+  key alt+F4
+  wait "$program" || fail "the program ended with $?"
+  echo "window-session: the window fits $size"
+  exit 0
+fi
+
+# A telephone typed over the one read, and a box of the notification matrix ticked.
+click Main.Edit_Tel1
+key ctrl+a
+xdotool type --delay 30 "600100200"
+wait_for $'^SAME\tMain.Edit_Tel1\ttext\t600100200$'
+click Main.BoxIN1T1
+wait_for $'^SAME\tMain.BoxIN1T1\tchecked\t1'
+agree
+
+key alt+d z
+wait_for $'^SAME\tMain.PasekStanu\ttext\tZapis sprawdzony' 60
+agree
+
+# Answers the message box that says TEXT with KEY (Return: its default); ANSWER is what it must
+# come to. A key sent while the box is still taking the focus is lost: sent again then.
+answer() {
+  wait_for $'^BOX\topen\t'"$1"
+  for _ in $(seq 10); do
+    sleep 0.5
+    key "$2"
+    for _ in $(seq 10); do
+      grep -qP $'^BOX\topen\t'"$1" "$state" || break
+      sleep 0.1
+    done
+    grep -qP $'^BOX\topen\t'"$1" "$state" || break
+  done
+  wait_for $'^BOX\tanswered\t'"$1"$'[^\t]*\t'"$3"'$'
+}
+
+# Types a file's name into the open file dialog and confirms it; Enter once more when the first
+# one only closed the list of names the dialog completes from.
+choose() {
+  wait_for $'^FILEDIALOG\topen\t'"$1"
+  sleep 1.5
+  xdotool type --delay 20 "Z:${work//\//\\}\\$2"
+  key Return
+  for _ in $(seq 30); do grep -qP $'^FILEDIALOG\tchosen\t'"$1"$'\t' "$state" && ! grep -qP $'^FILEDIALOG\topen' "$state" && return 0; sleep 0.1; done
+  key Return
+  wait_for $'^FILEDIALOG\tchosen\t'"$1"$'\t'
+}
+
+# Saved as a .ncf file through the save dialog, then opened again through the open dialog.
+click Main.SpeedButton1
+choose save sesja.ncf
+for _ in $(seq 50); do [[ -s $work/sesja.ncf ]] && break; sleep 0.1; done
+[[ -s $work/sesja.ncf ]] || fail "no sesja.ncf was saved"
+click Main.SpeedButton2
+choose open sesja.ncf
+answer 'Odczytano plik konfiguracji' Return OK
+agree
+
+# The log downloaded, shown as a chart, then deleted: Enter keeps it ("Nie" is the default), "Tak" deletes it.
+key alt+b
+wait_for $'^SAME\tMain.trm\tlines\t[0-9]{2,}' 30
+wait_for $'^SAME\tMain.ButtonPobierz\tenabled\t1' 240
+agree
+shot log
+key alt+w
+sleep 1
+shot chart
+key alt+t
+click Main.ButtonKasuj
+answer 'Czy skasować rejestr zdarzeń' Return Nie
+click Main.ButtonKasuj
+answer 'Czy skasować rejestr zdarzeń' alt+t Tak
+answer 'Rejestr zdarzeń skasowany' Return OK
+agree
+
+key alt+r
+answer 'Wylogowano ze KX-5' Return OK
+wait_for $'^SAME\tMain.Edit_logon\ttext\tWYLOGOWANY'
+agree
+key alt+F4
+for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program" 2>/dev/null && fail "the window did not close"
+wait "$program" || fail "the program ended with $?"
+echo "window-session: the whole session passed"
