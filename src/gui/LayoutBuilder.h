@@ -36,8 +36,10 @@ inline constexpr int kRowSpacing = 2;
 inline QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // One widget in a grid. `label` names the label that speaks for it when that is
-// not the one just left of it (a label above, a long caption).
-struct Cell {
+// not the one just left of it (a label above, a long caption). Named apart from the layout
+// tables' `Cell` of this namespace: two classes of one name break the one-definition rule, and
+// the linker then keeps one of the two vectors' code for both (the sanitizer build aborted in it).
+struct WidgetCell {
   const char* name;
   int row, col, rowSpan = 1, colSpan = 1;
   const char* label = nullptr;
@@ -114,11 +116,11 @@ class Builder {
   // speaks as the label just left of it (or the one its cell names), joined
   // with the header over its column when the grid has a header row, and after
   // `prefix` (the output a field belongs to).
-  void grid(QWidget* parent, QGridLayout* grid, std::initializer_list<Cell> cells, bool headerRow = false,
-            const QString& prefix = {}) {
-    std::map<std::pair<int, int>, const Cell*> at;
-    std::map<const Cell*, QWidget*> made;
-    for (const Cell& cell : cells) {
+  void grid(QWidget* parent, QGridLayout* grid, std::initializer_list<WidgetCell> cells,
+            bool headerRow = false, const QString& prefix = {}) {
+    std::map<std::pair<int, int>, const WidgetCell*> at;
+    std::map<const WidgetCell*, QWidget*> made;
+    for (const WidgetCell& cell : cells) {
       QWidget* w = widget(cell.name, parent);
       const ControlKind kind = control(cell.name).kind();
       const bool stretches = kind == ControlKind::RichEdit || kind == ControlKind::PageControl ||
@@ -136,7 +138,7 @@ class Builder {
       if (kWidestText.count(it->second->name)) return nullptr;  // a counter, not a caption
       return qobject_cast<QLabel*>(made[it->second]);
     };
-    for (const Cell& cell : cells) {
+    for (const WidgetCell& cell : cells) {
       QWidget* w = made[&cell];
       const Control& c = control(cell.name);
       if (c.kind() == ControlKind::Label || c.kind() == ControlKind::GroupBox ||
@@ -175,7 +177,7 @@ class Builder {
     }
   }
 
-  QGridLayout* grid(QWidget* group, std::initializer_list<Cell> cells, bool headerRow = false,
+  QGridLayout* grid(QWidget* group, std::initializer_list<WidgetCell> cells, bool headerRow = false,
                     const QString& prefix = {}) {
     auto* layout = new QGridLayout(group);
     Tight(layout);

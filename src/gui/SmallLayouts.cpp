@@ -29,7 +29,7 @@ void BuildDialogLayout(Form& form, QWidget* dialog) {
   struct Part {
     const char* form;
     const char* container;  // null: the window itself
-    std::initializer_list<Cell> cells;
+    std::initializer_list<WidgetCell> cells;
   };
   // One row per label and field; a longer form is one more line here.
   static const Part kParts[] = {
