@@ -96,7 +96,7 @@ void SystemSerialPort::openSystem(const std::string& name) {
   loop_.watch(fd, [this, fd] {
     Bytes bytes;
     std::uint8_t buffer[4096];
-    int error = 0;
+    std::string gone;
     for (;;) {
       const ssize_t n = ::read(fd, buffer, sizeof buffer);
       if (n > 0) {
@@ -105,14 +105,19 @@ void SystemSerialPort::openSystem(const std::string& name) {
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-      // The end of a terminal that hung up: a pulled-out adapter's device has gone
-      // with it, a pseudo-terminal whose other end closed fails with EIO.
-      error = n < 0 ? errno : (::access(system_->path.c_str(), F_OK) != 0 ? ENODEV : EIO);
+      // The end of a terminal that hung up: the system says why (a pulled-out adapter's
+      // device has gone with it; a pseudo-terminal whose other end closed has hung up).
+      if (n < 0) {
+        gone = SystemMessage(errno);
+      } else {
+        gone = GoneLineCause(fd, system_->path);
+        if (gone.empty()) gone = SystemMessage(EIO);
+      }
       break;
     }
     const auto alive = alive_;
     received(bytes);
-    if (error && *alive && isOpen() && system_->fd == fd) lost(SystemMessage(error));
+    if (!gone.empty() && *alive && isOpen() && system_->fd == fd) lost(gone);
   });
 }
 
