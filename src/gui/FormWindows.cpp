@@ -112,8 +112,7 @@ QSize MainWindow::measuredSize() const {
     // The room between the two columns of the window's grid.
     const auto* columns = qobject_cast<const QGridLayout*>(body->layout());
     const int gap = columns ? columns->horizontalSpacing() : body->layout()->spacing();
-    inside = QSize(inside.width() + gap + groups.width(),
-                   std::max(inside.height(), groups.height()));
+    inside = QSize(inside.width() + gap + groups.width(), std::max(inside.height(), groups.height()));
   }
   const QMargins margins = body->layout()->contentsMargins();
   inside += QSize(margins.left() + margins.right(), margins.top() + margins.bottom());

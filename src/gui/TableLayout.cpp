@@ -129,8 +129,8 @@ QWidget* TableLayout::widget(const std::string& name, QWidget* parent) {
     // is not the widest on the screen.
     if (name == "StatusBar")
       for (int code = 0; code < 256; ++code)
-        text = std::max(text,
-                        w->fontMetrics().horizontalAdvance(Q(ModemStateText(static_cast<std::uint8_t>(code)))));
+        text = std::max(
+            text, w->fontMetrics().horizontalAdvance(Q(ModemStateText(static_cast<std::uint8_t>(code)))));
     w->setMinimumWidth(text + 2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4);
     // Set on the policy it has, which keeps its place when hidden.
     QSizePolicy policy = w->sizePolicy();
