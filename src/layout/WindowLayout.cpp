@@ -26,7 +26,6 @@ Area LeftColumn() {
                  {"GroupBox8", 4, 0, 1, 2}});
   grid.rowStretch = {{4, 1}};
   grid.colStretch = {{0, 3}, {1, 2}};
-  grid.rowGap = 4;  // groups one under the other: as far apart as side by side
   return {"@left", {grid}};
 }
 
@@ -55,7 +54,6 @@ std::vector<Area> LeftGroups() {
   areas.push_back(
       {"GroupBox7",
        {G({{"StatusBar", 0, 0, 1, 2}, {"LabelZd", 1, 0}, {"LabelSyg", 2, 0}, {"BarRSSI", 2, 1}})}});
-  // The inputs' and outputs' lamps close together, so that the row fits the left column.
   Grid lamps = G({{"PanelIN1", 0, 0},
                   {"PanelIN2", 0, 1},
                   {"PanelIN3", 0, 2},
@@ -66,7 +64,6 @@ std::vector<Area> LeftGroups() {
                   {"PanelOut3", 0, 7},
                   {"PanelOut4", 0, 8},
                   {"PanelFab", 0, 9}});
-  lamps.columnGap = 2;
   Grid readings = G({{"LabelTemp", 0, 0},
                      {"Temp1", 0, 1},
                      {"LabelUbat", 0, 2},
@@ -102,7 +99,6 @@ std::vector<Area> ConfigAreas() {
   areas.push_back({"@groups", {columns}, false, true});
   Grid first = G({{"BoxTelefony", 0, 0}, {"BoxOpcjeWejsc", 1, 0}});
   Grid second = G({{"BoxOpcjeWyjsc", 0, 0}, {"BoxCzujnik", 1, 0}, {"Boxwejscia", 2, 0}});
-  first.rowGap = second.rowGap = 4;
   areas.push_back({"@first", {first}, true});
   areas.push_back({"@second", {second}, true});
 
