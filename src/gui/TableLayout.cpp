@@ -204,7 +204,6 @@ void TableLayout::fillGrid(const layout::Grid& grid, QGridLayout* into, QWidget*
   // A spin button steps the field in the cell left of it, and is as high as that field.
   for (const layout::Cell& cell : grid.cells) {
     const Control* spin = form_.find(cell.name);
-    if (!widgetOf(cell.name)) continue;
     if (!spin || spin->kind() != ControlKind::SpinButton) continue;
     for (const layout::Cell& field : grid.cells)
       if (field.row == cell.row && field.col == cell.col - 1) {
