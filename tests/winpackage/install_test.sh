@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # install_test.sh SETUP VERSION WINDRES WORKDIR [SHOTS]: the Windows installer under wine, in a
-# prefix of its own on a screen of its own (Xvfb), installed silently per user and then per
-# machine. Each time: the files, the version in the programs' resources and in --version, the
-# Start-menu shortcut (started, the window comes up), the .ncf association, the uninstall entry,
-# kx5ctl from the installed folder and by name from PATH; then the silent uninstall, after which
-# nothing of the program is left in the files or the registry, PATH is as it was and the user's
-# settings and backups are still there. SHOTS: a folder for a picture of the installed window.
+# prefix of its own on a screen of its own (Xvfb), installed silently per user (twice, as an
+# update), per machine, and per user with a PATH too long to change. Each time: the files, the
+# version in the programs' resources and in --version, the Start-menu shortcut (started, the
+# window comes up), the .ncf association, the uninstall entry, kx5ctl from the installed folder
+# and by name from PATH; then the silent uninstall, after which nothing of the program is left in
+# the files or the registry, PATH is exactly as it was and the user's settings and backups are
+# still there. SHOTS: a folder for a picture of the installed window.
 set -euo pipefail
 setup=$1
 version=$2
@@ -135,14 +136,25 @@ before=$(leftovers)
 modes=(
   "user|/S|HKCU|$(winvar LOCALAPPDATA)\\Programs\\KX-5 Konfig|$(winvar APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs|HKCU\\Environment"
   "machine|/S /AllUsers|HKLM|C:\\Program Files\\KX-5 Konfig|$(winvar ProgramData)\\Microsoft\\Windows\\Start Menu\\Programs|HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment"
+  # A PATH longer than the installer's strings: it must stay as it is, not be cut short.
+  "long-path|/S|HKCU|$(winvar LOCALAPPDATA)\\Programs\\KX-5 Konfig|$(winvar APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs|HKCU\\Environment"
 )
 for row in "${modes[@]}"; do
   IFS='|' read -r mode options root dir menu env <<<"$row"
   echo "== $mode"
+  if [[ $mode == long-path ]]; then
+    long="C:\\narzędzia"
+    for n in $(seq 60); do long+=";C:\\Program Files\\Tool $n\\bin"; done
+    w reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$long" /f >/dev/null
+  fi
   path_before=$(path_of "$env")
   started=$(date +%s%N)
   # shellcheck disable=SC2086
   w "$setup" $options >"$work/setup-$mode.out" || fail "$mode: the installer exited $?"
+  if [[ $mode == user ]]; then
+    # Installed again over itself, as an update is: one PATH entry still, and one uninstall.
+    w "$setup" $options >>"$work/setup-$mode.out" || fail "$mode: the installer exited $? the second time"
+  fi
   echo "install_test: $mode install took $((($(date +%s%N) - started) / 1000000)) ms"
   udir=$(unix "$dir")
   for file in kx5-konfig.exe kx5ctl.exe README.txt CZYTAJ.txt LICENCE.txt uninstall.exe; do
@@ -158,11 +170,16 @@ for row in "${modes[@]}"; do
   [[ $out == "kx5ctl $version" ]] || fail "$mode: kx5ctl.exe --version said '$out'"
   w "$udir/kx5ctl.exe" --simulate status >"$work/status-$mode.out" || fail "$mode: kx5ctl.exe --simulate status exited $?"
   grep -q '^Temp\.: ' "$work/status-$mode.out" || fail "$mode: no status from kx5ctl.exe: $(head -3 "$work/status-$mode.out")"
-  # By name, in a new command prompt elsewhere: its folder is on the PATH.
-  out=$(cd "$work" && w cmd /c kx5ctl --version | tr -d '\r')
-  [[ $out == "kx5ctl $version" ]] || fail "$mode: 'kx5ctl --version' by name said '$out'"
   path=$(path_of "$env")
-  [[ $path == "${path_before:+$path_before;}$dir" ]] || fail "$mode: PATH is '$path', was '$path_before'"
+  if [[ $mode == long-path ]]; then
+    ((${#path_before} > 1024)) || fail "the long PATH is only ${#path_before} characters"
+    [[ $path == "$path_before" ]] || fail "$mode: PATH was changed to '$path'"
+  else
+    # By name, in a new command prompt elsewhere: its folder is on the PATH.
+    out=$(cd "$work" && w cmd /c kx5ctl --version | tr -d '\r')
+    [[ $out == "kx5ctl $version" ]] || fail "$mode: 'kx5ctl --version' by name said '$out'"
+    [[ $path == "${path_before:+$path_before;}$dir" ]] || fail "$mode: PATH is '$path', was '$path_before'"
+  fi
 
   key="$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KX-5 Konfig"
   expect_val "$key" DisplayName "KX-5 Konfig"
