@@ -1,10 +1,13 @@
 #pragma once
-// One table of the configuration's fields: per field its key (files of kx5ctl,
-// JSON), its label as the window shows it ("Telefon 3", "OUT2 Temp. steruje",
-// "SMS: telefon 2, IN4"), its kind and limit, where it travels in the device's
-// parameters and in the ".ncf" file, and the control that shows it. The codecs
-// (ConfigCodec.h), the comparison, the window's binding, kx5ctl and the report
-// all walk this table; a new field is one row here and its control.
+// One table of the configuration's fields, a row per field: its key (files of
+// kx5ctl, JSON), its label as the window shows it ("Telefon 3", "OUT2 Temp.
+// steruje", "SMS: telefon 2, IN4"), its kind, where it travels in the device's
+// parameters and in the ".ncf" file, the control that shows it, the keyboard's
+// limits, the limits applied on leaving it, its start value, tip, confirmed
+// colour and write wait. The parameter catalogue, the file's field kinds, the
+// codecs (ConfigCodec.h), the comparison, the window's controls and rules,
+// kx5ctl and the report are all made from it or walk it; a new field is its row
+// here, its member of Configuration and its control.
 #include <cstdint>
 #include <optional>
 #include <string>

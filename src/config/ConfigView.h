@@ -1,8 +1,10 @@
 #pragma once
 // The controls of the five configuration groups, the three temperature bytes
-// held beside them, and the rules that act while they are edited. The controls
-// are the working copy of the device's configuration: a read, the user, a file
-// and a write all go through them. Nothing here talks to the device.
+// held beside them, what is known of each field's value (its FieldState, which
+// alone gives the control's colour), and the rules that act while they are
+// edited, as the field table gives them. The controls are the working copy of
+// the device's configuration: a read, the user, a file and a write all go
+// through them. Nothing here talks to the device.
 //
 // Re-entrancy: the rules run as the controls' handlers, also when the program
 // sets a value (a read reply, a file), exactly as a user's change would.
