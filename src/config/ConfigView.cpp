@@ -38,6 +38,22 @@ std::function<void(char32_t&)> KeyRule(KeyFilter filter) {
   return {};
 }
 
+Control& GroupBox(const ConfigGroups& g, FieldGroup group) {
+  switch (group) {
+    case FieldGroup::Phones:
+      return g.telefony;
+    case FieldGroup::Inputs:
+      return g.wejscia;
+    case FieldGroup::Notify:
+      return g.opcjeWejsc;
+    case FieldGroup::Outputs:
+      return g.opcjeWyjsc;
+    case FieldGroup::Temperature:
+      break;
+  }
+  return g.czujnik;
+}
+
 const FieldMeta& Field(std::string_view key) {
   const FieldMeta* field = FindField(key);
   if (!field) throw std::logic_error("no field " + std::string(key));
@@ -197,6 +213,15 @@ ConfigView::ConfigView(Form& form, const ConfigGroups& g, const Settings& settin
         matrix_.push_back(std::make_unique<Control>(form, MatrixBoxName(row, Page(page), phone), K::CheckBox,
                                                     page == kSms ? &TabSMS : &TabVoice));
       }
+  // A field no member above shows gets a control of its kind, in its box: a new field needs no code here.
+  for (const FieldMeta& field : ConfigFields()) {
+    if (form.find(field.control)) continue;
+    Control* parent = field.parent.empty() ? &GroupBox(g, field.group) : form.find(field.parent);
+    const ControlKind kind = field.kind == FieldKind::Flag     ? K::CheckBox
+                             : field.kind == FieldKind::Choice ? K::ComboBox
+                                                               : K::Edit;
+    own_.push_back(std::make_unique<Control>(form, field.control, kind, parent));
+  }
   createControls();
   attachRules();
   const Configuration start = StartConfiguration({});

@@ -201,6 +201,7 @@ class ConfigView {
   std::function<std::function<void()>(std::function<void()>)> guard_;
   std::vector<std::unique_ptr<Control>> matrix_;  // row, page, phone
   std::vector<std::unique_ptr<Control>> labels_;  // telephone numbers, matrix headers, output labels
+  std::vector<std::unique_ptr<Control>> own_;     // the controls of fields that have no member
   std::vector<FieldState> states_;
   Control& addLabel(std::string name, std::string caption, Control& parent);
 };
