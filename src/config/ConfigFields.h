@@ -85,8 +85,9 @@ struct FieldMeta {
   // "LabelIN2"; empty when it has none of its own), and the group box or tab
   // it sits in when that is not its group's box ("GroupOut2", "TabSMS").
   std::string labelControl = {}, parent = {};
-  std::string hint = {};  // its control's tip
-  int maxLength = 0;      // characters from the keyboard (texts and numbers); 0: no limit
+  std::string labelCaption = {};  // what that label says when it is not the row or the label ("Limit SMS:")
+  std::string hint = {};          // its control's tip
+  int maxLength = 0;              // characters from the keyboard (texts and numbers); 0: no limit
   KeyFilter keys = KeyFilter::Any;
   // Limits, applied as the user leaves the field. A number left empty becomes
   // `min`; with `max` above 0 one below `min` becomes `min` and one above `max`
@@ -104,6 +105,11 @@ struct FieldMeta {
   // column. An empty row: a field shown on its own, under its label.
   std::string grid = {}, corner = {}, row = {}, column = {};
   FieldSlot slot = {};
+
+  // What the label beside it says: its own caption, else its grid row's, else the field's label.
+  const std::string& labelText() const {
+    return !labelCaption.empty() ? labelCaption : !row.empty() ? row : label;
+  }
 
   // Its control's colour before any read: a check box's is the button face.
   Color startColor() const { return kind == FieldKind::Flag ? clBtnFace : confirmed; }

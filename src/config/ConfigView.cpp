@@ -221,6 +221,8 @@ ConfigView::ConfigView(Form& form, const ConfigGroups& g, const Settings& settin
                              : field.kind == FieldKind::Choice ? K::ComboBox
                                                                : K::Edit;
     own_.push_back(std::make_unique<Control>(form, field.control, kind, parent));
+    if (!field.labelControl.empty() && !form.find(field.labelControl))
+      own_.push_back(std::make_unique<Control>(form, field.labelControl, K::Label, parent));
   }
   createControls();
   attachRules();
@@ -274,44 +276,26 @@ void ConfigView::createControls() {
   }
   LabelOperator.setText("Operator GSM");
   Combo_operator.setItems({"ORANGE", "T-MOBILE", "PLUS", "PLAY", "inny"});
-  LabelCentrum.setText("Centrum SMS");
-  LabelPin.setText("PIN karty SIM (4 cyfry)");
-  LabelJakiStan.setText("Pytanie o stan:");
-  LabelLimitSMS.setText("Limit SMS:");
-  LabelLimitVoice.setText("Limit Voice:");
 
   LabelZalaczone.setText("Wejście Załączone");
   LabelWylaczone.setText("Wejście Wyłączone");
 
   TabSMS.setText("SMS");
   TabVoice.setText("Voice");
-  BoxAutoTest.setText("Automatyczny SMS na telefon nr.1");
   LabelIleTest.setText("h");
 
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     OutputGroup& out = outputs[i];
     out.group.setText("OUT" + std::to_string(i + 1));
-    out.normallyClosed.setText("NC");
-    out.monostable.setText("M/B");
     out.tempControl.setItems({std::begin(kTempControlItems), std::end(kTempControlItems)});
-    out.labelOn.setText("Zał.");
-    out.labelOff.setText("Wył.");
-    out.labelTime.setText("T [s]");
-    out.labelTemp.setText("Temp. steruje");
   }
-  BoxPotw.setText("Wyślij potwierdzenie");
-  LabelPotw.setText("Treść SMSa potwierdzającego wykonania operacji na wyjściach");
-
-  LabelWysoka.setText("Wysoka");
-  LabelNorma.setText("Norma");
-  LabelNiska.setText("Niska");
-  LabelMax.setText("MAX");
-  LabelMin.setText("MIN");
-  LabelKorekta.setText("Korekta");
-  LabelZapis.setText("Zapis");
 
   for (const FieldMeta& field : ConfigFields()) {
     Control& c = control(field.control);
+    if (!field.labelControl.empty()) control(field.labelControl).setText(field.labelText());
+    // A check box says what it is, unless the headers of its grid do.
+    if (field.kind == FieldKind::Flag && field.grid.empty())
+      c.setText(field.row.empty() ? field.label : field.row);
     if (!field.hint.empty()) c.setHint(field.hint);
     if (field.maxLength > 0) c.setMaxLength(field.maxLength);
     if (field.readOnly) c.setReadOnly(true);
