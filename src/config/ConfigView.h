@@ -76,8 +76,8 @@ struct OutputGroup {
 
 class ConfigView {
  public:
-  static constexpr int kMatrixRows = 8;
-  static constexpr int kPhones = 8;
+  static constexpr int kMatrixRows = Configuration::kMatrixRows;
+  static constexpr int kPhones = Configuration::kPhones;
   enum Page { kSms = 0, kVoice = 1 };
 
   ConfigView(Form& form, const ConfigGroups& groups, const Settings& settings);
@@ -175,7 +175,7 @@ class ConfigView {
   // "Opcje wejść"
   Control TabSMSVoice, TabSMS, TabVoice, BoxAutoTest, EditAutotest, IleTest, LabelIleTest;
   // "Opcje wyjść"
-  std::array<OutputGroup, 4> outputs;
+  std::array<OutputGroup, Configuration::kOutputs> outputs;
   Control BoxPotw, LabelPotw, EditPotw;
   // "Czujnik temperatury"
   Control LabelWysoka, Edit_T1a, LabelNorma, Edit_T1ok, LabelNiska, Edit_T1n;
