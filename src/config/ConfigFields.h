@@ -121,10 +121,11 @@ struct FieldMeta {
   std::string show(const Configuration& config) const { return show(get(config)); }
 };
 
-// What is known of a field's value in the window: nothing yet (the start or a
-// file), that the device holds it (read, or written and answered), that the user
-// changed it since, or that the device was found holding another value. Kept
-// beside the value; the control's colour is made from it by FieldColor alone.
+// What is known of a field's value in the window: nothing yet (its start value,
+// or a record that came back short), that the device holds it (read, or written
+// and answered), that it changed since (the user, a file), or that a verify found
+// the device holding another value. Kept beside the value; the control's colour
+// is made from it by FieldColor alone.
 enum class FieldState : std::uint8_t { Start, Confirmed, Changed, Differs };
 Color FieldColor(const FieldMeta& field, FieldState state);
 
@@ -152,9 +153,9 @@ inline std::optional<std::vector<Bytes>> ParseConfigFile(const std::uint8_t* ima
 
 // The items of a "Temp. steruje" list.
 inline constexpr std::string_view kTempControlItems[] = {"Brak", "T MIN", "T MAX", "T ALR"};
-// The captions of the matrix rows, as both pages show them.
 // The parts of the matrices' control names by row ("BoxIN1T1", "LabelTabSMST2").
 inline constexpr std::string_view kMatrixRowParts[] = {"IN1", "IN2", "IN3", "IN4", "IN5", "T1", "T2", "T3"};
+// The captions of the matrix rows, as both pages show them.
 inline constexpr std::string_view kMatrixRowLabels[] = {"IN1", "IN2", "IN3", "IN4", "IN5", "T1", "BT", "ZS"};
 
 }  // namespace kx5

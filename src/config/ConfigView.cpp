@@ -363,7 +363,8 @@ void ConfigView::ExitRule(const FieldMeta& field) {
   Control& c = control(field.control);
   if (field.kind == FieldKind::Text) {
     if (static_cast<int>(Utf8ToU32(c.text()).size()) < field.min)
-      c.setText(settings_.value(field.startSetting));
+      c.setText(field.startSetting.empty() ? DecodeCp1250(field.start.text)
+                                           : settings_.value(field.startSetting));
     return;
   }
   if (c.text().empty()) c.setText(std::to_string(field.min));
