@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# window-session.sh EXE WORKDIR [WIDTHxHEIGHT] [SHOTS] [short]: kx5-konfig.exe under wine on a virtual X screen
-# (Xvfb) in wine's desktop, against --simulate, used by real input (xdotool: keys, clicks, typing)
+# window-session.sh EXE WORKDIR [WIDTHxHEIGHT] [SHOTS] [short|whole] [KX5-SIM]: kx5-konfig.exe under wine on a
+# virtual X screen (Xvfb) in wine's desktop, against --simulate, or with KX5-SIM against that program on COM5
+# (a link of the prefix to its pseudo-terminal), used by real input (xdotool: keys, clicks, typing)
 # for a whole session: connect and log in, read the configuration, change a telephone and a
 # matrix box, write with verify, save and open a .ncf file, download the log, show the chart,
-# refuse and then accept deleting the log, log out, close. After each step the window's state,
+# refuse and then accept deleting the log, log out, close; on COM5 then also the port vanishing while
+# logged in (kx5-sim ended) and the reconnect offer once it is back. After each step the window's state,
 # read back from its controls (--state-file), must agree with the model in every control.
 # SHOTS: a folder that gets screenshots of the window. "short": only up to the configuration read,
 # with the window within the screen. Needs wine64, Xvfb, xdotool and xwd.
@@ -13,6 +15,7 @@ work=$2
 size=${3:-1366x768}
 shots=${4:-}
 part=${5:-whole}
+sim=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in Xvfb xdotool xwd /usr/lib/wine/wine64 /usr/lib/wine/wineserver64; do
   command -v "$tool" >/dev/null || { echo "window-session: $tool is missing" >&2; exit 1; }
@@ -100,9 +103,41 @@ shot() {
   xwd -id "$id" -silent >"$work/shot.xwd" && python3 "$here/xwd2png.py" "$work/shot.xwd" "$shots/$1.png"
 }
 
-rm -f "$state" "$work/sesja.ncf"
+# kx5-sim on a pseudo-terminal of its own, COM5 of the prefix linked to it; the device's state
+# outlives a restart.
+simulator=""
+start_sim() {
+  : >"$work/sim.out"
+  local from=()
+  [[ -f $work/device.state ]] && from=(--state "$work/device.state")
+  "$sim" --record-gap 0 "${from[@]}" --save-state "$work/device.state" >"$work/sim.out" 2>"$work/sim.err" </dev/null &
+  simulator=$!
+  pids+=($simulator)
+  for _ in $(seq 50); do [[ -s $work/sim.out ]] && break; sleep 0.1; done
+  local pty
+  pty=$(head -1 "$work/sim.out")
+  [[ $pty == /dev/* ]] || fail "kx5-sim did not start: $(cat "$work/sim.err")"
+  mkdir -p "$WINEPREFIX/dosdevices"
+  ln -sfn "$pty" "$WINEPREFIX/dosdevices/com5"
+}
+settings=$work/settings.ini
+roaming=$(echo "$WINEPREFIX"/drive_c/users/*/AppData/Roaming)
+rm -f "$state" "$work/sesja.ncf" "$work/device.state" "$settings"
+rm -rf "$roaming/KX-5"
+if [[ -n $sim ]]; then
+  # A log of one record of each kind to download: start, GSM, temperature, mains lost and back,
+  # alarms high and low and back, battery low and charged (December 2026).
+  printf 'log %s\n' "1A 5C 01 08 00 00 00 00" "1A 6C 01 08 01 00 00 00" "1A 4C 01 09 00 00 2C 01" \
+    "1A 7C 02 03 0F 00 00 00" "1A 8C 02 03 2F 00 00 00" "1A BC 03 0E 00 00 54 01" "1A CC 03 0E 1E 00 2C 01" \
+    "1A DC 04 02 00 00 C8 00" "1A CC 04 06 00 00 FA 00" "1A 9C 05 0A 00 00 00 00" "1A AC 05 12 00 00 00 00" \
+    >"$work/device.state"
+  start_sim
+  args=(--port COM5 --settings "Z:${settings//\//\\}")
+else
+  args=(--simulate)
+fi
 started=$(date +%s%N)
-"$wine" "$exe" --simulate --state-file "Z:${state//\//\\}" >"$work/program.out" 2>"$work/program.err" &
+"$wine" "$exe" "${args[@]}" --state-file "Z:${state//\//\\}" >"$work/program.out" 2>"$work/program.err" &
 program=$!
 pids+=($program)
 wait_for $'^SAME\tMain.Button_polacz\tenabled\t1' 30
@@ -199,6 +234,37 @@ key alt+r
 answer 'Wylogowano ze KX-5' Return OK
 wait_for $'^SAME\tMain.Edit_logon\ttext\tWYLOGOWANY'
 agree
+
+if [[ -n $sim ]]; then
+  # The folder of the .ncf file is kept in the settings file the command line named.
+  grep -q '^Configuration=' "$settings" 2>/dev/null ||
+    fail "the settings file keeps no folder: $(cat "$settings" 2>/dev/null)"
+  # The port goes while logged in: a message in Polish, the window logged out, waiting for it.
+  key alt+c
+  wait_for $'^SAME\tMain.Edit_logon\ttext\tZALOGOWANY' 30
+  kill "$simulator"
+  wait "$simulator" || true
+  wait_for $'^BOX\topen\tPort COM niedostępny' 15
+  grep -qF 'Utracono połączenie z portem COM5.' "$state" || fail "the message does not name the lost port"
+  key Return
+  wait_for $'^BOX\tanswered\tPort COM niedostępny' 10
+  wait_for $'^SAME\tMain.Edit_logon\ttext\tWYLOGOWANY'
+  wait_for $'^SAME\tMain.Label_stan_portu\ttext\tCzekam'
+  grep -qP $'^SAME\tMain.Button_ponownie\tvisible\t1' "$state" && fail "a reconnect is offered while the port is away"
+  agree
+  # Back: one click connects and logs in again.
+  start_sim
+  wait_for $'^SAME\tMain.Button_ponownie\tvisible\t1' 15
+  click Main.Button_ponownie
+  wait_for $'^SAME\tMain.Edit_logon\ttext\tZALOGOWANY' 30
+  agree
+  key alt+r
+  answer 'Wylogowano ze KX-5' Return OK
+  wait_for $'^SAME\tMain.Edit_logon\ttext\tWYLOGOWANY'
+else
+  # A try on the simulator keeps no setting: no settings file for this user.
+  [[ ! -e $roaming/KX-5 ]] || fail "the simulated run wrote $(ls -R "$roaming/KX-5")"
+fi
 key alt+F4
 for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$program" 2>/dev/null && fail "the window did not close"
