@@ -4,6 +4,7 @@
 #include <richedit.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "win32/Text.h"
@@ -1064,6 +1065,7 @@ LRESULT FormWindow::handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       SetBkColor(dc, ref);
       if (b->brush) DeleteObject(b->brush);
       b->brush = CreateSolidBrush(ref);
+      b->painted = ref;
       return reinterpret_cast<LRESULT>(b->brush);
     }
     case WM_DRAWITEM: {
@@ -1221,6 +1223,15 @@ std::string FormWindow::stateReport() const {
           break;
         default:
           break;
+      }
+      // A colour of the model's own, as the control's last paint was given it.
+      if (c.color().kind == Color::Kind::Rgb && IsWindowVisible(b.hwnd)) {
+        char model[8], painted[8] = "none";
+        std::snprintf(model, sizeof model, "%02X%02X%02X", c.color().r, c.color().g, c.color().b);
+        if (b.painted != CLR_INVALID)
+          std::snprintf(painted, sizeof painted, "%02X%02X%02X", GetRValue(b.painted), GetGValue(b.painted),
+                        GetBValue(b.painted));
+        fields.push_back({"color", model, painted});
       }
     }
     // Where it is on the screen, for a test that clicks it.

@@ -9,6 +9,9 @@
 # read back from its controls (--state-file), must agree with the model in every control.
 # SHOTS: a folder that gets screenshots of the window. "short": only up to the configuration read,
 # with the window within the screen. Needs wine64, Xvfb, xdotool and xwd.
+# EXE without ".exe" is the Linux window, run the same way on the same screen under openbox (COM5 is
+# then the simulator's terminal itself): the steps are the same, so that the two can be compared.
+# Each step's state is kept as WORKDIR/steps/NN-name.txt.
 set -euo pipefail
 exe=$1
 work=$2
@@ -17,7 +20,11 @@ shots=${4:-}
 part=${5:-whole}
 sim=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xdotool xwd /usr/lib/wine/wine64 /usr/lib/wine/wineserver64; do
+windows=1
+[[ $exe == *.exe ]] || windows=""
+needed=(Xvfb xdotool xwd)
+if [[ -n $windows ]]; then needed+=(/usr/lib/wine/wine64 /usr/lib/wine/wineserver64); else needed+=(openbox); fi
+for tool in "${needed[@]}"; do
   command -v "$tool" >/dev/null || { echo "window-session: $tool is missing" >&2; exit 1; }
 done
 mkdir -p "$work"
@@ -30,7 +37,7 @@ server=/usr/lib/wine/wineserver64
 state=$work/state.txt
 pids=()
 cleanup() {
-  "$server" -k >/dev/null 2>&1 || true
+  [[ -z $windows ]] || "$server" -k >/dev/null 2>&1 || true
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
 }
 trap cleanup EXIT
@@ -41,18 +48,28 @@ Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")
-if [[ ! -d $WINEPREFIX ]]; then
-  "$wine" wineboot --init >"$work/wineboot.log" 2>&1
-  "$server" -w
+if [[ -n $windows ]]; then
+  if [[ ! -d $WINEPREFIX ]]; then
+    "$wine" wineboot --init >"$work/wineboot.log" 2>&1
+    "$server" -w
+  fi
+  "$server" -f -p >"$work/wineserver.log" 2>&1 &
+  pids+=($!)
+  reg() { "$wine" reg add "$1" /v "$2" /d "$3" /f >/dev/null 2>&1; }
+  reg 'HKCU\Software\Wine\Explorer' Desktop Default
+  reg 'HKCU\Software\Wine\Explorer\Desktops' Default "$size"
+  for font in "MS Shell Dlg" "MS Shell Dlg 2" Tahoma; do
+    reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' "$font" "DejaVu Sans"
+  done
+else
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/run
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  sleep 0.5
 fi
-"$server" -f -p >"$work/wineserver.log" 2>&1 &
-pids+=($!)
-reg() { "$wine" reg add "$1" /v "$2" /d "$3" /f >/dev/null 2>&1; }
-reg 'HKCU\Software\Wine\Explorer' Desktop Default
-reg 'HKCU\Software\Wine\Explorer\Desktops' Default "$size"
-for font in "MS Shell Dlg" "MS Shell Dlg 2" Tahoma; do
-  reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' "$font" "DejaVu Sans"
-done
+# A file's name as the program takes it.
+native() { if [[ -n $windows ]]; then echo "Z:${1//\//\\}"; else echo "$1"; fi; }
 
 fail() {
   echo "window-session: $*" >&2
@@ -74,12 +91,21 @@ wait_for() {
   fail "no '$pattern' within $seconds s"
 }
 # Every control shows what the model holds: two reads in a row without a difference.
+# NAME: the state that agreed is kept as the step's.
+steps=$work/steps
+stepno=0
 agree() {
-  local last=""
+  local name=${1:-} last=""
   for _ in $(seq 30); do
     sleep 0.6
     if ! grep -q '^DIFF' "$state"; then
-      [[ $last == clean ]] && return 0
+      if [[ $last == clean ]]; then
+        if [[ -n $name ]]; then
+          stepno=$((stepno + 1))
+          cp "$state" "$steps/$(printf %02d $stepno)-$name.txt"
+        fi
+        return 0
+      fi
       last=clean
     else
       last=""
@@ -117,13 +143,18 @@ start_sim() {
   local pty
   pty=$(head -1 "$work/sim.out")
   [[ $pty == /dev/* ]] || fail "kx5-sim did not start: $(cat "$work/sim.err")"
-  mkdir -p "$WINEPREFIX/dosdevices"
-  ln -sfn "$pty" "$WINEPREFIX/dosdevices/com5"
+  if [[ -n $windows ]]; then
+    mkdir -p "$WINEPREFIX/dosdevices"
+    ln -sfn "$pty" "$WINEPREFIX/dosdevices/com5"
+  else
+    ln -sfn "$pty" "$work/COM5"
+  fi
 }
 settings=$work/settings.ini
 roaming=$(echo "$WINEPREFIX"/drive_c/users/*/AppData/Roaming)
 rm -f "$state" "$work/sesja.ncf" "$work/device.state" "$settings"
-rm -rf "$roaming/KX-5"
+rm -rf "$roaming/KX-5" "$steps"
+mkdir -p "$steps"
 if [[ -n $sim ]]; then
   # A log of one record of each kind to download: start, GSM, temperature, mains lost and back,
   # alarms high and low and back, battery low and charged (December 2026).
@@ -132,17 +163,21 @@ if [[ -n $sim ]]; then
     "1A DC 04 02 00 00 C8 00" "1A CC 04 06 00 00 FA 00" "1A 9C 05 0A 00 00 00 00" "1A AC 05 12 00 00 00 00" \
     >"$work/device.state"
   start_sim
-  args=(--port COM5 --settings "Z:${settings//\//\\}")
+  port=COM5
+  [[ -n $windows ]] || port=$work/COM5
+  args=(--port "$port" --settings "$(native "$settings")")
 else
   args=(--simulate)
 fi
 started=$(date +%s%N)
-"$wine" "$exe" "${args[@]}" --state-file "Z:${state//\//\\}" >"$work/program.out" 2>"$work/program.err" &
+launch=("$exe")
+[[ -z $windows ]] || launch=("$wine" "$exe")
+"${launch[@]}" "${args[@]}" --state-file "$(native "$state")" >"$work/program.out" 2>"$work/program.err" &
 program=$!
 pids+=($program)
 wait_for $'^SAME\tMain.Button_polacz\tenabled\t1' 30
 echo "window-session: first read-back after $((($(date +%s%N) - started) / 1000000)) ms"
-agree
+agree start
 
 key alt+c
 wait_for $'^SAME\tMain.Edit_logon\ttext\tZALOGOWANY'
@@ -150,7 +185,7 @@ key alt+k
 wait_for $'^SAME\tMain.BoxTelefony\tvisible\t1'
 key alt+d o
 wait_for $'^SAME\tMain.PasekStanu\ttext\tKonfiguracja odczytana' 30
-agree
+agree config-read
 shot "config-$size"
 # The window within the screen, whatever its size; its groups scroll when they do not fit.
 read -r _ _ ww wh <<<"$(grep -P '^RECT\tMain\t' "$state" | cut -f3)"
@@ -169,11 +204,11 @@ xdotool type --delay 30 "600100200"
 wait_for $'^SAME\tMain.Edit_Tel1\ttext\t600100200$'
 click Main.BoxIN1T1
 wait_for $'^SAME\tMain.BoxIN1T1\tchecked\t1'
-agree
+agree changed
 
 key alt+d z
 wait_for $'^SAME\tMain.PasekStanu\ttext\tZapis sprawdzony' 60
-agree
+agree written
 
 # Answers the message box that says TEXT with KEY (Return: its default); ANSWER is what it must
 # come to. A key sent while the box is still taking the focus is lost: sent again then.
@@ -196,7 +231,7 @@ answer() {
 choose() {
   wait_for $'^FILEDIALOG\topen\t'"$1"
   sleep 1.5
-  xdotool type --delay 20 "Z:${work//\//\\}\\$2"
+  xdotool type --delay 20 "$(native "$work/$2")"
   key Return
   for _ in $(seq 30); do grep -qP $'^FILEDIALOG\tchosen\t'"$1"$'\t' "$state" && ! grep -qP $'^FILEDIALOG\topen' "$state" && return 0; sleep 0.1; done
   key Return
@@ -211,13 +246,13 @@ for _ in $(seq 50); do [[ -s $work/sesja.ncf ]] && break; sleep 0.1; done
 click Main.SpeedButton2
 choose open sesja.ncf
 answer 'Odczytano plik konfiguracji' Return OK
-agree
+agree opened
 
 # The log downloaded, shown as a chart, then deleted: Enter keeps it ("Nie" is the default), "Tak" deletes it.
 key alt+b
 wait_for $'^SAME\tMain.trm\tlines\t[0-9]{2,}' 30
 wait_for $'^SAME\tMain.ButtonPobierz\tenabled\t1' 240
-agree
+agree log
 shot log
 key alt+w
 sleep 1
@@ -228,12 +263,12 @@ answer 'Czy skasować rejestr zdarzeń' Return Nie
 click Main.ButtonKasuj
 answer 'Czy skasować rejestr zdarzeń' alt+t Tak
 answer 'Rejestr zdarzeń skasowany' Return OK
-agree
+agree deleted
 
 key alt+r
 answer 'Wylogowano ze KX-5' Return OK
 wait_for $'^SAME\tMain.Edit_logon\ttext\tWYLOGOWANY'
-agree
+agree logged-out
 
 if [[ -n $sim ]]; then
   # The folder of the .ncf file is kept in the settings file the command line named.
@@ -242,26 +277,28 @@ if [[ -n $sim ]]; then
   # The port goes while logged in: a message in Polish, the window logged out, waiting for it.
   key alt+c
   wait_for $'^SAME\tMain.Edit_logon\ttext\tZALOGOWANY' 30
+  # As a pulled-out adapter's device goes: the link too, so that no other terminal takes its place.
   kill "$simulator"
   wait "$simulator" || true
+  if [[ -n $windows ]]; then rm -f "$WINEPREFIX/dosdevices/com5"; else rm -f "$work/COM5"; fi
   wait_for $'^BOX\topen\tPort COM niedostępny' 15
-  grep -qF 'Utracono połączenie z portem COM5.' "$state" || fail "the message does not name the lost port"
+  grep -qF "Utracono połączenie z portem $port." "$state" || fail "the message does not name the lost port"
   key Return
   wait_for $'^BOX\tanswered\tPort COM niedostępny' 10
   wait_for $'^SAME\tMain.Edit_logon\ttext\tWYLOGOWANY'
   wait_for $'^SAME\tMain.Label_stan_portu\ttext\tCzekam'
   grep -qP $'^SAME\tMain.Button_ponownie\tvisible\t1' "$state" && fail "a reconnect is offered while the port is away"
-  agree
+  agree port-lost
   # Back: one click connects and logs in again.
   start_sim
   wait_for $'^SAME\tMain.Button_ponownie\tvisible\t1' 15
   click Main.Button_ponownie
   wait_for $'^SAME\tMain.Edit_logon\ttext\tZALOGOWANY' 30
-  agree
+  agree reconnected
   key alt+r
   answer 'Wylogowano ze KX-5' Return OK
   wait_for $'^SAME\tMain.Edit_logon\ttext\tWYLOGOWANY'
-else
+elif [[ -n $windows ]]; then
   # A try on the simulator keeps no setting: no settings file for this user.
   [[ ! -e $roaming/KX-5 ]] || fail "the simulated run wrote $(ls -R "$roaming/KX-5")"
 fi
