@@ -1161,6 +1161,22 @@ LRESULT FormWindow::handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---- The window read back, for the tests ----
 
+namespace {
+// Whether any of the window is within its parents' client areas (not scrolled out of sight),
+// so that it paints.
+bool OnScreen(HWND hwnd) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  for (HWND p = GetParent(hwnd); p; p = GetParent(p)) {
+    RECT client;
+    GetClientRect(p, &client);
+    MapWindowPoints(p, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    if (!IntersectRect(&r, &r, &client)) return false;
+  }
+  return true;
+}
+}  // namespace
+
 std::string FormWindow::stateReport() const {
   std::ostringstream out;
   if (IsWindowVisible(hwnd_)) {
@@ -1224,8 +1240,8 @@ std::string FormWindow::stateReport() const {
         default:
           break;
       }
-      // A colour of the model's own, as the control's last paint was given it.
-      if (c.color().kind == Color::Kind::Rgb && IsWindowVisible(b.hwnd)) {
+      // A colour of the model's own, as the control's last paint was given it, where it paints.
+      if (c.color().kind == Color::Kind::Rgb && IsWindowVisible(b.hwnd) && OnScreen(b.hwnd)) {
         char model[8], painted[8] = "none";
         std::snprintf(model, sizeof model, "%02X%02X%02X", c.color().r, c.color().g, c.color().b);
         if (b.painted != CLR_INVALID)

@@ -16,9 +16,10 @@ TOOLKIT = [
     (r"Main\.ComCombo", "index", "the index of COM5 follows the system's ports listed before it"),
     (r"Main\.(Label_stan_portu|PasekStanu|Tab[A-Za-z]+)", "enabled",
      "the status bar's parts and the tab pages are parts of one Win32 control, without a state of their own"),
-    (r"Main\.(Temp\d|LabelZd|StatusBar|BarRSSI|LabelSMS|LabelVoice|Bateria|Zasilacz)", "(text|position)",
-     "the device's live readings (temperature, GSM state and signal, the messages sent) go on with its clock, "
-     "and the two sessions run one after the other"),
+    (r"Main\.(Temp\d|LabelZd|StatusBar|BarRSSI|LabelSMS|LabelVoice|Bateria|Zasilacz|Ubat|Uzs)",
+     "(text|position|color)",
+     "the device's live readings (temperature, GSM state and signal, the messages sent; grey until the status "
+     "read after a download) go on with its clock, and the two sessions run one after the other"),
     (r"Main\.Panel\w+", "color",
      "the device's live readings (temperature, GSM state and signal, the messages sent) go on with its clock, "
      "and the two sessions run one after the other"),

@@ -190,7 +190,28 @@ shot "config-$size"
 # The window within the screen, whatever its size; its groups scroll when they do not fit.
 read -r _ _ ww wh <<<"$(grep -P '^RECT\tMain\t' "$state" | cut -f3)"
 (( ww <= ${size%x*} && wh <= ${size#*x} )) || fail "the window is $ww x $wh on a screen of $size"
+# Types a file's name into the open file dialog and confirms it; Enter once more when the first
+# one only closed the list of names the dialog completes from.
+choose() {
+  wait_for $'^FILEDIALOG\topen\t'"$1"
+  sleep 1.5
+  xdotool type --delay 20 "$(native "$work/$2")"
+  key Return
+  for _ in $(seq 30); do grep -qP $'^FILEDIALOG\tchosen\t'"$1"$'\t' "$state" && ! grep -qP $'^FILEDIALOG\topen' "$state" && return 0; sleep 0.1; done
+  key Return
+  wait_for $'^FILEDIALOG\tchosen\t'"$1"$'\t'
+}
+
 if [[ $part == short ]]; then
+  if [[ -z $sim && -n $windows ]]; then
+    # A file saved on the simulator: its folder is not kept for the user.
+    click Main.SpeedButton1
+    choose save sesja.ncf
+    for _ in $(seq 50); do [[ -s $work/sesja.ncf ]] && break; sleep 0.1; done
+    [[ -s $work/sesja.ncf ]] || fail "no sesja.ncf was saved"
+    sleep 1
+    [[ ! -e $roaming/KX-5 ]] || fail "the simulated run wrote $(ls -R "$roaming/KX-5")"
+  fi
   key alt+F4
   wait "$program" || fail "the program ended with $?"
   echo "window-session: the window fits $size"
@@ -224,18 +245,6 @@ answer() {
     grep -qP $'^BOX\topen\t'"$1" "$state" || break
   done
   wait_for $'^BOX\tanswered\t'"$1"$'[^\t]*\t'"$3"'$'
-}
-
-# Types a file's name into the open file dialog and confirms it; Enter once more when the first
-# one only closed the list of names the dialog completes from.
-choose() {
-  wait_for $'^FILEDIALOG\topen\t'"$1"
-  sleep 1.5
-  xdotool type --delay 20 "$(native "$work/$2")"
-  key Return
-  for _ in $(seq 30); do grep -qP $'^FILEDIALOG\tchosen\t'"$1"$'\t' "$state" && ! grep -qP $'^FILEDIALOG\topen' "$state" && return 0; sleep 0.1; done
-  key Return
-  wait_for $'^FILEDIALOG\tchosen\t'"$1"$'\t'
 }
 
 # Saved as a .ncf file through the save dialog, then opened again through the open dialog.
@@ -299,7 +308,7 @@ if [[ -n $sim ]]; then
   answer 'Wylogowano ze KX-5' Return OK
   wait_for $'^SAME\tMain.Edit_logon\ttext\tWYLOGOWANY'
 elif [[ -n $windows ]]; then
-  # A try on the simulator keeps no setting: no settings file for this user.
+  # A try on the simulator keeps no setting.
   [[ ! -e $roaming/KX-5 ]] || fail "the simulated run wrote $(ls -R "$roaming/KX-5")"
 fi
 key alt+F4
