@@ -29,7 +29,9 @@ std::string WithoutMnemonic(QString text) {
   return S(text);
 }
 
-std::string Hex(const QColor& c) { return QString::asprintf("%02X%02X%02X", c.red(), c.green(), c.blue()).toStdString(); }
+std::string Hex(const QColor& c) {
+  return QString::asprintf("%02X%02X%02X", c.red(), c.green(), c.blue()).toStdString();
+}
 std::string Hex(Color c) { return Hex(QColor(c.r, c.g, c.b)); }
 
 }  // namespace
@@ -80,7 +82,8 @@ std::string FormStateReport(const FormView& view) {
     // A control the model shows may still be out of sight on a tab page not chosen.
     fields.push_back({"visible", c.visible() ? (shown ? "1" : "0") : "0", shown ? "1" : "0"});
     // The widget's own state, not its group's: as the Windows window reads its controls.
-    fields.push_back({"enabled", c.enabled() ? "1" : "0", w->testAttribute(Qt::WA_ForceDisabled) ? "0" : "1"});
+    fields.push_back(
+        {"enabled", c.enabled() ? "1" : "0", w->testAttribute(Qt::WA_ForceDisabled) ? "0" : "1"});
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
       fields.push_back({"text", c.text(), S(edit->text())});
     } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
@@ -102,18 +105,19 @@ std::string FormStateReport(const FormView& view) {
     }
     // A colour of the model's own, as the widget paints its ground.
     if (c.color().kind == Color::Kind::Rgb && shown) {
-      const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
-                         qobject_cast<QPlainTextEdit*>(w);
-      fields.push_back({"color", Hex(c.color()), Hex(w->palette().color(field ? QPalette::Base : QPalette::Window))});
+      const bool field =
+          qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w);
+      fields.push_back(
+          {"color", Hex(c.color()), Hex(w->palette().color(field ? QPalette::Base : QPalette::Window))});
     }
     if (shown) {
       const QPoint at = w->mapToGlobal(QPoint(0, 0));
-      out << "RECT\t" << form << '.' << c.name() << '\t' << at.x() << ' ' << at.y() << ' ' << w->width() << ' '
-          << w->height() << '\n';
+      out << "RECT\t" << form << '.' << c.name() << '\t' << at.x() << ' ' << at.y() << ' ' << w->width()
+          << ' ' << w->height() << '\n';
     }
     for (const Field& f : fields) {
-      out << (f.model == f.shown ? "SAME" : "DIFF") << '\t' << form << '.' << c.name() << '\t' << f.what << '\t'
-          << f.model;
+      out << (f.model == f.shown ? "SAME" : "DIFF") << '\t' << form << '.' << c.name() << '\t' << f.what
+          << '\t' << f.model;
       if (f.model != f.shown) out << '\t' << f.shown;
       out << '\n';
     }
