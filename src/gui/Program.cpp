@@ -113,6 +113,8 @@ bool ProgramPorts::Present(const std::string& name) {
 Program::Program(const ProgramOptions& options, Host* host) {
   settings_ = options.settingsFile.isEmpty() ? std::make_unique<QtSettings>()
                                              : std::make_unique<QtSettings>(options.settingsFile);
+  // A try on the simulator reads the user's settings but changes nothing in them.
+  if (options.simulate && options.settingsFile.isEmpty()) settings_->setKeepsChanges(false);
   for (const std::string& path : options.ports) ports_.extra.push_back({path, path});
   if (options.simulate) {
     simulator_ = std::make_unique<sim::SimulatedPort>(loop_, &port_);

@@ -39,7 +39,7 @@ constexpr char kUsage[] =
     "Service tool for the KX-5 GSM temperature recorder.\n\n"
     "  --port COMn         Adds the serial port COMn to the list and selects it.\n"
     "  --simulate          Lists a simulated KX-5 as the port SIM and selects it; the\n"
-    "                      run changes no setting.\n"
+    "                      run changes none of the user's settings.\n"
     "  --connect           Connects and logs in as soon as the window is up.\n"
     "  --settings FILE     Reads and keeps the settings in this INI file.\n"
     "  --state-file FILE   Writes the window's state, read back from its controls, to FILE\n"
@@ -224,10 +224,11 @@ int Run(const Options& options) {
     ports.simulated = true;
   }
   SerialPort& port = simulator ? static_cast<SerialPort&>(*simulator) : systemPort;
-  // The settings file kx5ctl shares; a try on the simulator reads it but keeps nothing in it.
+  // The settings file kx5ctl shares; a try on the simulator reads it but changes nothing in it (a
+  // file named on the command line is the caller's).
   IniSettings settings(options.settingsFile.empty() ? UserSettingsFile()
                                                     : PathFromUtf8(options.settingsFile));
-  if (options.simulate) settings.setKeepsChanges(false);
+  if (options.simulate && options.settingsFile.empty()) settings.setKeepsChanges(false);
   Win32Host host;
   TMain main(Services{loop, port, host, settings, ports});
   main.OnTerminate = [&loop] { loop.quit(0); };
