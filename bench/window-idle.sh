@@ -60,7 +60,8 @@ started=$(date +%s%N)
 "${launch[@]}" --connect >"$work/program.out" 2>&1 &
 program=$!
 pids+=($program)
-xdotool search --sync --onlyvisible --name '^KX-5 Konfig' >/dev/null
+# Looked for every 20 ms (xdotool's own --sync looks every half second).
+until xdotool search --onlyvisible --name '^KX-5 Konfig' >/dev/null 2>&1; do sleep 0.02; done
 mapped=$(ms)
 if [[ -z ${NOSTATE:-} ]]; then
   until [[ -s $state ]]; do sleep 0.01; done
