@@ -4,6 +4,7 @@
 #include <richedit.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "win32/Text.h"
@@ -1064,6 +1065,7 @@ LRESULT FormWindow::handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       SetBkColor(dc, ref);
       if (b->brush) DeleteObject(b->brush);
       b->brush = CreateSolidBrush(ref);
+      b->painted = ref;
       return reinterpret_cast<LRESULT>(b->brush);
     }
     case WM_DRAWITEM: {
@@ -1159,6 +1161,22 @@ LRESULT FormWindow::handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---- The window read back, for the tests ----
 
+namespace {
+// Whether any of the window is within its parents' client areas (not scrolled out of sight),
+// so that it paints.
+bool OnScreen(HWND hwnd) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  for (HWND p = GetParent(hwnd); p; p = GetParent(p)) {
+    RECT client;
+    GetClientRect(p, &client);
+    MapWindowPoints(p, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    if (!IntersectRect(&r, &r, &client)) return false;
+  }
+  return true;
+}
+}  // namespace
+
 std::string FormWindow::stateReport() const {
   std::ostringstream out;
   if (IsWindowVisible(hwnd_)) {
@@ -1221,6 +1239,15 @@ std::string FormWindow::stateReport() const {
           break;
         default:
           break;
+      }
+      // A colour of the model's own, as the control's last paint was given it, where it paints.
+      if (c.color().kind == Color::Kind::Rgb && IsWindowVisible(b.hwnd) && OnScreen(b.hwnd)) {
+        char model[8], painted[8] = "none";
+        std::snprintf(model, sizeof model, "%02X%02X%02X", c.color().r, c.color().g, c.color().b);
+        if (b.painted != CLR_INVALID)
+          std::snprintf(painted, sizeof painted, "%02X%02X%02X", GetRValue(b.painted), GetGValue(b.painted),
+                        GetBValue(b.painted));
+        fields.push_back({"color", model, painted});
       }
     }
     // Where it is on the screen, for a test that clicks it.

@@ -53,6 +53,7 @@ class FormWindow {
     HWND parent = nullptr;
     std::wstring cls;
     HBRUSH brush = nullptr;
+    COLORREF painted = CLR_INVALID;  // the ground its last paint was given, for the read-back
     UINT id = 0;
     int page = -1;            // its tab page's index within `tabs`, when on a page
     Control* tabs = nullptr;  // the tab control whose page holds it

@@ -8,6 +8,7 @@
 #include <shellapi.h>
 // clang-format on
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -17,8 +18,12 @@
 #include "app/ServiceReport.h"
 #include "app/TMain.h"
 #include "layout/WindowLayout.h"
+#include "platform/FileAccess.h"
+#include "platform/IniSettings.h"
 #include "platform/PortEnumerator.h"
-#include "platform/Settings.h"
+#include "platform/SystemPortEnumerator.h"
+#include "platform/SystemSerialPort.h"
+#include "platform/UserFolders.h"
 #include "sim/SimulatedPort.h"
 #include "win32/ChartPainter.h"
 #include "win32/FormWindow.h"
@@ -32,8 +37,11 @@ namespace {
 constexpr char kUsage[] =
     "Usage: kx5-konfig [options] [FILE.ncf]\n"
     "Service tool for the KX-5 GSM temperature recorder.\n\n"
-    "  --simulate          Lists a simulated KX-5 as the port SIM and selects it.\n"
+    "  --port COMn         Adds the serial port COMn to the list and selects it.\n"
+    "  --simulate          Lists a simulated KX-5 as the port SIM and selects it; the\n"
+    "                      run changes none of the user's settings.\n"
     "  --connect           Connects and logs in as soon as the window is up.\n"
+    "  --settings FILE     Reads and keeps the settings in this INI file.\n"
     "  --state-file FILE   Writes the window's state, read back from its controls, to FILE\n"
     "                      twice a second (for tests).\n"
     "  -h, --help          Shows this help.\n"
@@ -41,27 +49,30 @@ constexpr char kUsage[] =
 
 struct Options {
   bool simulate = false, connect = false;
-  std::string stateFile, configFile;
+  std::vector<std::string> ports;  // --port: listed first, the first one selected
+  std::string stateFile, configFile, settingsFile;
 };
 
-// The ports the window lists: the simulator's, when it runs. The system's ports come with the
-// Windows serial port.
+// The ports the window lists: the simulator's when it runs, those given on the command line,
+// then the system's.
 struct Ports : PortEnumerator {
-  std::optional<std::vector<PortInfo>> Enumerate() override { return list; }
-  std::vector<PortInfo> list;
-};
-
-// No system port yet: every port but the simulator's fails to open, with a message.
-struct NoSystemPort : SerialPort {
-  void open(const std::string& name) override {
-    throw SerialPortError("Nie można otworzyć portu " + name + ": porty systemu nie są jeszcze obsługiwane");
+  std::optional<std::vector<PortInfo>> Enumerate() override {
+    std::vector<PortInfo> list = extra;
+    if (const auto found = system.Enumerate()) {
+      for (const PortInfo& p : *found) {
+        const bool listed =
+            std::any_of(list.begin(), list.end(), [&](const PortInfo& e) { return e.name == p.name; });
+        if (!listed) list.push_back(p);
+      }
+    }
+    return list;
   }
-  void close() override {}
-  bool isOpen() const override { return false; }
-  void setBaudRate(int) override {}
-  void write(const Bytes&) override { throw SerialPortError("Port zamknięty"); }
-  bool setDtr(bool) override { return false; }
-  bool setRts(bool) override { return false; }
+  bool Present(const std::string& name) override {
+    return name == sim::SimulatedPort::kPortName ? simulated : system.Present(name);
+  }
+  std::vector<PortInfo> extra;
+  bool simulated = false;
+  SystemPortEnumerator system;
 };
 
 void Show(const char* text, UINT icon) {
@@ -91,6 +102,12 @@ std::optional<Options> Parse(int& exitCode) {
       o.connect = true;
     } else if (arg == "--state-file" && i + 1 < argc) {
       o.stateFile = Narrow(argv[++i]);
+    } else if (arg == "--port" && i + 1 < argc) {
+      o.ports.push_back(Narrow(argv[++i]));
+    } else if (arg == "--settings" && i + 1 < argc) {
+      o.settingsFile = Narrow(argv[++i]);
+    } else if (arg == "--port" || arg == "--settings" || arg == "--state-file") {
+      error = "The option '" + arg + "' needs a value.";
     } else if (arg == "-h" || arg == "--help" || arg == "-?") {
       Show(kUsage, MB_ICONINFORMATION);
       LocalFree(argv);
@@ -197,15 +214,21 @@ int Run(const Options& options) {
   LoadLibraryW(L"msftedit.dll");
 
   Win32Loop loop;
-  NoSystemPort systemPort;
+  SystemSerialPort systemPort(loop);
   std::unique_ptr<sim::SimulatedPort> simulator;
   Ports ports;
+  for (const std::string& name : options.ports) ports.extra.push_back({name, name});
   if (options.simulate) {
     simulator = std::make_unique<sim::SimulatedPort>(loop, &systemPort);
-    ports.list.push_back({sim::SimulatedPort::kPortName, sim::SimulatedPort::kDeviceName});
+    ports.extra.insert(ports.extra.begin(), {sim::SimulatedPort::kPortName, sim::SimulatedPort::kDeviceName});
+    ports.simulated = true;
   }
   SerialPort& port = simulator ? static_cast<SerialPort&>(*simulator) : systemPort;
-  DefaultSettings settings;
+  // The settings file kx5ctl shares; a try on the simulator reads it but changes nothing in it (a
+  // file named on the command line is the caller's).
+  IniSettings settings(options.settingsFile.empty() ? UserSettingsFile()
+                                                    : PathFromUtf8(options.settingsFile));
+  if (options.simulate && options.settingsFile.empty()) settings.setKeepsChanges(false);
   Win32Host host;
   TMain main(Services{loop, port, host, settings, ports});
   main.OnTerminate = [&loop] { loop.quit(0); };
