@@ -694,8 +694,19 @@ SIZE FormWindow::naturalWindowSize() const {
   RECT window, client;
   GetWindowRect(hwnd_, &window);
   GetClientRect(hwnd_, &client);
-  return {r.right + (window.right - window.left - client.right),
-          r.bottom + (window.bottom - window.top - client.bottom)};
+  SIZE size{r.right + (window.right - window.left - client.right),
+            r.bottom + (window.bottom - window.top - client.bottom)};
+  if (!panel_) return size;
+  // On a screen too small for it the groups scroll one way, and that way's bar takes room in the
+  // other: counted here, so the bar lies under the groups' last row rather than over it.
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &info);
+  const bool cutAcross = size.cx > info.rcWork.right - info.rcWork.left;
+  const bool cutDown = size.cy > info.rcWork.bottom - info.rcWork.top;
+  if (cutAcross) size.cy += GetSystemMetrics(SM_CYHSCROLL);
+  if (cutDown) size.cx += GetSystemMetrics(SM_CXVSCROLL);
+  return size;
 }
 
 void FormWindow::arrange() {

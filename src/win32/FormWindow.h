@@ -32,7 +32,8 @@ class FormWindow {
   HWND hwnd() const { return hwnd_; }
   Form& form() const { return form_; }
   HWND handleOf(const Control& c) const;
-  // The size that shows every control without scrolling, window frame included.
+  // The size that shows every control without scrolling, window frame included; on a screen too
+  // small for it, with room for the scroll bar the groups then need.
   SIZE naturalWindowSize() const;
   // Keyboard use: Tab order, mnemonics, Enter and Esc; true when the message was handled.
   bool preTranslate(MSG& msg);
