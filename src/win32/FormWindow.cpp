@@ -317,8 +317,9 @@ void FormWindow::create(const std::string& name, HWND parent) {
         b.cls = L"STATIC";
         style |= SS_ETCHEDFRAME;
       } else if (name == "Wykres") {
+        // The chart: it takes the focus for its keys.
         b.cls = L"STATIC";
-        style |= SS_OWNERDRAW;
+        style |= SS_OWNERDRAW | SS_NOTIFY | WS_TABSTOP;
       } else {
         b.cls = L"STATIC";
         style |= SS_CENTER | SS_CENTERIMAGE | SS_SUNKEN | SS_NOPREFIX;
@@ -1237,7 +1238,15 @@ bool FormWindow::preTranslate(MSG& msg) {
         const Bound* t = bound(*tabs);
         if (!t || !t->hwnd || !IsWindowVisible(t->hwnd)) continue;
         showPage(*tabs, static_cast<int>(p));
-        SetFocus(t->hwnd);
+        // The focus goes into the page, onto its first stop (the chart, the log's text).
+        HWND into = t->hwnd;
+        for (std::size_t i : tabOrder_)
+          if (bound_[i].tabs == tabs && bound_[i].page == static_cast<int>(p) && isTabStop(bound_[i])) {
+            into = bound_[i].hwnd;
+            break;
+          }
+        SetFocus(into);
+        reveal(into);
         return true;
       }
   }

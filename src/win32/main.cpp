@@ -169,10 +169,11 @@ int Run(const Options& options) {
   std::unique_ptr<LogEditor> log;
   if (HWND view = window.handleOf(main.log.trm)) log = std::make_unique<LogEditor>(main.log.lines, view);
   // The chart follows the records and the thresholds it is drawn from.
-  window.paintCustom = [&main](const Control& c, HDC dc, RECT r) {
-    if (&c == &main.log.Wykres)
-      PaintChart(WindowLogChart(main), dc, r,
-                 reinterpret_cast<HFONT>(SendMessageW(WindowFromDC(dc), WM_GETFONT, 0, 0)));
+  std::unique_ptr<ChartView> chart;
+  if (HWND view = window.handleOf(main.log.Wykres))
+    chart = std::make_unique<ChartView>(view, [&main] { return WindowLogChart(main); });
+  window.paintCustom = [&main, &chart](const Control& c, HDC dc, RECT r) {
+    if (&c == &main.log.Wykres && chart) chart->paint(dc, r);
   };
   main.log.lines.observe(
       [&window, &main](LogView::Change, const LogView&) { window.repaint(main.log.Wykres); });
@@ -229,6 +230,7 @@ int Run(const Options& options) {
       for (const auto& w : side) text += w->stateReport();
       if (active.size() > side.size() + 1) text += active.back()->stateReport();
       if (log) text += log->report("Main.trm");
+      if (chart) text += chart->report("Main.Wykres");
       text += host.report();
       WriteAtomically(options.stateFile, text);
     });
