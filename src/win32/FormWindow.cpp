@@ -78,6 +78,24 @@ std::wstring WithoutMnemonic(const std::wstring& text) {
 
 bool IsArrow(const Control& c) { return c.parent() && c.parent()->kind() == ControlKind::SpinButton; }
 
+// The common controls' own small pictures (open, save, ...), as a toolbar loads them.
+HIMAGELIST StandardPictures() {
+  HWND bar = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+  if (!bar) return nullptr;
+  SendMessageW(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 16, 0);
+  SendMessageW(bar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list));
+  SendMessageW(bar, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL));
+  // The list outlives the toolbar, which does not destroy a list it was given.
+  DestroyWindow(bar);
+  if (ImageList_GetImageCount(list) <= STD_FILESAVE) {
+    ImageList_Destroy(list);
+    return nullptr;
+  }
+  return list;
+}
+
 COLORREF Ref(Color c, int fallback) {
   if (c.kind == Color::Kind::Rgb) return RGB(c.r, c.g, c.b);
   return GetSysColor(c.kind == Color::Kind::Window ? COLOR_WINDOW : fallback);
@@ -566,9 +584,24 @@ void FormWindow::mirror(const Control& c) {
     case ControlKind::SpeedButton: {
       std::wstring text = caption(c);
       if (text.empty() && IsArrow(c)) text = c.name().ends_with("Up") ? L"\u25B2" : L"\u25BC";
-      // The four file and device buttons show what they do as an arrow.
-      if (text.empty() && c.name() == "SpeedButton1") text = L"\u21E9";
-      if (text.empty() && c.name() == "SpeedButton2") text = L"\u21E7";
+      // The file buttons show the system's save and open pictures, the device's an arrow down
+      // (read from it) and up (write to it).
+      if (text.empty() && (c.name() == "SpeedButton1" || c.name() == "SpeedButton2")) {
+        static HIMAGELIST pictures = StandardPictures();
+        BUTTON_IMAGELIST list{};
+        SendMessageW(h, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));
+        if (pictures && !list.himl) {
+          // One picture per button: its image list holds it in every state.
+          HIMAGELIST own = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
+          HICON icon = ImageList_GetIcon(pictures, c.name() == "SpeedButton1" ? STD_FILESAVE : STD_FILEOPEN,
+                                         ILD_TRANSPARENT);
+          ImageList_AddIcon(own, icon);
+          DestroyIcon(icon);
+          list = {own, {0, 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_CENTER};
+          SendMessageW(h, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));
+        }
+        if (!pictures) text = c.name() == "SpeedButton1" ? L"\u21E9" : L"\u21E7";
+      }
       if (text.empty() && c.name() == "Icon_get") text = L"\u2193";
       if (text.empty() && c.name() == "Icon_put") text = L"\u2191";
       if (WindowText(h) != text) SetWindowTextW(h, text.c_str());
