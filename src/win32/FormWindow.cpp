@@ -1368,6 +1368,22 @@ LRESULT FormWindow::handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     }
+    case WM_ACTIVATE:
+      // The focus comes back to the control that had it before a message box or a file dialog,
+      // as in a dialog.
+      if (h != hwnd_) break;
+      if (LOWORD(wp) == WA_INACTIVE) {
+        if (HWND focus = GetFocus(); focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+      } else if (lastFocus_ && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_) &&
+                 IsWindowEnabled(lastFocus_) && IsChild(hwnd_, lastFocus_)) {
+        SetFocus(lastFocus_);
+        return 0;
+      } else if (LOWORD(wp) != WA_INACTIVE) {
+        // That control went out of use meanwhile (logged out): the first one in Tab's order.
+        if (!tabFrom(nullptr, false)) break;
+        return 0;
+      }
+      break;
     case WM_SIZE:
       if (h == hwnd_) arrange();
       return 0;

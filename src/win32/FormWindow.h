@@ -118,6 +118,7 @@ class FormWindow {
   std::map<const layout::Grid*, const Control*> matrixStop_;
   std::vector<std::size_t> tabOrder_;  // indices into bound_, in the order Tab walks them
   HWND tips_ = nullptr;
+  HWND lastFocus_ = nullptr;              // the control that had the focus when the window was left
   std::map<HWND, std::wstring> tipText_;  // the tool tips keep a pointer to their text
   std::vector<ATOM> atoms_;
   // The page each tab control shows: the user's choice, or the model's when it picks one.
