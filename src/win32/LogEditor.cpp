@@ -37,7 +37,12 @@ LogEditor::LogEditor(LogView& model, HWND view) : model_(model), view_(view) {
     ole->QueryInterface(kIidTextDocument, reinterpret_cast<void**>(&text_));
     ole->Release();
   }
-  showAll();
+  {
+    const Mirroring mirroring(mirroring_);
+    showAll();
+  }
+  // Nothing dropped in: a drop would come from outside the messages this view watches.
+  RevokeDragDrop(view_);
   std::weak_ptr<bool> alive = alive_;
   model_.observe([this, alive](LogView::Change change, const LogView& m) {
     if (alive.expired()) return;
@@ -59,7 +64,6 @@ LogEditor::LogEditor(LogView& model, HWND view) : model_(model), view_(view) {
       case LogView::Change::Edited:
         break;  // made here: the view shows it already
     }
-    SendMessageW(view_, EM_SETMODIFY, FALSE, 0);
   });
 }
 
@@ -165,6 +169,8 @@ std::string LogEditor::report(const std::string& name) const {
 }
 
 void LogEditor::userEdited() {
+  // What this reads from the view passes through the view's procedure too: not an edit.
+  const Mirroring mirroring(mirroring_);
   // The lines before and after the edit are as they were: the ones between replace the
   // model's lines between.
   const std::vector<std::wstring> shown = shownTexts();
@@ -184,7 +190,6 @@ void LogEditor::userEdited() {
     replacement.push_back({Narrow(shown[i]), colorAt(at)});
     at += static_cast<LONG>(shown[i].size()) + 1;
   }
-  const Mirroring mirroring(mirroring_);
   model_.EditLines(before, lines.size() - before - after, std::move(replacement));
 }
 
@@ -201,6 +206,7 @@ void LogEditor::paste() {
   // Plain text only, in the colour at the caret: pasted formatting would be no line's colour.
   const std::wstring kept = Wide(LogView::Holdable(Narrow(text)));
   if (!kept.empty()) SendMessageW(view_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(kept.c_str()));
+  userEdited();
 }
 
 LRESULT CALLBACK LogEditor::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
@@ -240,17 +246,20 @@ LRESULT CALLBACK LogEditor::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PT
     case EM_PASTESPECIAL:
       if (writable) self->paste();
       return 0;
-    case WM_DROPFILES:
-      return 0;
     default:
       break;
   }
+  ++self->depth_;
   const LRESULT result = DefSubclassProc(h, msg, wp, lp);
-  // Whatever changed the text (typing, cutting, a paste, a drop) marks it modified.
-  if (!self->mirroring_ && SendMessageW(h, EM_GETMODIFY, 0, 0)) {
-    SendMessageW(h, EM_SETMODIFY, FALSE, 0);
-    self->userEdited();
-  }
+  --self->depth_;
+  // After what can change the text (typing, keys, cutting, a paste) the view is compared with
+  // the model, once the message is done, not after each message the view sends itself
+  // meanwhile. (The view's modified flag would do, but asking for it takes the rich edit of
+  // wine 8 some 120 ms.)
+  const bool edits = msg == WM_CHAR || msg == WM_KEYDOWN || msg == WM_CUT || msg == WM_CLEAR ||
+                     msg == EM_REPLACESEL || msg == WM_IME_CHAR || msg == WM_IME_ENDCOMPOSITION ||
+                     msg == WM_UNDO || msg == EM_UNDO || msg == EM_REDO;
+  if (edits && !self->mirroring_ && self->depth_ == 0) self->userEdited();
   return result;
 }
 

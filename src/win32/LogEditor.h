@@ -43,6 +43,7 @@ class LogEditor {
   HWND view_;
   ITextDocument* text_ = nullptr;
   bool mirroring_ = false;
+  int depth_ = 0;  // messages to the view being handled, one inside another
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
