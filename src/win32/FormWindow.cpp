@@ -201,19 +201,22 @@ FormWindow::FormWindow(Form& form, const layout::WindowLayout& table, HWND owner
           if (!matrixStop_.count(&g)) matrixStop_[&g] = c;
         }
     }
-  // Tab's order: the table's, with the status bar's offer to connect again straight after
-  // "POŁĄCZ", which it is about.
-  std::vector<std::size_t> bar;
+  // Tab's order: the table's, with a control outside its groups (the status bar's offer to
+  // connect again) straight after the one the table puts it after ("POŁĄCZ").
+  std::vector<std::size_t> later;
   for (std::size_t i = 0; i < bound_.size(); ++i) {
-    if (bound_[i].parent == statusBar_ && statusBar_) {
-      bar.push_back(i);
+    if (table_.tabAfter.count(bound_[i].control->name())) {
+      later.push_back(i);
       continue;
     }
     tabOrder_.push_back(i);
   }
-  auto connect = std::find_if(tabOrder_.begin(), tabOrder_.end(),
-                              [this](std::size_t i) { return bound_[i].control->name() == "Button_polacz"; });
-  tabOrder_.insert(connect == tabOrder_.end() ? connect : connect + 1, bar.begin(), bar.end());
+  for (std::size_t i : later) {
+    const std::string& after = table_.tabAfter.at(bound_[i].control->name());
+    auto at = std::find_if(tabOrder_.begin(), tabOrder_.end(),
+                           [&](std::size_t j) { return bound_[j].control->name() == after; });
+    tabOrder_.insert(at == tabOrder_.end() ? at : at + 1, i);
+  }
   nameForScreenReaders();
   // Tool tips: the hints, and a value found otherwise in the device or a file.
   tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0,
