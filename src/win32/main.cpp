@@ -27,6 +27,7 @@
 #include "sim/SimulatedPort.h"
 #include "win32/ChartPainter.h"
 #include "win32/FormWindow.h"
+#include "win32/LogEditor.h"
 #include "win32/Text.h"
 #include "win32/Win32Host.h"
 #include "win32/Win32Loop.h"
@@ -135,54 +136,6 @@ std::optional<Options> Parse(int& exitCode) {
   return o;
 }
 
-// The coloured log: each line of the model in its colour, the caret following the end.
-void BindLog(LogView& model, HWND view) {
-  auto append = [view](const TextLine& line, bool first) {
-    const auto end = static_cast<WPARAM>(GetWindowTextLengthW(view));
-    SendMessageW(view, EM_SETSEL, end, static_cast<LPARAM>(end));
-    CHARFORMAT2W format{};
-    format.cbSize = sizeof format;
-    format.dwMask = CFM_COLOR;
-    format.crTextColor = RGB(line.color.r, line.color.g, line.color.b);
-    SendMessageW(view, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
-    const std::wstring text = (first ? L"" : L"\r\n") + Wide(line.text);
-    SendMessageW(view, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
-  };
-  auto showAll = [view, append](const LogView& m) {
-    SendMessageW(view, WM_SETREDRAW, FALSE, 0);
-    SetWindowTextW(view, L"");
-    for (std::size_t i = 0; i < m.lines().size(); ++i) append(m.lines()[i], i == 0);
-    SendMessageW(view, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(view, nullptr, TRUE);
-  };
-  showAll(model);
-  model.observe([view, append, showAll](LogView::Change change, const LogView& m) {
-    switch (change) {
-      case LogView::Change::Appended:
-        append(m.lines().back(), m.lines().size() == 1);
-        break;
-      case LogView::Change::Replaced:
-      case LogView::Change::Cleared:
-        showAll(m);
-        break;
-      case LogView::Change::CaretToEnd:
-      case LogView::Change::Edited:  // this view is read-only: edits come from no other
-        break;
-    }
-    SendMessageW(view, WM_VSCROLL, SB_BOTTOM, 0);
-  });
-}
-
-// The rich edit's lines as the model's, for the state read back.
-std::string LogReport(const LogView& model, HWND view) {
-  const auto shown = static_cast<std::size_t>(SendMessageW(view, EM_GETLINECOUNT, 0, 0));
-  const std::size_t lines = model.lines().empty() ? 1 : model.lines().size();
-  std::string out =
-      (shown == lines ? "SAME" : "DIFF") + std::string("\tMain.trm\tlines\t") + std::to_string(lines);
-  if (shown != lines) out += "\t" + std::to_string(shown);
-  return out + "\n";
-}
-
 void WriteAtomically(const std::string& file, const std::string& text) {
   const std::wstring target = Wide(file), temporary = target + L".tmp";
   HANDLE h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
@@ -236,12 +189,14 @@ int Run(const Options& options) {
   FormWindow window(main, layout::MainWindowLayout(), nullptr, true);
   host.setOwner(window.hwnd());
   window.onClose = [&main] { main.FormClose(); };
-  if (HWND log = window.handleOf(main.log.trm)) BindLog(main.log.lines, log);
+  std::unique_ptr<LogEditor> log;
+  if (HWND view = window.handleOf(main.log.trm)) log = std::make_unique<LogEditor>(main.log.lines, view);
   // The chart follows the records and the thresholds it is drawn from.
-  window.paintCustom = [&main](const Control& c, HDC dc, RECT r) {
-    if (&c == &main.log.Wykres)
-      PaintChart(WindowLogChart(main), dc, r,
-                 reinterpret_cast<HFONT>(SendMessageW(WindowFromDC(dc), WM_GETFONT, 0, 0)));
+  std::unique_ptr<ChartView> chart;
+  if (HWND view = window.handleOf(main.log.Wykres))
+    chart = std::make_unique<ChartView>(view, [&main] { return WindowLogChart(main); });
+  window.paintCustom = [&main, &chart](const Control& c, HDC dc, RECT r) {
+    if (&c == &main.log.Wykres && chart) chart->paint(dc, r);
   };
   main.log.lines.observe(
       [&window, &main](LogView::Change, const LogView&) { window.repaint(main.log.Wykres); });
@@ -297,7 +252,8 @@ int Run(const Options& options) {
       std::string text = window.stateReport();
       for (const auto& w : side) text += w->stateReport();
       if (active.size() > side.size() + 1) text += active.back()->stateReport();
-      if (HWND log = window.handleOf(main.log.trm)) text += LogReport(main.log.lines, log);
+      if (log) text += log->report("Main.trm");
+      if (chart) text += chart->report("Main.Wykres");
       text += host.report();
       WriteAtomically(options.stateFile, text);
     });
