@@ -9,10 +9,14 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "eventlog/LogView.h"
+#include "layout/WindowLayout.h"
 #include "platform/AtomicFile.h"
 
 namespace kx5 {
@@ -69,6 +73,14 @@ std::string FormStateReport(const FormView& view) {
     const QRect r = window->frameGeometry();
     out << "RECT\t" << form << '\t' << r.x() << ' ' << r.y() << ' ' << r.width() << ' ' << r.height() << '\n';
   }
+  // The labels a screen reader names a field by, as the Windows window reports them: a label of
+  // several fields (a column's header) names none of them alone.
+  const layout::WindowLayout* table =
+      form == "Main" ? &layout::MainWindowLayout() : layout::DialogLayout(form);
+  std::map<std::string, std::string> labels;
+  std::map<std::string, int> labelUses;
+  if (table) labels = layout::LabelsOf(*table, view.form());
+  for (const auto& [field, label] : labels) ++labelUses[label];
   for (const Control* control : view.form().controls()) {
     const Control& c = *control;
     auto* w = qobject_cast<QWidget*>(view.objectFor(c));
@@ -99,6 +111,8 @@ std::string FormStateReport(const FormView& view) {
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
       fields.push_back({"items", std::to_string(c.items().size()), std::to_string(combo->count())});
       fields.push_back({"index", std::to_string(c.itemIndex()), std::to_string(combo->currentIndex())});
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(w); text && c.kind() == ControlKind::RichEdit) {
+      fields.push_back({"readonly", c.readOnly() ? "1" : "0", text->isReadOnly() ? "1" : "0"});
     } else if (auto* bar = qobject_cast<QProgressBar*>(w)) {
       fields.push_back({"position", std::to_string(std::clamp(c.position(), 0, std::max(0, c.maximum()))),
                         std::to_string(bar->value())});
@@ -109,6 +123,20 @@ std::string FormStateReport(const FormView& view) {
           qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w);
       fields.push_back(
           {"color", Hex(c.color()), Hex(w->palette().color(field ? QPalette::Base : QPalette::Window))});
+    }
+    // The name a program reading the window finds, the label whose letter and name lead to it,
+    // and the difference note in its tip.
+    fields.push_back({"name", c.name(), S(w->objectName())});
+    if (auto l = labels.find(c.name()); l != labels.end() && labelUses[l->second] == 1)
+      if (const Control* labelControl = view.form().find(l->second))
+        if (auto* label = qobject_cast<QLabel*>(view.objectFor(*labelControl)))
+          fields.push_back(
+              {"label", S(label->text()), label->buddy() == w ? S(label->text()) : std::string()});
+    if (!c.differenceNote().empty()) {
+      const std::string tip = S(w->toolTip());
+      const std::string& note = c.differenceNote();
+      fields.push_back(
+          {"note", note, tip.size() >= note.size() ? tip.substr(tip.size() - note.size()) : tip});
     }
     if (shown) {
       const QPoint at = w->mapToGlobal(QPoint(0, 0));
@@ -140,10 +168,25 @@ void StateFileWriter::write() {
     const Control* trm = view->form().find("trm");
     auto* log = trm ? qobject_cast<QPlainTextEdit*>(view->objectFor(*trm)) : nullptr;
     if (!log) continue;
-    const std::size_t lines = log_.lines().empty() ? 1 : log_.lines().size();
-    const auto shown = static_cast<std::size_t>(log->document()->blockCount());
-    text += (shown == lines ? "SAME" : "DIFF") + std::string("\t") + view->form().name() + ".trm\tlines\t" +
-            std::to_string(lines) + (shown == lines ? "" : "\t" + std::to_string(shown)) + "\n";
+    // An empty document still holds one empty block.
+    const QTextDocument& document = *log->document();
+    const auto shown = document.isEmpty() ? std::size_t{0} : static_cast<std::size_t>(document.blockCount());
+    const std::vector<TextLine>& lines = log_.lines();
+    const std::string name = view->form().name() + ".trm";
+    text += (shown == lines.size() ? "SAME" : "DIFF") + std::string("\t") + name + "\tlines\t" +
+            std::to_string(lines.size()) + (shown == lines.size() ? "" : "\t" + std::to_string(shown)) + "\n";
+    // The first line whose text or colour the view shows otherwise, as the Windows window says it.
+    QTextBlock block = document.begin();
+    for (std::size_t i = 0; i < std::min(shown, lines.size()); ++i, block = block.next()) {
+      const QColor painted =
+          block.begin().atEnd() ? QColor() : block.begin().fragment().charFormat().foreground().color();
+      const QColor meant(lines[i].color.r, lines[i].color.g, lines[i].color.b);
+      if (S(block.text()) != lines[i].text || painted != meant) {
+        text += "DIFF\t" + name + "\tline " + std::to_string(i + 1) + "\t" + S(meant.name()) + " " +
+                lines[i].text + "\t" + S(painted.name()) + " " + S(block.text()) + "\n";
+        break;
+      }
+    }
   }
   text += host_.report();
   WriteFileAtomically(file_, text);

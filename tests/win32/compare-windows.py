@@ -14,8 +14,11 @@ TOOLKIT = [
     (r"Main\.ComCombo", "items", "each system lists its own ports beside the one given: the registry's COM1 "
                                  "under wine, the terminals of sysfs on Linux"),
     (r"Main\.ComCombo", "index", "the index of COM5 follows the system's ports listed before it"),
-    (r"Main\.(Label_stan_portu|PasekStanu|Tab[A-Za-z]+)", "enabled",
-     "the status bar's parts and the tab pages are parts of one Win32 control, without a state of their own"),
+    (r"Main\.(Label_stan_portu|PasekStanu|Tab[A-Za-z]+)", "(enabled|name)",
+     "the status bar's parts and the tab pages are parts of one Win32 control, without a state or a window "
+     "name of their own"),
+    (r"Main\.EditAutotest", "label", "its label is a check box, which names the field before it in the Win32 "
+                                     "z-order; a Qt check box is no buddy, Qt names the field by its accessible name"),
     (r"Main\.(Temp\d|LabelZd|StatusBar|BarRSSI|LabelSMS|LabelVoice|Bateria|Zasilacz|Ubat|Uzs)",
      "(text|position|color)",
      "the device's live readings (temperature, GSM state and signal, the messages sent; grey until the status "
