@@ -138,7 +138,7 @@ std::optional<std::string> TMain::KeepDeviceBackup(const std::vector<Bytes>& rep
     if (!password) throw std::invalid_argument("hasło zawiera znak spoza Windows-1250");
     const Configuration sent =
         DecodeParameters(replies, StartConfiguration(settings.value(setting::kSimPin)));
-    return KeepBackup(host, simulatedDevice_, ConfigFileBytes({std::move(*password), sent}), error);
+    return KeepBackup(host, session.Simulated(), ConfigFileBytes({std::move(*password), sent}), error);
   } catch (const std::exception& e) {
     error = std::string("Nie zapisano kopii zapasowej konfiguracji: ") + e.what();
   }
@@ -202,7 +202,7 @@ void TMain::UsunZaznaczenia1Click() {
 
 void TMain::Kopie1Click() {
   // The folder of the device connected last: a simulated one keeps its backups apart.
-  const std::string folder = BackupFolder(host, simulatedDevice_);
+  const std::string folder = BackupFolder(host, session.Simulated());
   std::error_code ignored;
   if (!folder.empty()) std::filesystem::create_directories(PathFromUtf8(folder), ignored);
   if (folder.empty() || !host.openFolder(folder)) {

@@ -2,7 +2,7 @@
 #include <functional>
 
 #include "app/FilePlaces.h"
-#include "app/Messages.h"
+#include "services/Messages.h"
 #include "app/TMain.h"
 #include "eventlog/LogCsv.h"
 #include "eventlog/LogView.h"

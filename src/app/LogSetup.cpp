@@ -24,7 +24,7 @@ void TMain::SetupLogAndMaintenance() {
 
   // Logged out no download runs: what the device still streams after a logout or
   // a failed request must not bring back log controls or the status display.
-  auto& dispatcher = link.dispatcher();
+  auto& dispatcher = session.Link().dispatcher();
   dispatcher.Register(cmd::kLogRequest, [this](const Bytes& d) {
     if (LoggedIn()) LogHeaderReceived(d);
   });

@@ -37,8 +37,8 @@ void TMain::ButtonResetlimitClick() {
 
 // The password and firmware windows open and close.
 void TMain::WindowOpened() {
-  statusPollEnabled_ = false;
-  timer->setEnabled(true);
+  session.SetStatusPoll(false);
+  session.EnableTimer();
 }
 
 void TMain::WindowClosed() {
@@ -60,7 +60,7 @@ void TMain::Button_zmiana_haslaClick() {
 void TMain::ButtonFirmwareClick() {
   engine.RunCommand("firmware window", [this] {
     if (LoggedIn() && !BackupBeforeFirmware()) return;
-    if (ComCombo.itemIndex() >= 0 && !ComPort.isOpen()) ComPort.open(PortName);
+    if (ComCombo.itemIndex() >= 0 && !ComPort.isOpen()) session.Open(PortName);
     if (ComPort.isOpen()) ShowConnected();
     StatusDisplayOff();
     TFboot window(*this);

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "app/FilePlaces.h"
-#include "app/Messages.h"
+#include "services/Messages.h"
 #include "link/Commands.h"
 #include "maintenance/FirmwareFile.h"
 

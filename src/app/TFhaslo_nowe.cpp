@@ -1,6 +1,6 @@
 #include "app/TFhaslo_nowe.h"
 
-#include "app/Messages.h"
+#include "services/Messages.h"
 #include "link/Commands.h"
 #include "platform/Bytes.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Outcome.h"
+#include "services/Outcome.h"
 #include "app/Reconnect.h"
 #include "app/SmallWindows.h"
 #include "app/WindowOwner.h"
@@ -21,13 +21,13 @@
 #include "config/ConfigView.h"
 #include "controls/Control.h"
 #include "eventlog/LogPanel.h"
-#include "link/DeviceLink.h"
 #include "platform/Bytes.h"
 #include "platform/EventLoop.h"
 #include "platform/Host.h"
 #include "platform/PortEnumerator.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
+#include "services/Session.h"
 #include "status/StatusView.h"
 
 namespace kx5 {
@@ -35,10 +35,6 @@ namespace kx5 {
 struct ServiceReport;
 
 inline constexpr char kMainCaption[] = "KX-5 Konfig v 1.01 ";
-
-// "Port COM niedostępny", what happened to which port, what to check (or how to get the
-// rights to the port), and the system's own words last.
-std::string PortFaultText(const std::string& port, const SerialPortError& error);
 
 struct Services {
   EventLoop& loop;
@@ -48,14 +44,14 @@ struct Services {
   PortEnumerator& ports;
 };
 
-class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnect::Owner {
+class TMain : public Form, public Session::Presenter, public WindowOwner, public Reconnect::Owner {
  public:
   // The public surface is what the programs and the tests use: the window's
   // controls and the handlers of what the user does (both drive the window as a
   // user would), read-only accessors of its state, and OnTerminate. The
   // services, the request engine, the timer and the internal handlers are
   // private; the parts that act on the main window reach what they need through
-  // the interfaces it implements: the request engine (LinkOwner), the password
+  // the interfaces it implements: the session (Session::Presenter), the password
   // and firmware windows (WindowOwner), the watch for a lost adapter (Reconnect::Owner).
   explicit TMain(const Services& services);  // the creation handler
   ~TMain() override;
@@ -109,8 +105,8 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   void Button_zmiana_haslaClick();
 
   // ---- The window's state, read-only ----
-  bool LoggedIn() const override { return loggedIn_; }
-  bool StatusPollEnabled() const override { return statusPollEnabled_; }
+  bool LoggedIn() const { return session.LoggedIn(); }
+  bool StatusPollEnabled() const { return session.StatusPollEnabled(); }
   bool PortOpen() const override { return ComPort.isOpen(); }
   // The port the next "POŁĄCZ" opens, and the adapter of each listed port (the port list's hints).
   const std::string& ChosenPortName() const { return PortName; }
@@ -120,10 +116,10 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   // No event-log download runs (its stop flag is set).
   bool LogStopped() const { return LogStopFlag; }
   // The latest status reply as decoded and shown, for tools that print it, and how many have come.
-  const StatusReply& LatestStatus() const { return LastStatus; }
-  int StatusReplyCount() const { return StatusReplies; }
+  const StatusReply& LatestStatus() const { return session.LatestStatus(); }
+  int StatusReplyCount() const { return session.StatusReplyCount(); }
   // When the latest status reply came, by the host's clock.
-  const LocalDateTime& LatestStatusTime() const { return LastStatusTime; }
+  const LocalDateTime& LatestStatusTime() const { return session.LatestStatusTime(); }
   // The firmware version was read from the device now logged in.
   bool VersionKnown() const { return TextWersja.text() != kNoVersion; }
   static constexpr char kNoVersion[] = "KX-5 v ...";
@@ -156,8 +152,6 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   std::function<bool(const ServiceReport& report, const std::string& file, std::string& why)> ReportWriter;
 
  private:
-  static constexpr int kBaudRate = 4800;
-  static constexpr Millis kTick{100};
   static constexpr Millis kPauseBeforeTransfer{500};  // before a configuration read or write
 
   const Services services;
@@ -206,8 +200,6 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   // Connect, log in, log out.
   void ShowLoggedIn() override;
   void ShowLoggedOut() override;
-  void ExchangeFailed(std::uint8_t awaited) override;
-  std::string NoReplyAdvice(std::uint8_t awaited) const override;
   void StatusDisplayOn();
   void StatusDisplayOff();
   void Disconnect() override;
@@ -223,8 +215,13 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   void EnterState(WindowState state);
   // Leaves the transferring state: back to what the window's state now enables.
   void EndTransfer();
-  // ---- LinkOwner: a command pressed while another ran was refused; the user learns it.
+  // ---- Session::Presenter: the engine's failure path, a refused command, the replies.
+  void LineClosing() override;
+  void LoggedOut() override { ShowLoggedOut(); }
+  void ExchangeFailed(std::uint8_t awaited) override;
   void CommandRefused(const std::string& name) override;
+  void VersionReceived(int version) override;
+  void StatusReceived(const StatusReply& status) override;
   // Icon_get and Icon_put usable: the device has answered in the logged-in window (a status
   // reply, the end of a read, a write or a download).
   void EnableTransfer();
@@ -242,9 +239,6 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   // ---- Reconnect::Owner ----
   PortEnumerator& Ports() override { return services.ports; }
   bool ConnectAgain(const std::string& port) override;
-
-  void VersionReceived(const Bytes& data);
-  void StatusReceived(const Bytes& data);
 
   // Wraps a handler so that an exception escaping it reaches HandleException.
   std::function<void()> Guarded(std::function<void()> handler) override;
@@ -303,9 +297,8 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   bool BackupBeforeFirmware();  // false: the update must not start
   bool BackupBeforeWrite();     // false: nothing may be written
 
-  DeviceLink link;
+  Session session;  // the line, the login and the status poll
   RequestEngine& engine;
-  std::unique_ptr<Timer> timer;
 
  public:
   // Waits for a lost adapter to come back and offers to log in again; its controls are the window's.
@@ -318,9 +311,6 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   bool LogStopFlag = true;
   std::vector<std::string> PortNames, PortDevices;
   std::string PortName = "COM1";  // the name the next opening uses
-  StatusReply LastStatus;         // the latest status reply
-  LocalDateTime LastStatusTime;
-  int StatusReplies = 0;
   OutcomeRecord outcomes;
   ConfigTransferReport LastTransfer;
   FileDialog SaveDialog, OpenDialog;
@@ -328,10 +318,7 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   std::vector<FieldDifference> lastComparison_;
   bool readingApart_ = false;     // replies of a read apart from the window do not reach the controls
   bool configKnown_ = false;      // read whole, or written to, since this connection's login
-  bool simulatedDevice_ = false;  // the port opened last leads to the simulated device
-  bool loggedIn_ = false;
   bool transferring_ = false;  // a configuration transfer runs: its controls stay off until it ends
-  bool statusPollEnabled_ = false;
   bool terminated_ = false;
 };
 

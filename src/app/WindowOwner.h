@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/Outcome.h"
+#include "services/Outcome.h"
 #include "link/RequestEngine.h"
 #include "platform/EventLoop.h"
 #include "platform/Host.h"

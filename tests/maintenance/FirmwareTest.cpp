@@ -4,7 +4,7 @@
 #include <fstream>
 #include <set>
 
-#include "app/Messages.h"
+#include "services/Messages.h"
 #include "app/TFboot.h"
 #include "configfile/ConfigFile.h"
 #include "link/Commands.h"

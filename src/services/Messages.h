@@ -1,5 +1,5 @@
 #pragma once
-// Texts the window shows from more than one place.
+// Texts the window and kx5ctl show from more than one place.
 namespace kx5 {
 
 inline constexpr char kPortUnavailable[] = "Port COM niedostępny";
