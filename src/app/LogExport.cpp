@@ -2,7 +2,6 @@
 #include <functional>
 
 #include "app/FilePlaces.h"
-#include "services/Messages.h"
 #include "app/TMain.h"
 #include "eventlog/LogCsv.h"
 #include "eventlog/LogView.h"
@@ -10,6 +9,7 @@
 #include "pdf/PdfLogExport.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1250.h"
+#include "services/Messages.h"
 
 namespace kx5 {
 

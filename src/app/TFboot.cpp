@@ -4,9 +4,9 @@
 #include <chrono>
 
 #include "app/FilePlaces.h"
-#include "services/Messages.h"
 #include "link/Commands.h"
 #include "maintenance/FirmwareFile.h"
+#include "services/Messages.h"
 
 namespace kx5 {
 

@@ -1,8 +1,8 @@
 #include "app/TFhaslo_nowe.h"
 
-#include "services/Messages.h"
 #include "link/Commands.h"
 #include "platform/Bytes.h"
+#include "services/Messages.h"
 
 namespace kx5 {
 

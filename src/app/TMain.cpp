@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "services/Messages.h"
 #include "link/Commands.h"
 #include "platform/Cp1250.h"
+#include "services/Messages.h"
 
 namespace kx5 {
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "services/Outcome.h"
 #include "app/Reconnect.h"
 #include "app/SmallWindows.h"
 #include "app/WindowOwner.h"
@@ -27,6 +26,7 @@
 #include "platform/PortEnumerator.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
+#include "services/Outcome.h"
 #include "services/Session.h"
 #include "status/StatusView.h"
 
@@ -316,8 +316,8 @@ class TMain : public Form, public Session::Presenter, public WindowOwner, public
   FileDialog SaveDialog, OpenDialog;
   std::string ConfigFileName;  // the configuration file last opened or saved in this run
   std::vector<FieldDifference> lastComparison_;
-  bool readingApart_ = false;     // replies of a read apart from the window do not reach the controls
-  bool configKnown_ = false;      // read whole, or written to, since this connection's login
+  bool readingApart_ = false;  // replies of a read apart from the window do not reach the controls
+  bool configKnown_ = false;   // read whole, or written to, since this connection's login
   bool transferring_ = false;  // a configuration transfer runs: its controls stay off until it ends
   bool terminated_ = false;
 };

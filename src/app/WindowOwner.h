@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "services/Outcome.h"
 #include "link/RequestEngine.h"
 #include "platform/EventLoop.h"
 #include "platform/Host.h"
 #include "platform/Settings.h"
+#include "services/Outcome.h"
 
 namespace kx5 {
 
