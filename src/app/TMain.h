@@ -27,6 +27,7 @@
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
 #include "services/Outcome.h"
+#include "services/Services.h"
 #include "services/Session.h"
 #include "status/StatusView.h"
 
@@ -35,14 +36,6 @@ namespace kx5 {
 struct ServiceReport;
 
 inline constexpr char kMainCaption[] = "KX-5 Konfig v 1.01 ";
-
-struct Services {
-  EventLoop& loop;
-  SerialPort& port;
-  Host& host;
-  Settings& settings;
-  PortEnumerator& ports;
-};
 
 class TMain : public Form, public Session::Presenter, public WindowOwner, public Reconnect::Owner {
  public:

@@ -6,6 +6,7 @@
 #include "app/ConfigImage.h"
 #include "app/TFboot.h"
 #include "app/TFhaslo_nowe.h"
+#include "cli/Connection.h"
 #include "cli/Json.h"
 #include "cli/Progress.h"
 #include "cli/WaitPort.h"
@@ -17,8 +18,6 @@ namespace kx5::cli {
 
 namespace {
 
-constexpr char kNoPort[] = "Brak portu szeregowego: podaj --port";
-
 // A line of kx5ctl's own on standard error, in the terminal's encoding as the window's messages are.
 void Say(CliContext& c, const std::string& text) {
   c.err << (c.host.toTerminal ? c.host.toTerminal(text) : text) << '\n';
@@ -28,28 +27,6 @@ void Say(CliContext& c, const std::string& text) {
 std::string Shortfall(const StatusReply& status) {
   return "odebrano " + std::to_string(status.length) + " z " + std::to_string(StatusRecord::kSize) +
          " bajtów";
-}
-
-// The exit code of what a window operation came to.
-int ExitCodeOf(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::Done:
-      return kDone;
-    case Outcome::PasswordRefused:
-      return kPasswordRefused;
-    case Outcome::BadFile:
-      return kBadFile;
-    case Outcome::PortError:
-      return kPortError;
-    case Outcome::None:
-    case Outcome::NoAnswer:
-    case Outcome::WriteFailed:
-    case Outcome::Incomplete:
-    case Outcome::Failed:
-    case Outcome::Differs:
-      break;
-  }
-  return kFailed;
 }
 
 // One connection to the device, opened and closed as the window's buttons do.
@@ -170,11 +147,11 @@ int runPorts(const Options& o, CliContext& c) {
 }
 
 int runStatus(const Options& o, CliContext& c) {
-  Session s(c, o);
+  Connection s(c.services, c.host, c.err, o.password, o.waitPort);
   if (!s.Login()) return s.Finish(false);
-  const int before = s.main().StatusReplyCount();
-  bool got = s.WaitUntil([&] { return s.main().StatusReplyCount() > before; });
-  const StatusReply& status = s.main().LatestStatus();
+  const int before = s.session().StatusReplyCount();
+  bool got = s.WaitUntil([&] { return s.session().StatusReplyCount() > before; });
+  const StatusReply& status = s.session().LatestStatus();
   if (got && !status.whole()) {
     // What the device did not send is not printed as its state.
     Say(c, "Stan KX-5 niepełny: " + Shortfall(status));
