@@ -146,13 +146,10 @@ void TMain::ButtonKasujClick() {
   engine.RunCommand("log erase", [this] {
     host.beep();
     // It cannot be undone: Enter answers "Nie".
-    if (host.messageBox(MsgIcon::Warning, "Czy skasować rejestr zdarzeń ?", MsgButtons::YesNoDefaultNo) !=
-        MsgAnswer::Yes)
-      return;
-    engine.SendFrame(cmd::kLogErase, toBytes("x"));
-    if (!engine.WaitForReply(kLongTimeout, cmd::kLogErase)) return;
+    if (host.messageBox(MsgIcon::Warning, kAskEraseLog, MsgButtons::YesNoDefaultNo) != MsgAnswer::Yes) return;
+    if (maintenance.EraseLog() != Outcome::Done) return;
     outcomes.Record(Outcome::Done);
-    host.messageBox(MsgIcon::Information, "Rejestr zdarzeń skasowany", MsgButtons::Ok);
+    host.messageBox(MsgIcon::Information, kLogErased, MsgButtons::Ok);
   });
 }
 

@@ -9,7 +9,6 @@
 namespace kx5 {
 
 namespace {
-constexpr char kLoggedOutMessage[] = "Wylogowano ze KX-5";
 constexpr char kNoVersion[] = "KX-5 v ...";
 constexpr char kCommandRefused[] = "Polecenie nie zostało wykonane: trwa inna wymiana z KX-5";
 }  // namespace

@@ -224,6 +224,7 @@ class TMain : public Form, public Session::Presenter, public WindowOwner, public
   Host& WindowHost() override { return host; }
   Settings& WindowSettings() override { return settings; }
   RequestEngine& Engine() override { return engine; }
+  Maintenance& DeviceMaintenance() override { return maintenance; }
   void Record(Outcome outcome) override { outcomes.Record(outcome); }
   void WindowOpened() override;
   void WindowClosed() override;
@@ -292,6 +293,7 @@ class TMain : public Form, public Session::Presenter, public WindowOwner, public
 
   Session session;  // the line, the login and the status poll
   RequestEngine& engine;
+  Maintenance maintenance{session};
 
  public:
   // Waits for a lost adapter to come back and offers to log in again; its controls are the window's.

@@ -7,10 +7,6 @@
 
 namespace kx5::cli {
 
-namespace {
-constexpr char kLoggedOutMessage[] = "Wylogowano ze KX-5";
-}  // namespace
-
 int ExitCodeOf(Outcome outcome) {
   switch (outcome) {
     case Outcome::Done:
@@ -50,7 +46,8 @@ Connection::Connection(const Services& services, CliHost& host, std::ostream& er
   });
   services_.port.onFailure = [this](const std::string& message) { PortFailed(message); };
   // The first port of the list, as the window chooses it.
-  if (const auto found = services_.ports.Enumerate(); found && !found->empty() && !found->front().name.empty())
+  if (const auto found = services_.ports.Enumerate();
+      found && !found->empty() && !found->front().name.empty())
     portName_ = found->front().name;
   session_.StartTimer();
 }

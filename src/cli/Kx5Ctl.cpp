@@ -13,6 +13,8 @@
 #include "configfile/ConfigFile.h"
 #include "link/RequestEngine.h"
 #include "platform/Cp1250.h"
+#include "services/Maintenance.h"
+#include "services/Messages.h"
 
 namespace kx5::cli {
 
@@ -32,14 +34,14 @@ std::string Shortfall(const StatusReply& status) {
 // One connection to the device, opened and closed as the window's buttons do.
 // It keeps the first failure any operation of the session recorded: that
 // failure decides the exit code, whatever came after it.
-class Session {
+class WindowSession {
  public:
-  Session(CliContext& c, const Options& o) : c_(c), main_(c.services), waitPort_(o.waitPort) {
+  WindowSession(CliContext& c, const Options& o) : c_(c), main_(c.services), waitPort_(o.waitPort) {
     if (o.password) main_.Edit_haslo.setText(*o.password);
   }
   // A port still open is closed as the window closes it; one closed already is left alone,
   // which spares the pause of a second disconnect.
-  ~Session() {
+  ~WindowSession() {
     if (main_.PortOpen()) main_.FormClose();
   }
 
@@ -179,7 +181,7 @@ void ReportTransfer(CliContext& c, const TMain::ConfigTransferReport& report) {
 }
 
 int runReadConfig(const Options& o, CliContext& c) {
-  Session s(c, o);
+  WindowSession s(c, o);
   if (!s.Login()) return s.Finish(false);
   TMain& m = s.main();
   bool read = false;
@@ -205,7 +207,7 @@ int runReadConfig(const Options& o, CliContext& c) {
 // The --backup of write-config and firmware, logged in: reads the configuration
 // (the read keeps it in the backups folder) and saves it under `file` as well.
 // False when either copy was not kept, said on standard error after `refusal`.
-bool ReadAndKeep(Session& s, const std::string& file, CliContext& c, const std::string& refusal) {
+bool ReadAndKeep(WindowSession& s, const std::string& file, CliContext& c, const std::string& refusal) {
   TMain& m = s.main();
   {
     auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
@@ -228,7 +230,7 @@ bool ReadAndKeep(Session& s, const std::string& file, CliContext& c, const std::
 }
 
 int runWriteConfig(const Options& o, CliContext& c) {
-  Session s(c, o);
+  WindowSession s(c, o);
   TMain& m = s.main();
   c.host.files = {o.args[0]};
   if (!s.Act(m.SpeedButton2)) return s.Finish(false);
@@ -305,7 +307,7 @@ int runShowConfig(const Options& o, CliContext& c) {
 
 // Downloads the event log as "POBIERZ" does; false when the device fell silent
 // or the link dropped before its end (said on standard error).
-bool DownloadLog(Session& s, const Options& o, CliContext& c) {
+bool DownloadLog(WindowSession& s, const Options& o, CliContext& c) {
   TMain& m = s.main();
   std::optional<Progress> progress = progressFor(c, m.log.TempBar, "Rejestr");
   m.log.ButtonPobierz.Click();
@@ -335,7 +337,7 @@ bool DownloadLog(Session& s, const Options& o, CliContext& c) {
 }
 
 int runLog(const Options& o, CliContext& c) {
-  Session s(c, o);
+  WindowSession s(c, o);
   if (!s.Login()) return s.Finish(false);
   TMain& m = s.main();
   if (!DownloadLog(s, o, c)) {
@@ -370,7 +372,7 @@ int runLog(const Options& o, CliContext& c) {
 // window write its service report under exactly the name given. The report holds
 // only what the device sent: anything missing writes no file.
 int runReport(const Options& o, CliContext& c) {
-  Session s(c, o);
+  WindowSession s(c, o);
   if (!s.Login()) return s.Finish(false);
   TMain& m = s.main();
   const auto fail = [&](const std::string& why) {
@@ -401,37 +403,67 @@ int runReport(const Options& o, CliContext& c) {
   return s.Finish(saved && acted);
 }
 
-// Log in, press one button, log out (or only let the port go).
-int runButton(const Options& o, CliContext& c, Control& (*button)(TMain&), bool logout = true) {
-  Session s(c, o);
+// The maintenance commands: log in, run one exchange of the maintenance service, log out
+// (or, after a restart, only let the port go).
+int runMaintenance(const Options& o, CliContext& c) {
+  Connection s(c.services, c.host, c.err, o.password, o.waitPort);
   if (!s.Login()) return s.Finish(false);
-  c.host.yesNoAnswer = MsgAnswer::Yes;  // clear-log was confirmed on the command line
-  const bool done = s.Act(button(s.main()));
-  if (logout)
-    s.Logout();
-  else
+  Session& session = s.session();
+  Maintenance maintenance(session);
+  Outcome outcome = Outcome::None;
+  if (o.command == "set-clock") {
+    outcome = s.Run("clock", [&] {
+      session.SetStatusPoll(false);
+      if (maintenance.SetClock(c.host.localTime()) != Outcome::Done) return Outcome::None;
+      c.host.messageBox(MsgIcon::Information, kClockSet, MsgButtons::Ok);
+      session.SetStatusPoll(true);
+      return Outcome::Done;
+    });
+  } else if (o.command == "restart") {
+    outcome = s.Run("restart", [&] { return maintenance.Restart(); });
+  } else if (o.command == "reset-counters") {
+    outcome = s.Run("reset counters", [&] { return maintenance.ResetCounters(); });
+  } else if (o.command == "clear-log") {
+    outcome = s.Run("log erase", [&] {
+      // Confirmed on the command line (--yes): the question is only said.
+      s.Say(kAskEraseLog);
+      if (maintenance.EraseLog() != Outcome::Done) return Outcome::None;
+      c.host.messageBox(MsgIcon::Information, kLogErased, MsgButtons::Ok);
+      return Outcome::Done;
+    });
+  } else if (o.command == "passwd") {
+    outcome = s.Run("password window", [&] {
+      session.SetStatusPoll(false);
+      session.EnableTimer();
+      Outcome changed = Outcome::None;
+      if (!session.PortOpen()) {
+        c.host.beep();
+        c.host.messageBox(MsgIcon::Error, kPortUnavailable, MsgButtons::Ok);
+        changed = Outcome::PortError;
+      } else if (!IsLoginPassword(o.args[0])) {
+        c.host.messageBox(MsgIcon::Error, kPasswordRule, MsgButtons::Ok);
+        changed = Outcome::Failed;
+      } else if (maintenance.ChangePassword(o.args[0]) == Outcome::Done) {
+        s.SetPassword(o.args[0]);
+        c.host.messageBox(MsgIcon::Information, kPasswordChanged, MsgButtons::Ok);
+        session.MarkLoggedIn();
+        changed = Outcome::Done;
+      }
+      session.SetStatusPoll(true);
+      return changed;
+    });
+  }
+  // The device restarts: it cannot answer a logout.
+  if (o.command == "restart")
     s.Leave();
-  return s.Finish(done);
-}
-
-int runPasswd(const Options& o, CliContext& c) {
-  Session s(c, o);
-  if (!s.Login()) return s.Finish(false);
-  c.host.onModal = [&](Form& form) {
-    if (auto* window = dynamic_cast<TFhaslo_nowe*>(&form)) {
-      window->Edit_haslo_nowe.setText(o.args[0]);
-      window->Edit_haslo_powtorz.setText(o.args[0]);
-      window->Button1.Click();
-    }
-  };
-  const bool changed = s.Act(s.main().Button_zmiana_hasla);
-  s.Logout();
-  return s.Finish(changed);
+  else
+    s.Logout();
+  return s.Finish(outcome == Outcome::Done);
 }
 
 // firmware --backup: logs in, reads and keeps the configuration, and logs out
 // again; the update then starts as without it. False when any step failed.
-bool BackupBeforeUpdate(Session& s, const std::string& file, CliContext& c) {
+bool BackupBeforeUpdate(WindowSession& s, const std::string& file, CliContext& c) {
   const std::string refusal = "Aktualizacja nie rozpoczęta";
   if (!s.Login()) {
     Say(c, refusal + ": brak logowania, konfiguracji nie odczytano");
@@ -481,7 +513,7 @@ int runDiff(const Options& o, CliContext& c) {
     PrintDifferences(differences, o, c);
     return differences.empty() ? kDone : kDiffers;
   }
-  Session s(c, o);
+  WindowSession s(c, o);
   if (!s.Login()) return s.Finish(false);
   TMain& m = s.main();
   bool acted = false;
@@ -502,7 +534,7 @@ int runDiff(const Options& o, CliContext& c) {
 }
 
 int runFirmware(const Options& o, CliContext& c) {
-  Session s(c, o);
+  WindowSession s(c, o);
   TMain& m = s.main();
   if (o.backup && !BackupBeforeUpdate(s, *o.backup, c)) return s.Finish(false);
   if (!m.ButtonFirmware.enabled() || m.ComCombo.itemIndex() < 0) {
@@ -524,11 +556,6 @@ int runFirmware(const Options& o, CliContext& c) {
   return s.Finish(done);
 }
 
-Control& clockButton(TMain& m) { return m.ButtonZegar; }
-Control& restartButton(TMain& m) { return m.ButtonRestart; }
-Control& resetButton(TMain& m) { return m.ButtonResetlimit; }
-Control& eraseButton(TMain& m) { return m.log.ButtonKasuj; }
-
 }  // namespace
 
 int RunCommand(const Options& o, CliContext& c) {
@@ -541,12 +568,9 @@ int RunCommand(const Options& o, CliContext& c) {
   if (cmd == "diff") return runDiff(o, c);
   if (cmd == "log") return runLog(o, c);
   if (cmd == "report") return runReport(o, c);
-  if (cmd == "clear-log") return runButton(o, c, eraseButton);
-  if (cmd == "set-clock") return runButton(o, c, clockButton);
-  // The device restarts: it cannot answer a logout.
-  if (cmd == "restart") return runButton(o, c, restartButton, false);
-  if (cmd == "reset-counters") return runButton(o, c, resetButton);
-  if (cmd == "passwd") return runPasswd(o, c);
+  if (cmd == "clear-log" || cmd == "set-clock" || cmd == "restart" || cmd == "reset-counters" ||
+      cmd == "passwd")
+    return runMaintenance(o, c);
   if (cmd == "firmware") return runFirmware(o, c);
   c.err << "kx5ctl: unknown command " << cmd << '\n';
   return kUsage;

@@ -23,5 +23,10 @@ inline constexpr char kNoAnswerChecks[] =
     "– czy wybrano właściwy port (przycisk COM?).";
 inline constexpr char kWrongPassword[] = "Błędne hasło";
 inline constexpr char kWriteFailed[] = "Błąd zapisu";
+inline constexpr char kLoggedOutMessage[] = "Wylogowano ze KX-5";
+inline constexpr char kClockSet[] = "Ustawiono zegar w KX-5";
+inline constexpr char kAskEraseLog[] = "Czy skasować rejestr zdarzeń ?";
+inline constexpr char kLogErased[] = "Rejestr zdarzeń skasowany";
+inline constexpr char kPasswordChanged[] = "Hasło zmienione";
 
 }  // namespace kx5
