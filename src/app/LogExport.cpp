@@ -138,6 +138,7 @@ void TMain::Button1Click() {
 void TMain::ButtonCLRClick() {
   log.lines.Clear();
   log.ResetDownload();  // an emptied log exports no rows and is no partial log
+  logDownload.Forget();
   log.TempBar.setPosition(0);
 }
 

@@ -329,7 +329,7 @@ void TMain::ShowConnected() {
 
 void TMain::Button_rozlaczClick() {
   engine.RunCommand("logout", [this] {
-    LogStopFlag = true;
+    logDownload.Stop();
     Edit_status.setText("ROZŁĄCZONY");
     Edit_status.setColor(clRed);
     ComCombo.setEnabled(true);
@@ -365,7 +365,7 @@ void TMain::ShowLoggedIn() {
 void TMain::ShowLoggedOut() {
   // A download cut off by a logout or a lost link: what came stays, marked as partial.
   ShowPartialLogNote();
-  LogStopFlag = true;
+  logDownload.Stop();
   session.SetStatusPoll(false);
   Edit_logon.setText("WYLOGOWANY");
   Edit_logon.setColor(clRed);
@@ -402,7 +402,7 @@ void TMain::Disconnect() {
 }
 
 void TMain::LineClosing() {
-  LogStopFlag = true;
+  logDownload.Stop();
   // What the status bar said of the device (a read, a verify, its backup) is not of the next one.
   PasekStanu.setText({});
   Edit_status.setText("ROZŁĄCZONY");

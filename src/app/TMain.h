@@ -26,6 +26,7 @@
 #include "platform/PortEnumerator.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
+#include "services/LogDownload.h"
 #include "services/Outcome.h"
 #include "services/Services.h"
 #include "services/Session.h"
@@ -37,7 +38,11 @@ struct ServiceReport;
 
 inline constexpr char kMainCaption[] = "KX-5 Konfig v 1.01 ";
 
-class TMain : public Form, public Session::Presenter, public WindowOwner, public Reconnect::Owner {
+class TMain : public Form,
+              public Session::Presenter,
+              public LogDownload::Presenter,
+              public WindowOwner,
+              public Reconnect::Owner {
  public:
   // The public surface is what the programs and the tests use: the window's
   // controls and the handlers of what the user does (both drive the window as a
@@ -107,7 +112,7 @@ class TMain : public Form, public Session::Presenter, public WindowOwner, public
   // A command or a wait for the device is under way.
   bool ExchangePending() const { return engine.ExchangePending(); }
   // No event-log download runs (its stop flag is set).
-  bool LogStopped() const { return LogStopFlag; }
+  bool LogStopped() const { return logDownload.Stopped(); }
   // The latest status reply as decoded and shown, for tools that print it, and how many have come.
   const StatusReply& LatestStatus() const { return session.LatestStatus(); }
   int StatusReplyCount() const { return session.StatusReplyCount(); }
@@ -267,10 +272,11 @@ class TMain : public Form, public Session::Presenter, public WindowOwner, public
 
   // ---- Event log and maintenance (eventlog/, maintenance/) ----
   void StopLogTransfer();
-  void LogHeaderReceived(const Bytes& data);
-  void LogRecordReceived(const Bytes& data);
-  void LogEndReceived(const Bytes& data);
-  void LogStoppedReceived(const Bytes& data);
+  // ---- LogDownload::Presenter: the download's replies shown.
+  void LogHeaderReceived(const LogHeader& header) override;
+  void LogRecordReceived(const std::optional<EventRecord>& record) override;
+  void LogEnded() override;
+  void LogStopReceived() override;
   void ApplyLogIdleControls();
   // A download that did not bring the whole log ends the view with a red note saying how much came.
   void ShowPartialLogNote();
@@ -294,6 +300,7 @@ class TMain : public Form, public Session::Presenter, public WindowOwner, public
   Session session;  // the line, the login and the status poll
   RequestEngine& engine;
   Maintenance maintenance{session};
+  LogDownload logDownload{session, host};
 
  public:
   // Waits for a lost adapter to come back and offers to log in again; its controls are the window's.
@@ -303,7 +310,6 @@ class TMain : public Form, public Session::Presenter, public WindowOwner, public
   Control* configBoxes[5];
 
   bool AppClosing = false;
-  bool LogStopFlag = true;
   std::vector<std::string> PortNames, PortDevices;
   std::string PortName = "COM1";  // the name the next opening uses
   OutcomeRecord outcomes;
