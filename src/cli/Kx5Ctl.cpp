@@ -13,6 +13,8 @@
 #include "configfile/ConfigFile.h"
 #include "link/RequestEngine.h"
 #include "platform/Cp1250.h"
+#include "services/LogDownload.h"
+#include "services/LogFiles.h"
 #include "services/Maintenance.h"
 #include "services/Messages.h"
 
@@ -336,33 +338,115 @@ bool DownloadLog(WindowSession& s, const Options& o, CliContext& c) {
   return true;
 }
 
+// The download's share on the terminal, as the window's gauge shows it.
+class LogProgress : public LogDownload::Presenter {
+ public:
+  LogProgress(CliContext& c, LogDownload& download) : download_(download) {
+    if (c.progressToTerminal) bar_.emplace(c.err, "Rejestr");
+  }
+  void Done() { bar_.reset(); }
+
+ private:
+  void LogHeaderReceived(const LogHeader&) override { Show(); }
+  void LogRecordReceived(const std::optional<EventRecord>&) override {
+    position_ += static_cast<int>(kEventRecordSize);
+    Show();
+  }
+  void LogEnded() override {
+    position_ = download_.GaugeMaximum();
+    Show();
+  }
+  void Show() {
+    if (bar_) bar_->Show(position_, download_.GaugeMaximum());
+  }
+
+  LogDownload& download_;
+  std::optional<Progress> bar_;
+  int position_ = 0;
+};
+
+// Downloads the event log; false when the device fell silent or the link dropped
+// before its end (said on standard error).
+bool Download(Connection& s, LogDownload& download, const Options& o, CliContext& c) {
+  LogProgress progress(c, download);
+  download.SetPresenter(&progress);
+  struct Unset {
+    LogDownload& download;
+    ~Unset() { download.SetPresenter(nullptr); }
+  } unset{download};
+  s.Run("log download", [&] {
+    s.session().SetStatusPoll(false);
+    download.Request();
+    return Outcome::None;
+  });
+  // The device streams the records on its own; give up when it falls silent.
+  auto& loop = c.services.loop;
+  int seen = download.Activity();
+  Millis lastActivity = loop.now();
+  const auto idle = [&] {
+    if (download.Activity() != seen) {
+      seen = download.Activity();
+      lastActivity = loop.now();
+    }
+    return loop.now() - lastActivity >= o.idleTimeout;
+  };
+  // The session's 100 ms timer wakes the wait, so the idle check runs even when nothing arrives.
+  if (!s.session().LoggedIn() || !s.WaitUntil([&] { return download.Stopped(); }, idle)) {
+    if (s.session().LoggedIn()) {
+      download.Stop();
+      c.services.loop.processPendingEvents();
+      progress.Done();
+      s.Say(kNoReplyMessage);
+    }
+    return false;
+  }
+  // The end came: the status poll again, as after the window's download.
+  s.session().SetStatusPoll(true);
+  s.Record(download.EndOutcome());
+  return true;
+}
+
+// What the window says after saving one of the log's files, and whether it was written.
+bool Saved(Connection& s, CliContext& c, bool written, const char* savedText, const std::string& why,
+           const DownloadedLog& log, bool textFile) {
+  s.Record(written ? Outcome::Done : Outcome::WriteFailed);
+  if (written)
+    c.host.messageBox(MsgIcon::Information, SavedText(savedText, log.PartialNote()), MsgButtons::Ok);
+  else
+    c.host.messageBox(MsgIcon::Error, textFile ? std::string(kWriteFailed) : WriteFailedText(why),
+                      MsgButtons::Ok);
+  return written;
+}
+
 int runLog(const Options& o, CliContext& c) {
-  WindowSession s(c, o);
+  Connection s(c.services, c.host, c.err, o.password, o.waitPort);
   if (!s.Login()) return s.Finish(false);
-  TMain& m = s.main();
-  if (!DownloadLog(s, o, c)) {
+  LogDownload download(s.session(), c.host);
+  if (!Download(s, download, o, c)) {
     s.Logout();
     return s.Finish(false);
   }
+  const DownloadedLog& log = download.Log();
   // What arrived is kept even when records are missing; the exit code says so.
-  const bool whole = m.log.recordsReceived >= m.log.recordsAnnounced;
-  if (!whole) Say(c, m.log.PartialNote() + " zapowiedzianych przez KX-5");
+  const bool whole = log.received >= log.announced;
+  if (!whole) s.Say(log.PartialNote() + " zapowiedzianych przez KX-5");
+  const std::vector<TextLine> lines = log.Lines();
   if (!o.out && !o.pdf && !o.csv) {
-    for (const auto& line : m.log.lines.lines()) c.out << line.text << '\n';
+    for (const auto& line : lines) c.out << line.text << '\n';
   }
+  // The window's own files, with the names exactly as given.
   bool saved = true;
-  // The window's own exports, with the names exactly as given.
-  if (o.out) {
-    c.host.files = {*o.out};
-    saved = s.Act(m.log.ButtonZapisz) && saved;
-  }
+  std::string why;
+  if (o.out) saved = Saved(s, c, WriteLogText(*o.out, lines), kLogTextSaved, why, log, true) && saved;
   if (o.pdf) {
-    c.host.files = {*o.pdf};
-    saved = s.Act(m.log.ButtonEksportPdf) && saved;
+    why.clear();
+    const bool written = WriteLogPdf(*o.pdf, lines, log.header, log.PartialNote(), why);
+    saved = Saved(s, c, written, kLogPdfSaved, why, log, false) && saved;
   }
   if (o.csv) {
-    c.host.files = {*o.csv};
-    saved = s.Act(m.log.ButtonEksportCsv) && saved;
+    why.clear();
+    const bool written = WriteLogCsv(*o.csv, log.records, log.PartialNote(), why);
+    saved = Saved(s, c, written, kLogCsvSaved, why, log, false) && saved;
   }
   s.Logout();
   return s.Finish(whole && saved);

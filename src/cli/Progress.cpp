@@ -13,9 +13,14 @@ Progress::Progress(std::ostream& terminal, Control& gauge, std::string label)
   // Controls keep their observers; this one goes quiet when the bar is gone.
   std::weak_ptr<bool> alive = alive_;
   gauge.observe([this, alive](const Control& g) {
-    if (alive.lock()) draw(g);
+    if (alive.lock()) Show(g.position(), g.maximum());
   });
-  draw(gauge);
+  Show(gauge.position(), gauge.maximum());
+}
+
+Progress::Progress(std::ostream& terminal, std::string label)
+    : terminal_(terminal), label_(std::move(label)), alive_(std::make_shared<bool>(true)) {
+  Show(0, 100);
 }
 
 Progress::~Progress() {
@@ -30,9 +35,9 @@ std::string Progress::Bar(int percent, int width) {
          std::string(static_cast<std::size_t>(width - filled), '.') + "]";
 }
 
-void Progress::draw(const Control& gauge) {
-  const int max = std::max(1, gauge.maximum());
-  const int percent = std::clamp(gauge.position() * 100 / max, 0, 100);
+void Progress::Show(int position, int maximum) {
+  const int max = std::max(1, maximum);
+  const int percent = std::clamp(position * 100 / max, 0, 100);
   if (percent == lastPercent_) return;
   lastPercent_ = percent;
   terminal_ << '\r' << label_ << ' ' << Bar(percent, kCells) << ' ' << percent << "%" << std::flush;
