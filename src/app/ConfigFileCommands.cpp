@@ -1,12 +1,12 @@
 // Saving the window's configuration to a ".ncf" file and opening one again.
 #include <stdexcept>
 
-#include "app/ConfigImage.h"
 #include "app/FilePlaces.h"
 #include "app/TMain.h"
 #include "configfile/ConfigFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1250.h"
+#include "services/ConfigImage.h"
 
 namespace kx5 {
 

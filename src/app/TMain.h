@@ -26,6 +26,7 @@
 #include "platform/PortEnumerator.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
+#include "services/ConfigTransfer.h"
 #include "services/LogDownload.h"
 #include "services/Outcome.h"
 #include "services/Services.h"
@@ -125,19 +126,7 @@ class TMain : public Form,
   const OutcomeRecord& Outcomes() const { return outcomes; }
   void ClearOutcomes() { outcomes.Clear(); }
   // How the latest configuration read or write ended.
-  struct ConfigTransferReport {
-    // The step `unanswered` and `incomplete` belong to: a read (the copy a write
-    // keeps first included), the write's own steps, or the write's read-back.
-    enum class Step : std::uint8_t { Read, Write, ReadBack };
-    Outcome outcome = Outcome::None;  // None until a transfer has run to its end
-    Step step = Step::Read;
-    const ConfigParameter* unanswered = nullptr;     // the parameter the device left unanswered
-    std::vector<const ConfigParameter*> incomplete;  // read replies shorter than their record
-    std::vector<Bytes> values;                       // what the device sent, or what was written
-    bool verified = false;                           // a write's read-back ran to its end
-    std::vector<FieldDifference> differences;        // where the read-back differs from the write
-    std::string backup;                              // the backup file a complete read left, which exists
-  };
+  using ConfigTransferReport = kx5::ConfigTransferReport;
   const ConfigTransferReport& TransferReport() const { return LastTransfer; }
   // The save dialog shared by the configuration and the log, as the last save left it.
   const FileDialog& SharedSaveDialog() const { return SaveDialog; }
@@ -150,7 +139,7 @@ class TMain : public Form,
   std::function<bool(const ServiceReport& report, const std::string& file, std::string& why)> ReportWriter;
 
  private:
-  static constexpr Millis kPauseBeforeTransfer{500};  // before a configuration read or write
+  static constexpr Millis kPauseBeforeTransfer = ConfigTransfer::kPauseBeforeTransfer;
 
   const Services services;
   EventLoop& loop;
@@ -248,14 +237,8 @@ class TMain : public Form,
   void ReadConfiguration();
   void WriteConfiguration();
   void ApplyParameterReply(std::uint8_t code, const Bytes& data);
-  // One pass over the 41 parameters in code order, up to the first the device leaves unanswered.
-  struct ParameterRead {
-    std::vector<Bytes> values;
-    const ConfigParameter* unanswered = nullptr;
-    std::vector<const ConfigParameter*> incomplete;  // replies shorter than their record
-    bool whole() const { return !unanswered && incomplete.empty(); }
-  };
-  // With `intoWindow` false the replies stay out of the controls (the verify, the copy before a write).
+  // One pass of the transfer service over the 41 parameters. With `intoWindow` false the replies stay out of
+  // the controls (the verify, the copy before a write).
   ParameterRead ReadParameters(bool intoWindow);
   // The read of "Odczyt" inside a command already running: into the window, then the backup.
   void ReadIntoWindow();
@@ -301,6 +284,7 @@ class TMain : public Form,
   RequestEngine& engine;
   Maintenance maintenance{session};
   LogDownload logDownload{session, host};
+  ConfigTransfer transfer{session};
 
  public:
   // Waits for a lost adapter to come back and offers to log in again; its controls are the window's.

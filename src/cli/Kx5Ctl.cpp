@@ -3,7 +3,6 @@
 #include <functional>
 #include <optional>
 
-#include "app/ConfigImage.h"
 #include "app/TFboot.h"
 #include "app/TFhaslo_nowe.h"
 #include "cli/Connection.h"
@@ -13,6 +12,7 @@
 #include "configfile/ConfigFile.h"
 #include "link/RequestEngine.h"
 #include "platform/Cp1250.h"
+#include "services/ConfigImage.h"
 #include "services/LogDownload.h"
 #include "services/LogFiles.h"
 #include "services/Maintenance.h"

@@ -48,8 +48,8 @@ bool WriteLogText(const std::string& file, const std::vector<TextLine>& view) {
   }
 }
 
-bool WriteLogPdf(const std::string& file, const std::vector<TextLine>& view, const std::vector<std::string>& header,
-                 const std::string& partialNote, std::string& why) {
+bool WriteLogPdf(const std::string& file, const std::vector<TextLine>& view,
+                 const std::vector<std::string>& header, const std::string& partialNote, std::string& why) {
   try {
     return pdf::ExportLogPdf(file, SplitForPdf(view, header, partialNote), &why);
   } catch (const std::exception& error) {
@@ -58,8 +58,8 @@ bool WriteLogPdf(const std::string& file, const std::vector<TextLine>& view, con
   }
 }
 
-bool WriteLogCsv(const std::string& file, const std::vector<EventRecord>& records, const std::string& partialNote,
-                 std::string& why) {
+bool WriteLogCsv(const std::string& file, const std::vector<EventRecord>& records,
+                 const std::string& partialNote, std::string& why) {
   try {
     return WriteFileAtomically(file, LogCsv(records, partialNote), &why);
   } catch (const std::exception& error) {

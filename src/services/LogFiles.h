@@ -27,10 +27,10 @@ std::string SavedText(const std::string& saved, const std::string& partialNote);
 // Each false when the file could not be written (a name the file system refuses
 // included); the PDF and the CSV say why in `why`.
 bool WriteLogText(const std::string& file, const std::vector<TextLine>& view);
-bool WriteLogPdf(const std::string& file, const std::vector<TextLine>& view, const std::vector<std::string>& header,
+bool WriteLogPdf(const std::string& file, const std::vector<TextLine>& view,
+                 const std::vector<std::string>& header, const std::string& partialNote, std::string& why);
+bool WriteLogCsv(const std::string& file, const std::vector<EventRecord>& records,
                  const std::string& partialNote, std::string& why);
-bool WriteLogCsv(const std::string& file, const std::vector<EventRecord>& records, const std::string& partialNote,
-                 std::string& why);
 
 // "Błąd zapisu", with the reason when there is one.
 std::string WriteFailedText(const std::string& why);

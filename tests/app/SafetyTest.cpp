@@ -5,13 +5,13 @@
 #include <fstream>
 #include <functional>
 
-#include "app/Backups.h"
-#include "app/ConfigImage.h"
 #include "app/ServiceReport.h"
 #include "app/TFboot.h"
 #include "configfile/ConfigFile.h"
 #include "link/Commands.h"
 #include "platform/Cp1250.h"
+#include "services/Backups.h"
+#include "services/ConfigImage.h"
 #include "support/MainBench.h"
 
 namespace kx5 {

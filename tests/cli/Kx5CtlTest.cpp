@@ -9,13 +9,13 @@
 #include <set>
 #include <sstream>
 
-#include "app/Backups.h"
-#include "app/ConfigImage.h"
 #include "cli/Kx5Ctl.h"
 #include "config/ConfigFields.h"
 #include "configfile/ConfigFile.h"
 #include "link/Commands.h"
 #include "pdf/PdfTestTools.h"
+#include "services/Backups.h"
+#include "services/ConfigImage.h"
 #include "support/MainBench.h"
 
 namespace kx5::cli {

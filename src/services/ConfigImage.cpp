@@ -1,4 +1,4 @@
-#include "app/ConfigImage.h"
+#include "services/ConfigImage.h"
 
 #include <stdexcept>
 
