@@ -12,7 +12,6 @@ namespace kx5 {
 
 namespace {
 using namespace std::chrono_literals;
-constexpr Millis kBeforeClosing = 1000ms;
 constexpr int kFullBar = 100;
 }  // namespace
 
@@ -97,22 +96,22 @@ void TFboot::ButtonStartClick() {
 
   main_.ShowLoggedOut();
   host.beep();
-  host.messageBox(MsgIcon::Warning, "NIE WYŁĄCZAJ KX-5 Z ZASILANIA", MsgButtons::Ok);
+  host.messageBox(MsgIcon::Warning, kFirmwareKeepPower, MsgButtons::Ok);
   BarBoot.setVisible(true);
   const Outcome sent =
       main_.DeviceMaintenance().SendFirmware(image_, [this](int percent) { BarBoot.setPosition(percent); });
   if (sent == Outcome::Done) {
     main_.Record(Outcome::Done);
-    host.messageBox(MsgIcon::Information, "Aktualizacja zakonczona", MsgButtons::Ok);
+    host.messageBox(MsgIcon::Information, kFirmwareDone, MsgButtons::Ok);
   } else {
     main_.Record(Outcome::NoAnswer);
     host.beep();
-    host.messageBox(MsgIcon::Error, "Brak odpowiedzi z KX-5, aktualizacja nieudana", MsgButtons::Ok);
+    host.messageBox(MsgIcon::Error, kFirmwareFailed, MsgButtons::Ok);
     loop.processPendingEvents();
   }
   main_.ShowLoggedOut();
   main_.Disconnect();
-  loop.sleep(kBeforeClosing);
+  loop.sleep(kFirmwareBeforeClosing);
   setTransferring(false);
   Close();
 }

@@ -52,10 +52,12 @@ class Connection : private Session::Presenter {
   int Finish(bool done) const;
   // A line of kx5ctl's own on standard error, in the terminal's encoding.
   void Say(const std::string& text) const;
+  // What escaped an operation, recorded and said as the window says it.
+  void HandleException(const std::exception& error);
+  const Services& services() const { return services_; }
 
  private:
   void ExchangeFailed(std::uint8_t awaited) override;
-  void HandleException(const std::exception& error);
   void PortFailed(const std::string& message);
   void WaitForPort();
 

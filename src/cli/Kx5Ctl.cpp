@@ -9,10 +9,16 @@
 #include "cli/Json.h"
 #include "cli/Progress.h"
 #include "cli/WaitPort.h"
+#include "config/ConfigCodec.h"
 #include "configfile/ConfigFile.h"
+#include "link/Commands.h"
 #include "link/RequestEngine.h"
+#include "maintenance/FirmwareFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cp1250.h"
+#include "services/Backups.h"
 #include "services/ConfigImage.h"
+#include "services/ConfigTransfer.h"
 #include "services/LogDownload.h"
 #include "services/LogFiles.h"
 #include "services/Maintenance.h"
@@ -169,8 +175,8 @@ int runStatus(const Options& o, CliContext& c) {
 // Says which parameters a configuration transfer could not carry, the one the
 // device left unanswered included (the window stays silent about parameter 80
 // of a read). The write's read-back speaks for itself in the window's message.
-void ReportTransfer(CliContext& c, const TMain::ConfigTransferReport& report) {
-  using Step = TMain::ConfigTransferReport::Step;
+void ReportTransfer(CliContext& c, const ConfigTransferReport& report) {
+  using Step = ConfigTransferReport::Step;
   if (report.step == Step::ReadBack) return;
   const bool writing = report.step == Step::Write;
   if (const ConfigParameter* p = report.unanswered) {
@@ -182,26 +188,87 @@ void ReportTransfer(CliContext& c, const TMain::ConfigTransferReport& report) {
         "Niepełna odpowiedź na odczyt " + NamedParameter(*p, p->readCode) + ": wartość nie pochodzi z KX-5");
 }
 
+// Reads the configuration as the window's "Odczyt" does, keeping its backup; the
+// report says how it went. A backup that could not be kept fails the command (said
+// as the window says it), but the read stays whole.
+ConfigTransferReport ReadConfiguration(Connection& s, CliContext& c) {
+  Session& session = s.session();
+  ConfigTransfer transfer(session);
+  ConfigTransferReport report;
+  std::optional<Progress> bar;
+  if (c.progressToTerminal) bar.emplace(c.err, "Odczyt");
+  s.Run(ConfigTransfer::kCommand, [&] {
+    // Held back behind another exchange that ended in the logged-out state: nothing to read from.
+    if (!session.LoggedIn()) return Outcome::None;
+    session.SetStatusPoll(false);
+    c.services.loop.processPendingEvents();
+    session.Pause(ConfigTransfer::kPauseBeforeTransfer);
+    ParameterRead read = transfer.Read([&](const ConfigParameter& entry, int percent) {
+      if (bar) bar->Show(percent, 100);
+      if (entry.readCode == cmd::kLastParameterRead) session.SetStatusPoll(true);
+    });
+    report.outcome = read.outcome();
+    report.values = std::move(read.values);
+    report.unanswered = read.unanswered;
+    report.incomplete = std::move(read.incomplete);
+    s.Record(report.outcome);
+    // Only a whole configuration is kept: nothing is saved that the device did not send.
+    if (report.outcome != Outcome::Done) return Outcome::None;
+    std::string error;
+    if (const auto saved =
+            KeepDeviceBackup(c.host, session.Simulated(), s.Password(),
+                             c.services.settings.value(setting::kSimPin), report.values, error)) {
+      report.backup = *saved;
+    } else {
+      s.Record(Outcome::WriteFailed);
+      c.host.messageBox(MsgIcon::Warning, error, MsgButtons::Ok);
+    }
+    return Outcome::None;
+  });
+  return report;
+}
+
+// What a whole read carries, over the start values.
+Configuration ReadConfigurationValue(const ConfigTransferReport& report, CliContext& c) {
+  return DecodeParameters(report.values, StartConfiguration(c.services.settings.value(setting::kSimPin)));
+}
+
+// Saves the configuration with the password as a ".ncf" file under exactly the name given;
+// false, said as the window says it, when it could not.
+bool SaveConfiguration(Connection& s, CliContext& c, const std::string& password, const Configuration& config,
+                       const std::string& file) {
+  Bytes image;
+  try {
+    auto bytes = EncodeCp1250(password);
+    if (!bytes) throw std::invalid_argument("Pole Edit_haslo zawiera znak spoza Windows-1250");
+    image = ConfigFileBytes({std::move(*bytes), config});
+  } catch (const std::exception& error) {
+    s.HandleException(error);
+    return false;
+  }
+  std::string error;
+  const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+  if (!WriteFileAtomically(file, bytes, &error)) {
+    s.Record(Outcome::WriteFailed);
+    c.host.messageBox(MsgIcon::Error, kCannotSaveFile + file + ": " + error, MsgButtons::Ok);
+    return false;
+  }
+  s.Record(Outcome::Done);
+  return true;
+}
+
 int runReadConfig(const Options& o, CliContext& c) {
-  WindowSession s(c, o);
+  Connection s(c.services, c.host, c.err, o.password, o.waitPort);
   if (!s.Login()) return s.Finish(false);
-  TMain& m = s.main();
-  bool read = false;
-  {
-    auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
-    // Straight after the login: the first status reply enables only the window's icons.
-    s.Act(m.Pobierz1);
-    // A backup that could not be kept fails the command, but the file named is still written.
-    read = m.TransferReport().outcome == Outcome::Done;
-  }
-  ReportTransfer(c, m.TransferReport());
+  const ConfigTransferReport report = ReadConfiguration(s, c);
+  // A backup that could not be kept fails the command, but the file named is still written.
+  const bool read = report.outcome == Outcome::Done;
+  ReportTransfer(c, report);
   bool saved = false;
-  if (read) {
-    c.host.files = {o.args[0]};
-    saved = s.Act(m.SpeedButton1);
-  } else {
-    Say(c, "Nie zapisano pliku " + o.args[0] + ": konfiguracja odczytana niepełna");
-  }
+  if (read)
+    saved = SaveConfiguration(s, c, s.Password(), ReadConfigurationValue(report, c), o.args[0]);
+  else
+    s.Say("Nie zapisano pliku " + o.args[0] + ": konfiguracja odczytana niepełna");
   s.Logout();
   return s.Finish(read && saved);
 }
@@ -209,62 +276,111 @@ int runReadConfig(const Options& o, CliContext& c) {
 // The --backup of write-config and firmware, logged in: reads the configuration
 // (the read keeps it in the backups folder) and saves it under `file` as well.
 // False when either copy was not kept, said on standard error after `refusal`.
-bool ReadAndKeep(WindowSession& s, const std::string& file, CliContext& c, const std::string& refusal) {
-  TMain& m = s.main();
-  {
-    auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
-    s.Act(m.Pobierz1);
-  }
-  ReportTransfer(c, m.TransferReport());
-  if (m.TransferReport().outcome != Outcome::Done) {
-    Say(c, refusal + ": konfiguracja odczytana niepełna, nie zapisano jej w " + file);
+bool ReadAndKeep(Connection& s, const std::string& file, CliContext& c, const std::string& refusal) {
+  const ConfigTransferReport report = ReadConfiguration(s, c);
+  ReportTransfer(c, report);
+  if (report.outcome != Outcome::Done) {
+    s.Say(refusal + ": konfiguracja odczytana niepełna, nie zapisano jej w " + file);
     return false;
   }
   // The read is whole: the file named is written even when the backups folder failed.
-  c.host.files = {file};
-  const bool saved = s.Act(m.SpeedButton1);
-  if (!saved) Say(c, refusal + ": nie zapisano konfiguracji w " + file);
+  const bool saved = SaveConfiguration(s, c, s.Password(), ReadConfigurationValue(report, c), file);
+  if (!saved) s.Say(refusal + ": nie zapisano konfiguracji w " + file);
   // The window's message has named the backups folder and the reason.
-  if (m.TransferReport().backup.empty())
-    Say(c, refusal + ": nie zachowano kopii w folderze kopii zapasowych" +
-               (saved ? " (zapisano ją w " + file + ")" : ""));
-  return saved && !m.TransferReport().backup.empty();
+  if (report.backup.empty())
+    s.Say(refusal + ": nie zachowano kopii w folderze kopii zapasowych" +
+          (saved ? " (zapisano ją w " + file + ")" : ""));
+  return saved && !report.backup.empty();
+}
+
+// Opens a ".ncf" file as the window opens one; nothing, said on standard error, when it is bad.
+std::optional<ConfigFileContent> OpenConfiguration(Connection& s, CliContext& c, const std::string& file) {
+  std::optional<ConfigFileContent> content;
+  try {
+    content = OpenConfigFileShown(c.host, file);
+  } catch (const std::exception& error) {
+    s.Record(Outcome::BadFile);
+    s.HandleException(error);
+    return std::nullopt;
+  }
+  if (!content) {
+    s.Record(Outcome::BadFile);
+    return std::nullopt;
+  }
+  s.Record(Outcome::Done);
+  c.host.messageBox(MsgIcon::Information, kConfigFileRead, MsgButtons::Ok);
+  return content;
+}
+
+// Writes `config` as the window's "Zapisz" does, with the read-back when `verify`.
+ConfigTransferReport WriteConfiguration(Connection& s, CliContext& c, const Configuration& config,
+                                        bool verify) {
+  Session& session = s.session();
+  ConfigTransfer transfer(session);
+  ConfigTransferReport report;
+  s.Run(ConfigTransfer::kCommand, [&] {
+    if (!session.LoggedIn()) return Outcome::None;
+    session.SetStatusPoll(false);
+    report.step = ConfigTransferReport::Step::Write;
+    c.services.loop.processPendingEvents();
+    session.Pause(ConfigTransfer::kPauseBeforeTransfer);
+    Outcome written = Outcome::Done;
+    {
+      std::optional<Progress> bar;
+      if (c.progressToTerminal) bar.emplace(c.err, "Zapis");
+      int confirmed = 0;
+      report.unanswered =
+          transfer.Write([&](const ConfigParameter& entry) { return EncodeParameter(config, entry); },
+                         [&](const ConfigParameter&) {
+                           if (bar) bar->Show(++confirmed, static_cast<int>(kConfigCatalogue.size()));
+                         },
+                         report.values);
+    }
+    if (!report.unanswered && verify) {
+      const ReadBack back = transfer.Verify(report.values);
+      if (back.read.unanswered) {
+        report.step = ConfigTransferReport::Step::ReadBack;
+        report.unanswered = back.read.unanswered;
+        c.host.messageBox(MsgIcon::Error, ReadBackStoppedText(*back.read.unanswered), MsgButtons::Ok);
+        written = Outcome::NoAnswer;
+      } else {
+        report.verified = true;
+        report.differences = back.differences;
+        if (!back.read.whole() || !back.differences.empty()) {
+          if (!back.read.incomplete.empty()) {
+            report.step = ConfigTransferReport::Step::ReadBack;
+            report.incomplete = back.read.incomplete;
+          }
+          c.host.beep();
+          c.host.messageBox(MsgIcon::Warning, ReadBackFindings(back), MsgButtons::Ok);
+          written = back.read.incomplete.empty() ? Outcome::Differs : Outcome::Incomplete;
+        }
+      }
+    }
+    if (session.LoggedIn()) session.SetStatusPoll(true);
+    report.outcome =
+        report.unanswered && report.step == ConfigTransferReport::Step::Write ? Outcome::NoAnswer : written;
+    return report.outcome;
+  });
+  return report;
 }
 
 int runWriteConfig(const Options& o, CliContext& c) {
-  WindowSession s(c, o);
-  TMain& m = s.main();
-  c.host.files = {o.args[0]};
-  if (!s.Act(m.SpeedButton2)) return s.Finish(false);
+  Connection s(c.services, c.host, c.err, o.password, o.waitPort);
+  const auto content = OpenConfiguration(s, c, o.args[0]);
+  if (!content) return s.Finish(false);
   // The file brings its password; one given on the command line wins.
-  if (o.password) m.Edit_haslo.setText(*o.password);
+  s.SetPassword(o.password ? *o.password : DecodeCp1250(content->password));
   if (!s.Login()) return s.Finish(false);
-  // The window's offer of a copy is the command line's --backup, asked for or not.
-  c.host.answered[kOfferBackupBeforeWrite] = MsgAnswer::No;
-  if (o.backup) {
-    if (!ReadAndKeep(s, *o.backup, c, "Nie zapisano konfiguracji do KX-5")) {
-      s.Logout();
-      return s.Finish(false);
-    }
-    // The read put the device's values into the window: the file's come back.
-    c.host.files = {o.args[0]};
-    c.host.quiet = true;  // "Odczytano plik konfiguracji" was said once
-    const bool reopened = s.Act(m.SpeedButton2);
-    c.host.quiet = false;
-    if (!reopened) {
-      s.Logout();
-      return s.Finish(false);
-    }
+  // Whether a copy is kept first is the command line's --backup, never a question.
+  if (o.backup && !ReadAndKeep(s, *o.backup, c, "Nie zapisano konfiguracji do KX-5")) {
+    s.Logout();
+    return s.Finish(false);
   }
-  m.Weryfikacja1.setChecked(o.verify);  // the window's setting does not decide for the command line
-  bool written = false;
-  {
-    auto progress = progressFor(c, m.FormProgres.Bar, "Zapis");
-    written = s.Act(m.Zapisz1);
-  }
-  ReportTransfer(c, m.TransferReport());
+  const ConfigTransferReport report = WriteConfiguration(s, c, content->configuration, o.verify);
+  ReportTransfer(c, report);
   s.Logout();
-  return s.Finish(written);
+  return s.Finish(report.outcome == Outcome::Done);
 }
 
 // A field's value in JSON: texts as strings, numbers as numbers, boxes as true or
@@ -545,23 +661,6 @@ int runMaintenance(const Options& o, CliContext& c) {
   return s.Finish(outcome == Outcome::Done);
 }
 
-// firmware --backup: logs in, reads and keeps the configuration, and logs out
-// again; the update then starts as without it. False when any step failed.
-bool BackupBeforeUpdate(WindowSession& s, const std::string& file, CliContext& c) {
-  const std::string refusal = "Aktualizacja nie rozpoczęta";
-  if (!s.Login()) {
-    Say(c, refusal + ": brak logowania, konfiguracji nie odczytano");
-    return false;
-  }
-  const bool kept = ReadAndKeep(s, file, c, refusal);
-  s.Logout();
-  if (!kept) return false;
-  // The logout left unanswered: the device is in an unknown state.
-  if (s.main().LoggedIn() || s.main().Outcomes().FirstFailure())
-    Say(c, refusal + ": wylogowanie bez odpowiedzi");
-  return !s.main().LoggedIn() && !s.main().Outcomes().FirstFailure();
-}
-
 // The two configurations' differing fields, the first's value before the second's.
 void PrintDifferences(const std::vector<FieldDifference>& differences, const Options& o, CliContext& c) {
   if (!o.json) {
@@ -597,47 +696,87 @@ int runDiff(const Options& o, CliContext& c) {
     PrintDifferences(differences, o, c);
     return differences.empty() ? kDone : kDiffers;
   }
-  WindowSession s(c, o);
+  Connection s(c.services, c.host, c.err, o.password, o.waitPort);
   if (!s.Login()) return s.Finish(false);
-  TMain& m = s.main();
-  bool acted = false;
-  {
-    auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
-    acted = s.Act(m.Pobierz1);
-  }
-  ReportTransfer(c, m.TransferReport());
+  const ConfigTransferReport report = ReadConfiguration(s, c);
+  ReportTransfer(c, report);
   s.Logout();
-  const int code = s.Finish(acted);
+  const int code = s.Finish(report.outcome == Outcome::Done);
   // Only a whole read is compared: a value the device did not send is no difference.
   // It is shown even when its backup could not be kept, which still fails the command.
-  if (m.TransferReport().outcome != Outcome::Done) return code;
-  const auto differences = CompareConfigurations(*first, DecodeParameters(m.TransferReport().values));
+  if (report.outcome != Outcome::Done) return code;
+  const auto differences = CompareConfigurations(*first, DecodeParameters(report.values));
   PrintDifferences(differences, o, c);
   if (code != kDone) return code;
   return differences.empty() ? kDone : kDiffers;
 }
 
+// firmware --backup: logs in, reads and keeps the configuration, and logs out
+// again; the update then starts as without it. False when any step failed.
+bool BackupBeforeUpdate(Connection& s, const std::string& file, CliContext& c) {
+  const std::string refusal = "Aktualizacja nie rozpoczęta";
+  if (!s.Login()) {
+    s.Say(refusal + ": brak logowania, konfiguracji nie odczytano");
+    return false;
+  }
+  const bool kept = ReadAndKeep(s, file, c, refusal);
+  const bool failedBefore = s.Failed();
+  s.Logout();
+  if (!kept) return false;
+  // The logout left unanswered: the device is in an unknown state.
+  const bool loggedOut = !s.session().LoggedIn() && s.Failed() == failedBefore;
+  if (!loggedOut) s.Say(refusal + ": wylogowanie bez odpowiedzi");
+  return loggedOut;
+}
+
 int runFirmware(const Options& o, CliContext& c) {
-  WindowSession s(c, o);
-  TMain& m = s.main();
+  Connection s(c.services, c.host, c.err, o.password, o.waitPort);
   if (o.backup && !BackupBeforeUpdate(s, *o.backup, c)) return s.Finish(false);
-  if (!m.ButtonFirmware.enabled() || m.ComCombo.itemIndex() < 0) {
-    Say(c, kNoPort);
+  if (!s.PortName()) {
+    s.Say(kNoPort);
     return kPortError;
   }
-  c.host.files = {o.args[0]};
-  c.host.onModal = [&](Form& form) {
-    auto* window = dynamic_cast<TFboot*>(&form);
-    if (!window) return;
-    window->Button1.Click();
-    if (!window->ButtonStart.enabled()) return;  // the file was refused
-    std::optional<Progress> progress = progressFor(c, window->BarBoot, "Firmware");
-    window->ButtonStart.Click();
-  };
-  s.WaitForPort();
-  const bool done = s.Act(m.ButtonFirmware);
+  // The port first, as the window's button opens it; the file is read once the port is there.
+  if (!s.OpenPort()) return s.Finish(false);
+  Session& session = s.session();
+  Maintenance maintenance(session);
+  const Outcome done = s.Run("firmware window", [&] {
+    session.SetStatusPoll(false);
+    session.EnableTimer();
+    c.services.loop.processPendingEvents();
+    Bytes image;
+    try {
+      if (!LoadAndCheckFirmware(o.args[0], c.host, image)) return Outcome::BadFile;
+    } catch (...) {
+      s.Record(Outcome::BadFile);  // the handler that gets it shows why
+      throw;
+    }
+    // Only an "!" that comes from here on answers a block.
+    s.engine().ForgetAck();
+    session.MarkLoggedOut();
+    c.host.beep();
+    c.host.messageBox(MsgIcon::Warning, kFirmwareKeepPower, MsgButtons::Ok);
+    Outcome sent = Outcome::None;
+    {
+      std::optional<Progress> bar;
+      if (c.progressToTerminal) bar.emplace(c.err, "Firmware");
+      sent = maintenance.SendFirmware(image, [&](int percent) {
+        if (bar) bar->Show(percent, 100);
+      });
+    }
+    if (sent == Outcome::Done) {
+      c.host.messageBox(MsgIcon::Information, kFirmwareDone, MsgButtons::Ok);
+    } else {
+      c.host.beep();
+      c.host.messageBox(MsgIcon::Error, kFirmwareFailed, MsgButtons::Ok);
+      c.services.loop.processPendingEvents();
+    }
+    session.CloseLine();
+    c.services.loop.sleep(kFirmwareBeforeClosing);
+    return sent;
+  });
   s.Leave();
-  return s.Finish(done);
+  return s.Finish(done == Outcome::Done);
 }
 
 }  // namespace

@@ -99,8 +99,9 @@ std::string ReadBackFindings(const ReadBack& back) {
 }
 
 std::string ReadBackDiffersLine(const ReadBack& back) {
-  return back.differences.empty() ? std::string()
-                                  : kVerifyDiffersCount + FieldCount(back.differences.size()) + kVerifyDiffersWhere;
+  return back.differences.empty()
+             ? std::string()
+             : kVerifyDiffersCount + FieldCount(back.differences.size()) + kVerifyDiffersWhere;
 }
 
 }  // namespace kx5

@@ -16,6 +16,8 @@
 
 namespace kx5 {
 
+// After a firmware update the line is closed, then this pause before the program goes on.
+inline constexpr Millis kFirmwareBeforeClosing{1000};
 inline constexpr std::size_t kPasswordDigits = 4;  // what the login field holds and sends
 inline constexpr char kPasswordRule[] = "Hasło musi mieć 4 cyfry";
 inline constexpr char kPasswordsDiffer[] = "Hasła nie są zgodne";

@@ -28,5 +28,9 @@ inline constexpr char kClockSet[] = "Ustawiono zegar w KX-5";
 inline constexpr char kAskEraseLog[] = "Czy skasować rejestr zdarzeń ?";
 inline constexpr char kLogErased[] = "Rejestr zdarzeń skasowany";
 inline constexpr char kPasswordChanged[] = "Hasło zmienione";
+inline constexpr char kFirmwareKeepPower[] = "NIE WYŁĄCZAJ KX-5 Z ZASILANIA";
+inline constexpr char kFirmwareDone[] = "Aktualizacja zakonczona";
+inline constexpr char kFirmwareFailed[] = "Brak odpowiedzi z KX-5, aktualizacja nieudana";
+inline constexpr char kCannotSaveFile[] = "Nie można zapisać pliku ";
 
 }  // namespace kx5
