@@ -66,7 +66,8 @@ TEST(SessionServiceTest, TheLoginComesOneSecondAfterTheLinesAndEndsAsTheDeviceAn
     bool portOpen;
   } cases[] = {
       {"right password", [](sim::Kx5Device&) {}, Outcome::Done, true, true},
-      {"wrong password", [](sim::Kx5Device& d) { d.password = "0000"; }, Outcome::PasswordRefused, false, true},
+      {"wrong password", [](sim::Kx5Device& d) { d.password = "0000"; }, Outcome::PasswordRefused, false,
+       true},
       {"silent device", [](sim::Kx5Device& d) { d.faults.silent = true; }, Outcome::NoAnswer, false, false},
   };
   for (const auto& c : cases) {
@@ -148,7 +149,8 @@ TEST(MaintenanceServiceTest, TheFirmwareGoesInBlocksAndAWithheldAnswerEndsIt) {
     b.session.Open("COM1");
     std::vector<int> shares;
     Maintenance m(b.session);
-    const Outcome out = b.run("firmware", [&] { return m.SendFirmware(image, [&](int p) { shares.push_back(p); }); });
+    const Outcome out =
+        b.run("firmware", [&] { return m.SendFirmware(image, [&](int p) { shares.push_back(p); }); });
     if (withheld == 0) {
       EXPECT_EQ(out, Outcome::Done);
       EXPECT_EQ(b.port.sentFramesWithCode(cmd::kFirmwareBlock).size(), 3u);
@@ -180,7 +182,8 @@ TEST(LogDownloadServiceTest, TheRecordsComeAsAValueWholeOrNot) {
     ServiceBench b;
     b.device.Register(cmd::kLogRequest, [&](const Bytes&) {
       b.device.Reply(cmd::kLogRequest, Bytes{5 * 8, 0});
-      for (int i = 1; i <= c.sent; ++i) b.loop.post(Millis(30 * i), [&] { b.device.Reply(cmd::kLogRecord, Record()); });
+      for (int i = 1; i <= c.sent; ++i)
+        b.loop.post(Millis(30 * i), [&] { b.device.Reply(cmd::kLogRecord, Record()); });
       b.loop.post(200ms, [&] { b.device.Reply(cmd::kLogEnd, {}); });
     });
     ASSERT_EQ(b.login(), Outcome::Done);
@@ -237,7 +240,8 @@ TEST(ConfigTransferServiceTest, AReadNamesWhatItLacksAndAVerifyWhatTheDeviceStor
     EXPECT_EQ(read.outcome(), c.outcome);
     const ConfigParameter* named = read.unanswered ? read.unanswered : read.incomplete.front();
     EXPECT_EQ(named->readCode, c.named);
-    if (read.unanswered) EXPECT_EQ(read.values.size(), static_cast<std::size_t>(named - kConfigCatalogue.data()));
+    if (read.unanswered)
+      EXPECT_EQ(read.values.size(), static_cast<std::size_t>(named - kConfigCatalogue.data()));
   }
 
   // A device that stores parameter 8 wrongly: the write is confirmed, the read-back names the field.
@@ -261,8 +265,9 @@ TEST(ConfigTransferServiceTest, AReadNamesWhatItLacksAndAVerifyWhatTheDeviceStor
   ASSERT_EQ(back.differences.size(), 1u);
   EXPECT_EQ(back.differences[0].entry->readCode, 8);
   EXPECT_NE(ReadBackFindings(back).find("KX-5 przechowuje po zapisie inne wartości"), std::string::npos);
-  EXPECT_EQ(ReadBackDiffersLine(back), "Po zapisie KX-5 przechowuje inne wartości: 1 pole (na czerwono, "
-                                       "wartość z KX-5 w podpowiedzi)");
+  EXPECT_EQ(ReadBackDiffersLine(back),
+            "Po zapisie KX-5 przechowuje inne wartości: 1 pole (na czerwono, "
+            "wartość z KX-5 w podpowiedzi)");
 }
 
 }  // namespace
