@@ -22,7 +22,7 @@ void TMain::Raport1Click() {
   // A partial log is reported, marked on the first page and at the log's end: on site the
   // status and the configuration are worth keeping even when the log could not be had whole.
   ExportLogAs(
-      "pdf", "Dokument PDF|*.pdf", "Zapisano raport serwisowy",
+      "pdf", "Dokument PDF|*.pdf", kReportSaved,
       [this](const std::string& file, std::string& why) {
         const ServiceReport report = BuildServiceReport(*this, host.localTime());
         return ReportWriter ? ReportWriter(report, file, why) : WriteServiceReportPdf(report, file, why);

@@ -428,7 +428,7 @@ void TMain::Oprogramie1Click() {
 }
 
 void TMain::VersionReceived(int v) {
-  TextWersja.setText("KX-5 v " + std::to_string(v / 10 + 1) + "." + std::to_string(v % 10));
+  TextWersja.setText(VersionText(v));
   TextWersja.setFontColor(clBlack);
 }
 

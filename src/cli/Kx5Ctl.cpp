@@ -3,8 +3,6 @@
 #include <functional>
 #include <optional>
 
-#include "app/TFboot.h"
-#include "app/TFhaslo_nowe.h"
 #include "cli/Connection.h"
 #include "cli/Json.h"
 #include "cli/Progress.h"
@@ -22,6 +20,8 @@
 #include "services/LogDownload.h"
 #include "services/LogFiles.h"
 #include "services/Maintenance.h"
+#include "services/Report.h"
+#include "services/ReportPages.h"
 #include "services/Messages.h"
 
 namespace kx5::cli {
@@ -37,101 +37,6 @@ void Say(CliContext& c, const std::string& text) {
 std::string Shortfall(const StatusReply& status) {
   return "odebrano " + std::to_string(status.length) + " z " + std::to_string(StatusRecord::kSize) +
          " bajtów";
-}
-
-// One connection to the device, opened and closed as the window's buttons do.
-// It keeps the first failure any operation of the session recorded: that
-// failure decides the exit code, whatever came after it.
-class WindowSession {
- public:
-  WindowSession(CliContext& c, const Options& o) : c_(c), main_(c.services), waitPort_(o.waitPort) {
-    if (o.password) main_.Edit_haslo.setText(*o.password);
-  }
-  // A port still open is closed as the window closes it; one closed already is left alone,
-  // which spares the pause of a second disconnect.
-  ~WindowSession() {
-    if (main_.PortOpen()) main_.FormClose();
-  }
-
-  TMain& main() { return main_; }
-
-  // Connects and logs in as "POŁĄCZ" does; false when that failed.
-  bool Login() {
-    if (!main_.Button_polacz.enabled()) {
-      Say(c_, kNoPort);
-      noPort_ = true;
-      return false;
-    }
-    WaitForPort();
-    main_.Button_polacz.Click();
-    loggedIn_ = main_.LoggedIn();
-    return loggedIn_;
-  }
-
-  // Runs the loop until `done` holds; false when the link dropped first or
-  // `idle` said it has waited long enough.
-  bool WaitUntil(const std::function<bool()>& done, const std::function<bool()>& idle = {}) {
-    while (!done()) {
-      if (!main_.LoggedIn()) return false;
-      if (idle && idle()) return false;
-      c_.services.loop.waitForEvents();
-    }
-    return true;
-  }
-
-  // Runs a window action; true when it came to its end and nothing failed on the way.
-  bool Act(Control& control) {
-    KeepFailure();
-    main_.ClearOutcomes();
-    control.Click();
-    KeepFailure();
-    return main_.Outcomes().Last() == Outcome::Done && !main_.Outcomes().FirstFailure();
-  }
-
-  // Logs out as "ROZŁĄCZ" does, when a login succeeded and the port is still open.
-  void Logout() {
-    if (loggedIn_ && main_.Button_rozlacz.enabled()) Act(main_.Button_rozlacz);
-  }
-
-  // With --wait-port, until the port opens or the time is up; one that never does
-  // is then reported by the opening that follows, as without the option.
-  void WaitForPort() {
-    if (!waitPort_) return;
-    cli::WaitForPort(c_.services.loop, c_.services.port, main_.ChosenPortName(), *waitPort_, [&] {
-      Say(c_, "Czekam na port " + main_.ChosenPortName() + " (najwyżej " +
-                  std::to_string(waitPort_->count()) + " s)");
-    });
-  }
-
-  // Lets the port go without a word to the device (it is restarting).
-  void Leave() {
-    if (main_.PortOpen()) main_.FormClose();
-  }
-
-  // The exit code: the first failure of the session, else whether the command got done.
-  int Finish(bool done) {
-    KeepFailure();
-    if (noPort_) return kPortError;
-    if (failure_) return ExitCodeOf(*failure_);
-    return done ? kDone : kFailed;
-  }
-
- private:
-  void KeepFailure() {
-    if (!failure_) failure_ = main_.Outcomes().FirstFailure();
-  }
-
-  CliContext& c_;
-  TMain main_;
-  std::optional<std::chrono::seconds> waitPort_;
-  bool noPort_ = false;
-  bool loggedIn_ = false;
-  std::optional<Outcome> failure_;
-};
-
-std::optional<Progress> progressFor(CliContext& c, Control& gauge, const char* label) {
-  if (!c.progressToTerminal) return std::nullopt;
-  return std::optional<Progress>(std::in_place, c.err, gauge, label);
 }
 
 int runPorts(const Options& o, CliContext& c) {
@@ -423,37 +328,6 @@ int runShowConfig(const Options& o, CliContext& c) {
   return kDone;
 }
 
-// Downloads the event log as "POBIERZ" does; false when the device fell silent
-// or the link dropped before its end (said on standard error).
-bool DownloadLog(WindowSession& s, const Options& o, CliContext& c) {
-  TMain& m = s.main();
-  std::optional<Progress> progress = progressFor(c, m.log.TempBar, "Rejestr");
-  m.log.ButtonPobierz.Click();
-  // The device streams the records on its own; give up when it falls silent.
-  auto& loop = c.services.loop;
-  std::size_t seen = m.log.lines.lines().size();
-  int gauge = m.log.TempBar.position();
-  Millis lastActivity = loop.now();
-  const auto idle = [&] {
-    if (m.log.lines.lines().size() != seen || m.log.TempBar.position() != gauge) {
-      seen = m.log.lines.lines().size();
-      gauge = m.log.TempBar.position();
-      lastActivity = loop.now();
-    }
-    return loop.now() - lastActivity >= o.idleTimeout;
-  };
-  // The window's 100 ms timer wakes the wait, so the idle check runs even when nothing arrives.
-  if (!m.LoggedIn() || !s.WaitUntil([&] { return m.LogStopped(); }, idle)) {
-    if (m.LoggedIn()) {
-      m.log.ButtonSTOP.Click();
-      progress.reset();
-      Say(c, kNoReplyMessage);
-    }
-    return false;
-  }
-  return true;
-}
-
 // The download's share on the terminal, as the window's gauge shows it.
 class LogProgress : public LogDownload::Presenter {
  public:
@@ -572,35 +446,61 @@ int runLog(const Options& o, CliContext& c) {
 // window write its service report under exactly the name given. The report holds
 // only what the device sent: anything missing writes no file.
 int runReport(const Options& o, CliContext& c) {
-  WindowSession s(c, o);
+  Connection s(c.services, c.host, c.err, o.password, o.waitPort);
   if (!s.Login()) return s.Finish(false);
-  TMain& m = s.main();
+  Session& session = s.session();
   const auto fail = [&](const std::string& why) {
-    Say(c, "Nie zapisano raportu " + o.args[0] + ": " + why);
+    s.Say("Nie zapisano raportu " + o.args[0] + ": " + why);
     s.Logout();
     return s.Finish(false);
   };
-  bool acted = false;
-  {
-    auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
-    acted = s.Act(m.Pobierz1);
-  }
-  ReportTransfer(c, m.TransferReport());
+  const ConfigTransferReport read = ReadConfiguration(s, c);
+  ReportTransfer(c, read);
   // A backup that could not be kept fails the command, but the read is whole and the report is written.
-  if (m.TransferReport().outcome != Outcome::Done) return fail("konfiguracja odczytana niepełna");
-  if (!DownloadLog(s, o, c)) return fail("rejestr nie został pobrany");
-  if (m.log.recordsReceived < m.log.recordsAnnounced)
-    return fail("rejestr niepełny: odebrano " + std::to_string(m.log.recordsReceived) + " z " +
-                std::to_string(m.log.recordsAnnounced) + " zdarzeń");
-  // The status after the transfers, which switch its display off: as the window shows it now.
-  const int before = m.StatusReplyCount();
-  if (!s.WaitUntil([&] { return m.StatusReplyCount() > before; })) return fail("brak stanu KX-5");
-  if (!m.LatestStatus().whole()) return fail("stan KX-5 niepełny: " + Shortfall(m.LatestStatus()));
-  m.ReportWriter = c.writeReport;
-  c.host.files = {o.args[0]};
-  const bool saved = s.Act(m.Raport1);
+  if (read.outcome != Outcome::Done) return fail("konfiguracja odczytana niepełna");
+  LogDownload download(session, c.host);
+  if (!Download(s, download, o, c)) return fail("rejestr nie został pobrany");
+  const DownloadedLog& log = download.Log();
+  if (log.received < log.announced)
+    return fail("rejestr niepełny: odebrano " + std::to_string(log.received) + " z " +
+                std::to_string(log.announced) + " zdarzeń");
+  // The status after the transfers, which switch the poll off: the device as it is now.
+  const int before = session.StatusReplyCount();
+  if (!s.WaitUntil([&] { return session.StatusReplyCount() > before; })) return fail("brak stanu KX-5");
+  if (!session.LatestStatus().whole()) return fail("stan KX-5 niepełny: " + Shortfall(session.LatestStatus()));
+
+  const Configuration config = ReadConfigurationValue(read, c);
+  ReportInputs in;
+  if (session.Version()) in.version = kx5::VersionText(*session.Version());
+  in.statusReplies = session.StatusReplyCount();
+  in.status = session.LatestStatus();
+  in.statusTime = session.LatestStatusTime();
+  in.loggedIn = session.LoggedIn();
+  for (const auto& [limit, control] : {std::pair{&in.smsLimit, "Edit_LimitSMS"}, {&in.voiceLimit, "Edit_LimitVoice"}})
+    if (const FieldMeta* field = FieldOfControl(control)) *limit = field->show(config);
+  in.cell = [&config](const FieldMeta& field, bool gridOfBoxes) {
+    return ConfigurationCell(config, field, gridOfBoxes);
+  };
+  in.operatorShown = OperatorOf(config);
+  in.thresholds = ChartThresholds{ThresholdDegrees(config.tempMin), ThresholdDegrees(config.tempMax),
+                                  ThresholdSource::Device};
+  in.log = log;
+  const ServiceReport report = BuildServiceReport(in, c.host.localTime());
+  bool written = false;
+  std::string why;
+  try {
+    written = c.writeReport ? c.writeReport(report, o.args[0], why) : WriteServiceReportPdf(report, o.args[0], why);
+  } catch (const std::exception& error) {
+    written = false;
+    why = error.what();
+  }
+  s.Record(written ? Outcome::Done : Outcome::WriteFailed);
+  if (written)
+    c.host.messageBox(MsgIcon::Information, SavedText(kReportSaved, log.PartialNote()), MsgButtons::Ok);
+  else
+    c.host.messageBox(MsgIcon::Error, WriteFailedText(why), MsgButtons::Ok);
   s.Logout();
-  return s.Finish(saved && acted);
+  return s.Finish(written);
 }
 
 // The maintenance commands: log in, run one exchange of the maintenance service, log out

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <filesystem>
 
-#include "app/TFhaslo_nowe.h"
+#include "services/Maintenance.h"
 #include "platform/FileAccess.h"
 
 namespace kx5::cli {

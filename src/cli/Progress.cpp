@@ -8,23 +8,12 @@ namespace {
 constexpr int kCells = 40;
 }
 
-Progress::Progress(std::ostream& terminal, Control& gauge, std::string label)
-    : terminal_(terminal), label_(std::move(label)), alive_(std::make_shared<bool>(true)) {
-  // Controls keep their observers; this one goes quiet when the bar is gone.
-  std::weak_ptr<bool> alive = alive_;
-  gauge.observe([this, alive](const Control& g) {
-    if (alive.lock()) Show(g.position(), g.maximum());
-  });
-  Show(gauge.position(), gauge.maximum());
-}
-
 Progress::Progress(std::ostream& terminal, std::string label)
-    : terminal_(terminal), label_(std::move(label)), alive_(std::make_shared<bool>(true)) {
+    : terminal_(terminal), label_(std::move(label)) {
   Show(0, 100);
 }
 
 Progress::~Progress() {
-  alive_.reset();
   terminal_ << '\r' << std::string(label_.size() + kCells + 8, ' ') << '\r' << std::flush;
 }
 

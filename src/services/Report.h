@@ -75,6 +75,7 @@ std::string OperatorOf(const Configuration& config);
 // The name the report's save dialog offers: "raport_YYYY-MM-DD.pdf".
 std::string ReportFileName(const LocalDateTime& now);
 
+inline constexpr char kReportSaved[] = "Zapisano raport serwisowy";
 inline constexpr char kReportTitle[] = "Raport serwisowy KX-5";
 inline constexpr char kReportChartHeading[] = "Wykres temperatury";
 inline constexpr char kReportLogHeading[] = "Rejestr zdarzeń";

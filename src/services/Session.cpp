@@ -20,6 +20,10 @@ std::string PortFaultText(const std::string& port, const SerialPortError& error)
   return text;
 }
 
+std::string VersionText(int version) {
+  return "KX-5 v " + std::to_string(version / 10 + 1) + "." + std::to_string(version % 10);
+}
+
 Session::Session(EventLoop& loop, SerialPort& port, Host& host)
     : loop_(loop), port_(port), host_(host), link_(loop, port, host, *this) {
   // What escapes a receive or a quiet line's parse reaches the program's guard.

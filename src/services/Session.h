@@ -25,6 +25,9 @@ namespace kx5 {
 // rights to the port), and the system's own words last.
 std::string PortFaultText(const std::string& port, const SerialPortError& error);
 
+// "KX-5 v 1.2": the firmware version as the login's reply gives it.
+std::string VersionText(int version);
+
 class Session : public LinkOwner {
  public:
   static constexpr int kBaudRate = 4800;

@@ -240,8 +240,9 @@ TEST(ConfigTransferServiceTest, AReadNamesWhatItLacksAndAVerifyWhatTheDeviceStor
     EXPECT_EQ(read.outcome(), c.outcome);
     const ConfigParameter* named = read.unanswered ? read.unanswered : read.incomplete.front();
     EXPECT_EQ(named->readCode, c.named);
-    if (read.unanswered)
+    if (read.unanswered) {
       EXPECT_EQ(read.values.size(), static_cast<std::size_t>(named - kConfigCatalogue.data()));
+    }
   }
 
   // A device that stores parameter 8 wrongly: the write is confirmed, the read-back names the field.
