@@ -20,9 +20,9 @@
 #include "services/LogDownload.h"
 #include "services/LogFiles.h"
 #include "services/Maintenance.h"
+#include "services/Messages.h"
 #include "services/Report.h"
 #include "services/ReportPages.h"
-#include "services/Messages.h"
 
 namespace kx5::cli {
 
@@ -467,7 +467,8 @@ int runReport(const Options& o, CliContext& c) {
   // The status after the transfers, which switch the poll off: the device as it is now.
   const int before = session.StatusReplyCount();
   if (!s.WaitUntil([&] { return session.StatusReplyCount() > before; })) return fail("brak stanu KX-5");
-  if (!session.LatestStatus().whole()) return fail("stan KX-5 niepełny: " + Shortfall(session.LatestStatus()));
+  if (!session.LatestStatus().whole())
+    return fail("stan KX-5 niepełny: " + Shortfall(session.LatestStatus()));
 
   const Configuration config = ReadConfigurationValue(read, c);
   ReportInputs in;
@@ -476,7 +477,8 @@ int runReport(const Options& o, CliContext& c) {
   in.status = session.LatestStatus();
   in.statusTime = session.LatestStatusTime();
   in.loggedIn = session.LoggedIn();
-  for (const auto& [limit, control] : {std::pair{&in.smsLimit, "Edit_LimitSMS"}, {&in.voiceLimit, "Edit_LimitVoice"}})
+  for (const auto& [limit, control] :
+       {std::pair{&in.smsLimit, "Edit_LimitSMS"}, {&in.voiceLimit, "Edit_LimitVoice"}})
     if (const FieldMeta* field = FieldOfControl(control)) *limit = field->show(config);
   in.cell = [&config](const FieldMeta& field, bool gridOfBoxes) {
     return ConfigurationCell(config, field, gridOfBoxes);
@@ -489,7 +491,8 @@ int runReport(const Options& o, CliContext& c) {
   bool written = false;
   std::string why;
   try {
-    written = c.writeReport ? c.writeReport(report, o.args[0], why) : WriteServiceReportPdf(report, o.args[0], why);
+    written =
+        c.writeReport ? c.writeReport(report, o.args[0], why) : WriteServiceReportPdf(report, o.args[0], why);
   } catch (const std::exception& error) {
     written = false;
     why = error.what();

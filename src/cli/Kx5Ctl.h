@@ -5,10 +5,10 @@
 #include <functional>
 #include <ostream>
 
-#include "services/Report.h"
-#include "services/Services.h"
 #include "cli/CliHost.h"
 #include "cli/Options.h"
+#include "services/Report.h"
+#include "services/Services.h"
 #include "status/StatusRecord.h"
 
 namespace kx5::cli {

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <filesystem>
 
-#include "services/Maintenance.h"
 #include "platform/FileAccess.h"
+#include "services/Maintenance.h"
 
 namespace kx5::cli {
 

@@ -5,7 +5,6 @@
 #include <ostream>
 #include <string>
 
-
 namespace kx5::cli {
 
 class Progress {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "services/ReportPages.h"
 #include "cli/Kx5Ctl.h"
 #include "cli/Terminal.h"
 #include "platform/FileAccess.h"
@@ -20,6 +19,7 @@
 #include "platform/SystemPortEnumerator.h"
 #include "platform/SystemSerialPort.h"
 #include "platform/UserFolders.h"
+#include "services/ReportPages.h"
 #include "sim/SimulatedPort.h"
 
 namespace {

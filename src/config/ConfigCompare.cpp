@@ -3,7 +3,6 @@
 #include <set>
 #include <stdexcept>
 
-
 namespace kx5 {
 
 namespace {
@@ -61,7 +60,8 @@ std::string ShownValue(const std::string& value) { return value.empty() ? kEmpty
 std::string DifferenceList(const std::vector<FieldDifference>& differences) {
   std::string text;
   for (const FieldDifference& d : differences)
-    text += (d.meta ? d.meta->label : d.field) + ": " + ShownValue(d.expected) + " | " + ShownValue(d.actual) + "\n";
+    text += (d.meta ? d.meta->label : d.field) + ": " + ShownValue(d.expected) + " | " +
+            ShownValue(d.actual) + "\n";
   return text;
 }
 

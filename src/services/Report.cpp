@@ -70,12 +70,10 @@ ReportSection StatusSection(const ReportInputs& in) {
        {{kTemperatureLabel,
          known(StatusPart::Temperature, FormatStatusTemperature(r.temperatureReading)) +
              (reply.carries(StatusPart::States) ? kTemperatureStates[r.temperatureState & 3] : "")},
-        {kBatteryLabel,
-         known(StatusPart::Battery, FormatSupplyVoltage(r.batteryReading)) +
-             (reply.carries(StatusPart::States) ? " (" + Good(r.batteryGood) + ")" : "")},
-        {kSupplyLabel,
-         known(StatusPart::Supply, FormatSupplyVoltage(r.supplyReading)) +
-             (reply.carries(StatusPart::States) ? " (" + Good(r.supplyGood) + ")" : "")}}});
+        {kBatteryLabel, known(StatusPart::Battery, FormatSupplyVoltage(r.batteryReading)) +
+                            (reply.carries(StatusPart::States) ? " (" + Good(r.batteryGood) + ")" : "")},
+        {kSupplyLabel, known(StatusPart::Supply, FormatSupplyVoltage(r.supplyReading)) +
+                           (reply.carries(StatusPart::States) ? " (" + Good(r.supplyGood) + ")" : "")}}});
   const std::string modem = ModemStateText(r.modemState);
   s.tables.push_back(
       {kModemGroup,
@@ -88,8 +86,7 @@ ReportSection StatusSection(const ReportInputs& in) {
          known(StatusPart::Signal, r.signal == 99 ? std::string("brak odczytu")
                                                   : std::to_string(SignalBarPosition(r.signal)) + " / 20")},
         {"SMS", known(StatusPart::Sms, std::to_string(r.smsUsed) + " z " + in.smsLimit)},
-        {"Voice",
-         known(StatusPart::Voice, std::to_string(r.voiceUsed) + " z " + in.voiceLimit)}}});
+        {"Voice", known(StatusPart::Voice, std::to_string(r.voiceUsed) + " z " + in.voiceLimit)}}});
   s.tables.push_back({"", {}, {{"Wersja", version}}});
   return s;
 }

@@ -60,7 +60,7 @@ struct ReportInputs {
   // A configuration field's cell: its text, its chosen item, its box ("X" and "-" in a grid
   // of boxes, else "tak" and "nie").
   std::function<std::string(const FieldMeta& field, bool gridOfBoxes)> cell;
-  std::string operatorShown;  // the operator list's choice beside the SMS centre
+  std::string operatorShown;                  // the operator list's choice beside the SMS centre
   std::optional<ChartThresholds> thresholds;  // drawn once they came from the device or a file
   DownloadedLog log;                          // the log as the device sent it
 };

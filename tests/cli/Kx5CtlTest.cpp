@@ -17,6 +17,7 @@
 #include "services/Backups.h"
 #include "services/ConfigImage.h"
 #include "support/MainBench.h"
+#include "support/Scratch.h"
 
 namespace kx5::cli {
 namespace {
@@ -126,14 +127,7 @@ TEST_F(Kx5CtlTest, PortsNameUsbAdaptersByWhatTheyAre) {
 }
 
 // A temporary folder for the files a command reads and writes.
-struct TempDir {
-  std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("kx5ctl-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  TempDir() { std::filesystem::create_directories(path); }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string file(const char* name) const { return (path / name).string(); }
-  static inline int counter = 0;
-};
+using TempDir = test::ScratchFolder;
 
 // A firmware file of `count` bytes of code, with its tag and check byte; returns its bytes.
 Bytes WriteFirmwareFile(const std::string& path, int count) {
