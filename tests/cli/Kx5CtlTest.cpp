@@ -736,6 +736,7 @@ TEST_F(Kx5CtlTest, ABackupsFolderThatCannotBeWrittenIsNamedByEveryCommand) {
       {{"diff", "a.ncf"}, nullptr, "Telefon 1: 600100200 | (pusty)\n"},
       {{"firmware", "--backup", "k.ncf", "fw.nfr"}, "k.ncf", ""},
       {{"write-config", "--backup", "k.ncf", "a.ncf"}, "k.ncf", ""},
+      {{"report", "raport.pdf"}, "raport.pdf", ""},  // the report needs no backup
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -758,6 +759,8 @@ TEST_F(Kx5CtlTest, ABackupsFolderThatCannotBeWrittenIsNamedByEveryCommand) {
     EXPECT_TRUE(rig.b.port.sentFramesWithCode(cmd::kFirmwareBlock).empty());
     EXPECT_TRUE(rig.b.port.sentFramesWithCode(5).empty());
     EXPECT_FALSE(rig.b.device.inBootloader);
+    EXPECT_EQ(rig.err.str().find("NIE WYŁĄCZAJ KX-5"), std::string::npos) << "the update started";
+    EXPECT_EQ(rig.err.str().find("Zapis sprawdzony"), std::string::npos);
   }
 }
 
