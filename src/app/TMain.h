@@ -120,7 +120,7 @@ class TMain : public Form,
   // When the latest status reply came, by the host's clock.
   const LocalDateTime& LatestStatusTime() const { return session.LatestStatusTime(); }
   // The firmware version was read from the device now logged in.
-  bool VersionKnown() const { return TextWersja.text() != kNoVersion; }
+  bool VersionKnown() const { return session.Version().has_value(); }
   static constexpr char kNoVersion[] = "KX-5 v ...";
   // What the operations came to, beside the messages they show.
   const OutcomeRecord& Outcomes() const { return outcomes; }
