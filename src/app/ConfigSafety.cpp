@@ -81,8 +81,7 @@ Outcome TMain::VerifyWrite(const std::vector<Bytes>& written) {
   // The write's step confirmed these, but the device holds something else: the window's value is
   // not in the device, which is what red says anywhere. It stays (the next write sends it again);
   // the device's value is in the field's note.
-  for (const FieldDifference& d : LastTransfer.differences)
-    for (Control* c : ControlsOf(config, d)) c->setColor(clRed);
+  for (const FieldDifference& d : LastTransfer.differences) config.MarkDiffering(*d.meta);
   if (readBack.whole() && LastTransfer.differences.empty()) {
     PasekStanu.setText(kVerifiedText);
     return Outcome::Done;

@@ -110,7 +110,7 @@ void ConfigView::DecodeNotifyMatrix(const Bytes& value) {
 }
 
 void ConfigView::ClearNotifyMatrixMarks() {
-  for (auto& box : matrix_) box->setColor(clWindow);
+  for (const FieldMeta* field : FieldsOfParameter(kMatrixCode)) SetState(*field, FieldState::Confirmed);
 }
 
 // ---- Read replies, write values, confirmations ------------------------------
@@ -140,11 +140,10 @@ void ConfigView::ApplyParameterReply(std::uint8_t code, const Bytes& data) {
 }
 
 void ConfigView::ShowNotFromDevice(const ConfigParameter& entry) {
-  // The start colours, so that nothing marks the values as the device's; a red mark stays.
-  for (const FieldMeta* field : FieldsOfParameter(entry.readCode)) {
-    Control& c = control(field->control);
-    if (c.color() != clRed) c.setColor(field->startColor());
-  }
+  // Nothing marks the values as the device's; a change not in the device stays marked.
+  for (const FieldMeta* field : FieldsOfParameter(entry.readCode))
+    if (const FieldState now = State(*field); now == FieldState::Start || now == FieldState::Confirmed)
+      SetState(*field, FieldState::Start);
 }
 
 Bytes ConfigView::ParameterValue(const ConfigParameter& entry) const {
@@ -152,8 +151,7 @@ Bytes ConfigView::ParameterValue(const ConfigParameter& entry) const {
 }
 
 void ConfigView::SetConfirmed(const ConfigParameter& entry) {
-  for (const FieldMeta* field : FieldsOfParameter(entry.readCode))
-    control(field->control).setColor(field->confirmed);
+  for (const FieldMeta* field : FieldsOfParameter(entry.readCode)) SetState(*field, FieldState::Confirmed);
   // Written and answered: the device holds the thresholds as typed now.
   if (entry.readCode == kTempSettingsCode) HoldTempLimits(false);
 }

@@ -1,47 +1,59 @@
 #include "config/ConfigCatalogue.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
+#include "config/ConfigFields.h"
+
 namespace kx5 {
+
+namespace {
+ValueKind KindOf(std::uint8_t readCode) {
+  switch (readCode) {
+    case kMatrixCode:
+      return ValueKind::NotifyMatrix;
+    case kOptionsCode:
+      return ValueKind::OptionsRecord;
+    case kTempSettingsCode:
+      return ValueKind::TempSettings;
+    default:
+      return ValueKind::Text;
+  }
+}
+}  // namespace
+
+const std::array<ConfigParameter, kParameterCount>& ConfigCatalogue() {
+  static const auto catalogue = [] {
+    std::array<ConfigParameter, kParameterCount> out{};
+    std::size_t n = 0;
+    for (int code = cmd::kFirstParameterRead; code <= cmd::kLastParameterRead; code += 2) {
+      const auto read = static_cast<std::uint8_t>(code);
+      const auto fields = FieldsOfParameter(read);
+      if (fields.empty() || n == out.size())
+        throw std::logic_error("no field for parameter " + std::to_string(code));
+      const FieldMeta& first = *fields.front();
+      const ValueKind kind = KindOf(read);
+      const bool text = kind == ValueKind::Text;
+      const std::string_view key = first.key;
+      out[n++] = {read,
+                  static_cast<std::uint8_t>(read + 1),
+                  text ? key : key.substr(0, key.find('.')),
+                  text ? std::string_view(first.control) : std::string_view(),
+                  kind,
+                  text ? first.maxLength : 0,
+                  text ? first.confirmed : clWindow,
+                  first.writeWait};
+    }
+    if (n != out.size()) throw std::logic_error("parameters missing from the field table");
+    return out;
+  }();
+  return catalogue;
+}
 
 const ConfigParameter* FindParameter(std::uint8_t readCode) {
   for (const auto& entry : kConfigCatalogue)
     if (entry.readCode == readCode) return &entry;
   return nullptr;
-}
-
-Bytes OptionsRecord::Encode() const {
-  // Filled in place: growing a vector of 3 by inserts made GCC 12 (MinGW, -O2) warn falsely.
-  Bytes out(kOptionsSize);
-  auto at = out.begin();
-  *at++ = outputModes;
-  *at++ = smsLimit;
-  *at++ = voiceLimit;
-  at = std::copy(outTime.begin(), outTime.end(), at);
-  *at++ = optionFlags;
-  *at++ = autoTestHours;
-  std::copy(outTempControl.begin(), outTempControl.end(), at);
-  return out;
-}
-
-std::optional<OptionsRecord> OptionsRecord::Decode(const Bytes& data) {
-  if (data.size() < kOptionsSize) return std::nullopt;
-  OptionsRecord r;
-  r.outputModes = data[0];
-  r.smsLimit = data[1];
-  r.voiceLimit = data[2];
-  for (std::size_t i = 0; i < 4; ++i) r.outTime[i] = data[3 + i];
-  r.optionFlags = data[7];
-  r.autoTestHours = data[8];
-  for (std::size_t i = 0; i < 4; ++i) r.outTempControl[i] = data[9 + i];
-  return r;
-}
-
-std::optional<TempSettings> TempSettings::Decode(const Bytes& data) {
-  if (data.size() < kTempSettingsSize) return std::nullopt;
-  return TempSettings{data[0], data[1], data[2], data[3]};
 }
 
 namespace {

@@ -17,25 +17,112 @@ using K = ControlKind;
 constexpr std::string_view kDigits = "\r\b0123456789";
 constexpr std::string_view kPhoneChars = "\r\b+0123456789";
 constexpr char kPageLetters[] = {'T', 'S'};
-constexpr int kZsRow = 7;
-constexpr int kPinLength = 4;
-constexpr int kLimitDigits = 2;   // the daily limits take two digits from the keyboard
-constexpr int kNumberDigits = 3;  // times and hours: up to the byte's 255
-constexpr long long kByteMax = 255;
 
 void KeepOnly(char32_t& key, std::string_view allowed) {
   if (key > 0x7F || allowed.find(static_cast<char>(key)) == std::string_view::npos) key = 0;
 }
 
+std::function<void(char32_t&)> KeyRule(KeyFilter filter) {
+  switch (filter) {
+    case KeyFilter::Digits:
+      return [](char32_t& key) { KeepOnly(key, kDigits); };
+    case KeyFilter::PhoneNumber:
+      return [](char32_t& key) { KeepOnly(key, kPhoneChars); };
+    case KeyFilter::NoSpace:
+      return [](char32_t& key) {
+        if (key == U' ') key = 0;
+      };
+    case KeyFilter::Any:
+      break;
+  }
+  return {};
+}
+
+Control& GroupBox(const ConfigGroups& g, FieldGroup group) {
+  switch (group) {
+    case FieldGroup::Phones:
+      return g.telefony;
+    case FieldGroup::Inputs:
+      return g.wejscia;
+    case FieldGroup::Notify:
+      return g.opcjeWejsc;
+    case FieldGroup::Outputs:
+      return g.opcjeWyjsc;
+    case FieldGroup::Temperature:
+      break;
+  }
+  return g.czujnik;
+}
+
+const FieldMeta& Field(std::string_view key) {
+  const FieldMeta* field = FindField(key);
+  if (!field) throw std::logic_error("no field " + std::string(key));
+  return *field;
+}
+
 // The rows of alike controls, made in place from their table of names.
 template <typename Row, typename Names, std::size_t N, std::size_t... I>
-std::array<Row, sizeof...(I)> MakeRows(Form& form, Control& box, const Names (&names)[N],
+std::array<Row, sizeof...(I)> MakeRows(Form& form, Control& box, const std::array<Names, N>& names,
                                        std::index_sequence<I...>) {
   static_assert(sizeof...(I) == N);
   return {Row(form, box, names[I])...};
 }
 
 }  // namespace
+
+const std::array<PhoneNames, Configuration::kPhones>& PhoneRowNames() {
+  static const auto names = [] {
+    std::array<PhoneNames, Configuration::kPhones> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const FieldMeta& f = Field("Phone" + std::to_string(i + 1));
+      out[i] = {f.labelControl.c_str(), f.label.c_str(), f.control.c_str()};
+    }
+    return out;
+  }();
+  return names;
+}
+
+const std::array<TextRowNames, kInputRows>& InputRowNames() {
+  static const auto names = [] {
+    std::array<TextRowNames, kInputRows> out{};
+    std::size_t n = 0;
+    // The fields of a row follow each other, the alarm text first with the row's label.
+    const auto& fields = ConfigFields();
+    for (std::size_t i = 0; i + 1 < fields.size(); ++i) {
+      const FieldMeta &on = fields[i], &off = fields[i + 1];
+      if (on.group != FieldGroup::Inputs || on.labelControl.empty()) continue;
+      if (n == out.size() || off.row != on.row) throw std::logic_error("a row of inputs without its fields");
+      out[n++] = {on.labelControl.c_str(), on.row.c_str(), on.control.c_str(), off.control.c_str()};
+    }
+    if (n != out.size()) throw std::logic_error("rows of inputs missing");
+    return out;
+  }();
+  return names;
+}
+
+const std::array<OutputNames, Configuration::kOutputs>& OutputGroupNames() {
+  static const auto names = [] {
+    std::array<OutputNames, Configuration::kOutputs> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const std::string key = "Out" + std::to_string(i + 1), record = "OptionsRecord." + key;
+      const FieldMeta &on = Field(key + "OnText"), &off = Field(key + "OffText"),
+                      &time = Field(record + "Time"), &temp = Field(record + "TempControl");
+      out[i] = {on.parent.c_str(),
+                on.labelControl.c_str(),
+                on.control.c_str(),
+                off.labelControl.c_str(),
+                off.control.c_str(),
+                Field(record + "NC").control.c_str(),
+                Field(record + "Mono").control.c_str(),
+                time.labelControl.c_str(),
+                time.control.c_str(),
+                temp.labelControl.c_str(),
+                temp.control.c_str()};
+    }
+    return out;
+  }();
+  return names;
+}
 
 PhoneRow::PhoneRow(Form& form, Control& box, const PhoneNames& n)
     : label(form, n.label, K::Label, &box), number(form, n.number, K::Edit, &box) {
@@ -76,8 +163,7 @@ ConfigView::ConfigView(Form& form, const ConfigGroups& g, const Settings& settin
       Edit_LimitVoice(form, "Edit_LimitVoice", K::Edit, &g.telefony),
       LabelZalaczone(form, "LabelZalaczone", K::Label, &g.wejscia),
       LabelWylaczone(form, "LabelWylaczone", K::Label, &g.wejscia),
-      inputRows(MakeRows<TextRow>(form, g.wejscia, kInputRowNames,
-                                  std::make_index_sequence<std::size(kInputRowNames)>())),
+      inputRows(MakeRows<TextRow>(form, g.wejscia, kInputRowNames, std::make_index_sequence<kInputRows>())),
       TabSMSVoice(form, "TabSMSVoice", K::PageControl, &g.opcjeWejsc),
       TabSMS(form, "TabSMS", K::TabSheet, &TabSMSVoice),
       TabVoice(form, "TabVoice", K::TabSheet, &TabSMSVoice),
@@ -85,7 +171,8 @@ ConfigView::ConfigView(Form& form, const ConfigGroups& g, const Settings& settin
       EditAutotest(form, "EditAutotest", K::Edit, &g.opcjeWejsc),
       IleTest(form, "IleTest", K::Edit, &g.opcjeWejsc),
       LabelIleTest(form, "LabelIleTest", K::Label, &g.opcjeWejsc),
-      outputs(MakeRows<OutputGroup>(form, g.opcjeWyjsc, kOutputNames, std::make_index_sequence<4>())),
+      outputs(MakeRows<OutputGroup>(form, g.opcjeWyjsc, kOutputNames,
+                                    std::make_index_sequence<Configuration::kOutputs>())),
       BoxPotw(form, "BoxPotw", K::CheckBox, &g.opcjeWyjsc),
       LabelPotw(form, "LabelPotw", K::Label, &g.opcjeWyjsc),
       EditPotw(form, "EditPotw", K::Edit, &g.opcjeWyjsc),
@@ -119,15 +206,31 @@ ConfigView::ConfigView(Form& form, const ConfigGroups& g, const Settings& settin
                       &outputs[3].normallyClosed, &outputs[0].monostable,     &outputs[1].monostable,
                       &outputs[2].monostable,     &outputs[3].monostable},
       form_(form),
-      settings_(settings) {
+      settings_(settings),
+      states_(ConfigFields().size(), FieldState::Start) {
   for (int row = 0; row < kMatrixRows; ++row)
     for (int page : {kSms, kVoice})
       for (int phone = 1; phone <= kPhones; ++phone) {
         matrix_.push_back(std::make_unique<Control>(form, MatrixBoxName(row, Page(page), phone), K::CheckBox,
                                                     page == kSms ? &TabSMS : &TabVoice));
       }
+  // A field no member above shows gets a control of its kind, in its box: a new field needs no code here.
+  for (const FieldMeta& field : ConfigFields()) {
+    if (form.find(field.control)) continue;
+    Control* parent = field.parent.empty() ? &GroupBox(g, field.group) : form.find(field.parent);
+    const ControlKind kind = field.kind == FieldKind::Flag     ? K::CheckBox
+                             : field.kind == FieldKind::Choice ? K::ComboBox
+                                                               : K::Edit;
+    own_.push_back(std::make_unique<Control>(form, field.control, kind, parent));
+    if (!field.labelControl.empty() && !form.find(field.labelControl))
+      own_.push_back(std::make_unique<Control>(form, field.labelControl, K::Label, parent));
+  }
   createControls();
   attachRules();
+  const Configuration start = StartConfiguration({});
+  TempMin = start.tempMin;
+  TempMax = start.tempMax;
+  TempCorrection = start.tempCorrection;
 }
 
 void ConfigView::setGuard(std::function<std::function<void()>(std::function<void()>)> guard) {
@@ -174,92 +277,60 @@ void ConfigView::createControls() {
   }
   LabelOperator.setText("Operator GSM");
   Combo_operator.setItems({"ORANGE", "T-MOBILE", "PLUS", "PLAY", "inny"});
-  LabelCentrum.setText("Centrum SMS");
-  LabelPin.setText("PIN karty SIM (4 cyfry)");
-  Edit_pin.setHint("PIN karty SIM (4 cyfry)");
-  LabelJakiStan.setText("Pytanie o stan:");
-  LabelLimitSMS.setText("Limit SMS:");
-  Edit_LimitSMS.setHint("Dobowy limit SMS");
-  Edit_LimitSMS.setMaxLength(kLimitDigits);
-  LabelLimitVoice.setText("Limit Voice:");
-  Edit_LimitVoice.setHint("Dobowy limit połączeń głosowych");
-  Edit_LimitVoice.setMaxLength(kLimitDigits);
 
   LabelZalaczone.setText("Wejście Załączone");
   LabelWylaczone.setText("Wejście Wyłączone");
 
   TabSMS.setText("SMS");
   TabVoice.setText("Voice");
-  BoxAutoTest.setText("Automatyczny SMS na telefon nr.1");
   LabelIleTest.setText("h");
-  IleTest.setMaxLength(kNumberDigits);
 
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     OutputGroup& out = outputs[i];
     out.group.setText("OUT" + std::to_string(i + 1));
-    out.normallyClosed.setText("NC");
-    out.normallyClosed.setHint("NC - zaznaczone");
-    out.monostable.setText("M/B");
-    out.monostable.setHint("Monostabilny - zaznaczony");
-    out.time.setMaxLength(kNumberDigits);
     out.tempControl.setItems({std::begin(kTempControlItems), std::end(kTempControlItems)});
-    out.labelOn.setText("Zał.");
-    out.labelOff.setText("Wył.");
-    out.labelTime.setText("T [s]");
-    out.labelTemp.setText("Temp. steruje");
   }
-  BoxPotw.setText("Wyślij potwierdzenie");
-  BoxPotw.setHint("Czy wysłać SMS z potwierdzeniem wykonania operacji na wyjściach");
-  LabelPotw.setText("Treść SMSa potwierdzającego wykonania operacji na wyjściach");
 
-  LabelWysoka.setText("Wysoka");
-  LabelNorma.setText("Norma");
-  LabelNiska.setText("Niska");
-  LabelMax.setText("MAX");
-  LabelMin.setText("MIN");
-  LabelKorekta.setText("Korekta");
-  LabelZapis.setText("Zapis");
-  for (Control* c : {&Edit_T1Max, &Edit_T1Min, &Edit_T1Korekta, &TempZapisz}) c->setReadOnly(true);
-
-  for (const auto& entry : kConfigCatalogue) {
-    if (entry.kind != ValueKind::Text) continue;
-    control(entry.control).setMaxLength(entry.maxLength);
+  for (const FieldMeta& field : ConfigFields()) {
+    Control& c = control(field.control);
+    if (!field.labelControl.empty()) control(field.labelControl).setText(field.labelText());
+    // A check box says what it is, unless the headers of its grid do.
+    if (field.kind == FieldKind::Flag && field.grid.empty())
+      c.setText(field.row.empty() ? field.label : field.row);
+    if (!field.hint.empty()) c.setHint(field.hint);
+    if (field.maxLength > 0) c.setMaxLength(field.maxLength);
+    if (field.readOnly) c.setReadOnly(true);
+    // Every text goes to the device and into files as Windows-1250.
+    if (!field.readOnly && field.kind != FieldKind::Flag) c.CanHold = IsCp1250;
   }
-  // Every text goes to the device and into files as Windows-1250.
-  for (const auto& entry : kConfigCatalogue)
-    if (entry.kind == ValueKind::Text) control(entry.control).CanHold = IsCp1250;
-  for (Control* c : {&Edit_LimitSMS, &Edit_LimitVoice, &IleTest, &Combo_operator}) c->CanHold = IsCp1250;
-  for (OutputGroup& out : outputs) out.time.CanHold = out.tempControl.CanHold = IsCp1250;
+  Combo_operator.CanHold = IsCp1250;
 }
 
 void ConfigView::attachRules() {
-  auto markOnChange = [](Control& c) { c.OnChange = [&c] { c.setColor(clRed); }; };
-
-  // Key filters.
-  for (Control* c : {&Edit_pin, &Edit_LimitSMS, &Edit_LimitVoice, &IleTest})
-    c->OnKeyPress = [](char32_t& key) { KeepOnly(key, kDigits); };
-  for (OutputGroup& out : outputs) out.time.OnKeyPress = [](char32_t& key) { KeepOnly(key, kDigits); };
-  Edit_operator.OnKeyPress = [](char32_t& key) { KeepOnly(key, kPhoneChars); };
-  for (PhoneRow& phone : phones) phone.number.OnKeyPress = [](char32_t& key) { KeepOnly(key, kPhoneChars); };
-  for (OutputGroup& out : outputs)
-    for (Control* c : {&out.on, &out.off})
-      c->OnKeyPress = [](char32_t& key) {
-        if (key == U' ') key = 0;
-      };
-
-  // Change marks of the text fields: every catalogue text and every number.
-  for (const auto& entry : kConfigCatalogue)
-    if (entry.kind == ValueKind::Text) markOnChange(control(entry.control));
-  for (Control* c :
-       {&Edit_LimitSMS, &Edit_LimitVoice, &IleTest, &Edit_T1Max, &Edit_T1Min, &Edit_T1Korekta, &TempZapisz})
-    markOnChange(*c);
-  for (OutputGroup& out : outputs) markOnChange(out.time);
+  for (const FieldMeta& field : ConfigFields()) {
+    Control& c = control(field.control);
+    if (auto rule = KeyRule(field.keys)) c.OnKeyPress = std::move(rule);
+    const FieldMeta* f = &field;
+    switch (field.markOn) {
+      case MarkOn::Change:
+        c.OnChange = [this, f] { Mark(*f); };
+        break;
+      case MarkOn::Enter:
+        c.OnEnter = [this, f] { Mark(*f); };
+        break;
+      case MarkOn::Click:
+        c.OnClick = [this, f] { Mark(*f); };
+        break;
+    }
+    if (field.min > 0 || (field.kind == FieldKind::Number && !field.readOnly))
+      c.OnExit = guarded([this, f] { ExitRule(*f); });
+  }
 
   // The "Temp. steruje" lists: marked when the user picks or types. A typed text
   // that matches no item leaves the list with no item selected.
   for (OutputGroup& out : outputs) {
     Control* combo = &out.tempControl;
-    combo->OnChange = [combo] {
+    combo->OnChange = [this, combo] {
       const auto& items = combo->items();
       const int index = combo->itemIndex();
       if (index < 0 || items[static_cast<std::size_t>(index)] != combo->text()) {
@@ -270,30 +341,13 @@ void ConfigView::attachRules() {
         combo->setItemIndex(match);
         combo->setText(typed);  // the selection's own text replaced what was typed
       }
-      combo->setColor(clRed);
+      Mark(*combo);
     };
   }
 
-  // Check boxes: marked as soon as they take the focus.
-  for (Control* box : outputModeBoxes) box->OnEnter = [box] { box->setColor(clRed); };
-  BoxPotw.OnEnter = [this] { BoxPotw.setColor(clRed); };
-  BoxAutoTest.OnEnter = [this] { BoxAutoTest.setColor(clRed); };
   BoxPotw.OnClick = [this] { BoxPotwClick(); };
   BoxAutoTest.OnClick = [this] { BoxAutoTestClick(); };
-  // Every matrix box, the supply row's voice boxes included, shows a change of state:
-  // an unsent change there matters as much as anywhere else.
-  for (auto& box : matrix_) box->OnClick = [c = box.get()] { c->setColor(clRed); };
-
   Combo_operator.OnChange = [this] { Combo_operatorCloseUp(); };
-
-  // Exit rules.
-  Edit_pin.OnExit = guarded([this] {
-    if (Utf8ToU32(Edit_pin.text()).size() < kPinLength) Edit_pin.setText(settings_.value(setting::kSimPin));
-  });
-  Edit_LimitSMS.OnExit = guarded([this] { NumberExit(Edit_LimitSMS, "0", false); });
-  Edit_LimitVoice.OnExit = guarded([this] { NumberExit(Edit_LimitVoice, "0", false); });
-  for (Control* c : {&outputs[0].time, &outputs[1].time, &outputs[2].time, &outputs[3].time, &IleTest})
-    c->OnExit = guarded([this, c] { NumberExit(*c, "1", true); });
 
   SpinButton1Up.OnClick = [this] { SpinButton1UpClick(); };
   SpinButton1Down.OnClick = [this] { SpinButton1DownClick(); };
@@ -305,46 +359,40 @@ void ConfigView::attachRules() {
   SpinButton4Down.OnClick = guarded([this] { SpinButton4DownClick(); });
 }
 
-void ConfigView::NumberExit(Control& field, const char* fallback, bool atLeastOne) {
-  if (field.text().empty()) field.setText(fallback);
-  if (!atLeastOne) return;
-  const long long value = WholeNumber(field.text());  // a pasted non-number is reported, text kept
-  if (value == 0) field.setText("1");
-  // More than a byte would reach the device as its low 8 bits: 300 would become 44.
-  if (value > kByteMax) field.setText(std::to_string(kByteMax));
+void ConfigView::ExitRule(const FieldMeta& field) {
+  Control& c = control(field.control);
+  if (field.kind == FieldKind::Text) {
+    if (static_cast<int>(Utf8ToU32(c.text()).size()) < field.min)
+      c.setText(field.startSetting.empty() ? DecodeCp1250(field.start.text)
+                                           : settings_.value(field.startSetting));
+    return;
+  }
+  if (c.text().empty()) c.setText(std::to_string(field.min));
+  if (field.max <= 0) return;
+  const long long value = WholeNumber(c.text());  // a pasted non-number is reported, text kept
+  // More than a byte would reach the device as its low 8 bits: 300 would become 44; below the
+  // least, -5 would become 251.
+  if (value < field.min) c.setText(std::to_string(field.min));
+  if (value > field.max) c.setText(std::to_string(field.max));
 }
 
 void ConfigView::SetStartValues() {
-  Edit_pin.setText(settings_.value(setting::kSimPin));
-  Combo_operator.setItemIndex(0);
-  Edit_operator.setText(OperatorSmsCentres[0].number);
-  EditPotw.setText("OK");
-  JakiStan.setText("?");
-  Edit_LimitSMS.setText("0");
-  Edit_LimitVoice.setText("0");
-  for (OutputGroup& out : outputs) out.time.setText("5");
-  IleTest.setText("24");
-  for (OutputGroup& out : outputs) out.tempControl.setItemIndex(0);
-  TempMin = kStartTempMin;
-  TempMax = kStartTempMax;
-  TempCorrection = 0;
-  ShowTempMin();
-  ShowTempMax();
-  ShowTempCorrection();
-  TempZapisz.setText("60");
+  Show(StartConfiguration(settings_.value(setting::kSimPin)));
   EditPotw.setEnabled(false);
   EditAutotest.setEnabled(false);
+  for (const FieldMeta& field : ConfigFields()) SetState(field, FieldState::Start);
+  Combo_operator.setColor(clConfirmedNumber);  // the operator is no field: it only picks the centre
+}
 
-  for (const auto& entry : kConfigCatalogue)
-    if (entry.kind == ValueKind::Text) control(entry.control).setColor(entry.confirmed);
-  Combo_operator.setColor(clConfirmedNumber);
-  Edit_LimitSMS.setColor(clConfirmedNumber);
-  Edit_LimitVoice.setColor(clConfirmedNumber);
-  for (Control* c : {&IleTest, &Edit_T1Max, &Edit_T1Min, &Edit_T1Korekta, &TempZapisz}) c->setColor(clWindow);
-  for (OutputGroup& out : outputs) {
-    out.time.setColor(clWindow);
-    out.tempControl.setColor(clWindow);
-  }
+FieldState ConfigView::State(const FieldMeta& field) const {
+  return states_.at(static_cast<std::size_t>(&field - ConfigFields().data()));
+}
+
+void ConfigView::SetState(const FieldMeta& field, FieldState state) {
+  states_.at(static_cast<std::size_t>(&field - ConfigFields().data())) = state;
+  // The one place a field's colour is given: always, so that a control repainted by
+  // hand shows its state again.
+  control(field.control).setColor(FieldColor(field, state));
 }
 
 // ---- Temperature settings ---------------------------------------------------
@@ -370,22 +418,22 @@ void ConfigView::SpinButton2DownClick() {
   ShowTempMin();
 }
 void ConfigView::SpinButton3UpClick() {
-  Edit_T1Korekta.setColor(clRed);
+  Mark(Edit_T1Korekta);
   TempCorrection = StepTempCorrection(TempCorrection, true);
   ShowTempCorrection();
 }
 void ConfigView::SpinButton3DownClick() {
-  Edit_T1Korekta.setColor(clRed);
+  Mark(Edit_T1Korekta);
   TempCorrection = StepTempCorrection(TempCorrection, false);
   ShowTempCorrection();
 }
 void ConfigView::SpinButton4UpClick() {
   TempZapisz.setText(std::to_string(StepRecordPeriod(NumberFieldByte(TempZapisz.text()), true)));
-  TempZapisz.setColor(clRed);
+  Mark(TempZapisz);
 }
 void ConfigView::SpinButton4DownClick() {
   TempZapisz.setText(std::to_string(StepRecordPeriod(NumberFieldByte(TempZapisz.text()), false)));
-  TempZapisz.setColor(clRed);
+  Mark(TempZapisz);
 }
 
 // ---- Other rules -------------------------------------------------------------
@@ -415,12 +463,12 @@ void ConfigView::SelectOperatorFor(std::string_view number) {
 
 void ConfigView::BoxPotwClick() {
   EditPotw.setEnabled(BoxPotw.checked());
-  BoxPotw.setColor(clRed);
+  Mark(BoxPotw);
 }
 
 void ConfigView::BoxAutoTestClick() {
   EditAutotest.setEnabled(BoxAutoTest.checked());
-  BoxAutoTest.setColor(clRed);
+  Mark(BoxAutoTest);
 }
 
 }  // namespace kx5

@@ -1,8 +1,10 @@
 #pragma once
 // The controls of the five configuration groups, the three temperature bytes
-// held beside them, and the rules that act while they are edited. The controls
-// are the working copy of the device's configuration: a read, the user, a file
-// and a write all go through them. Nothing here talks to the device.
+// held beside them, what is known of each field's value (its FieldState, which
+// alone gives the control's colour), and the rules that act while they are
+// edited, as the field table gives them. The controls are the working copy of
+// the device's configuration: a read, the user, a file and a write all go
+// through them. Nothing here talks to the device.
 //
 // Re-entrancy: the rules run as the controls' handlers, also when the program
 // sets a value (a read reply, a file), exactly as a user's change would.
@@ -33,44 +35,30 @@ struct ConfigGroups {
   Control& wejscia;     // "Wejścia"
 };
 
-// The controls that come in rows alike, named once here: the views find the
-// widgets by these names, the catalogue and the file by the field names.
+// The controls that come in rows alike, their names taken from the field table:
+// the views find the widgets by these names.
 struct PhoneNames {
   const char *label, *caption, *number;
 };
-inline constexpr PhoneNames kPhoneNames[] = {
-    {"LabelTel1", "Telefon 1", "Edit_Tel1"}, {"LabelTel2", "Telefon 2", "Edit_Tel2"},
-    {"LabelTel3", "Telefon 3", "Edit_Tel3"}, {"LabelTel4", "Telefon 4", "Edit_Tel4"},
-    {"LabelTel5", "Telefon 5", "Edit_Tel5"}, {"LabelTel6", "Telefon 6", "Edit_Tel6"},
-    {"LabelTel7", "Telefon 7", "Edit_Tel7"}, {"LabelTel8", "Telefon 8", "Edit_Tel8"}};
+const std::array<PhoneNames, Configuration::kPhones>& PhoneRowNames();
+inline const std::array<PhoneNames, Configuration::kPhones>& kPhoneNames = PhoneRowNames();
 
 // A row of "Wejścia": its caption, the text for the alarm ("Wejście Załączone")
 // and the one for the normal state ("Wejście Wyłączone").
 struct TextRowNames {
   const char *label, *caption, *on, *off;
 };
-inline constexpr TextRowNames kInputRowNames[] = {{"LabelIN1", "IN1", "Edit_IN1A", "Edit_IN1N"},
-                                                  {"LabelIN2", "IN2", "Edit_IN2A", "Edit_IN2N"},
-                                                  {"LabelIN3", "IN3", "Edit_IN3A", "Edit_IN3N"},
-                                                  {"LabelIN4", "IN4", "Edit_IN4A", "Edit_IN4N"},
-                                                  {"LabelIN5", "IN5", "Edit_IN5A", "Edit_IN5N"},
-                                                  {"LabelBateria", "Bateria", "Edit_ACa", "Edit_ACn"},
-                                                  {"LabelZasilanie", "Zasilanie", "Edit_DCa", "Edit_DCn"}};
+inline constexpr std::size_t kInputRows = Configuration::kInputs + 2;  // and "Bateria", "Zasilanie"
+const std::array<TextRowNames, kInputRows>& InputRowNames();
+inline const std::array<TextRowNames, kInputRows>& kInputRowNames = InputRowNames();
 
 // An output group "OUT1" to "OUT4", in the order its grid shows them.
 struct OutputNames {
   const char *group, *labelOn, *on, *labelOff, *off, *normallyClosed, *monostable, *labelTime, *time,
       *labelTemp, *tempControl;
 };
-inline constexpr OutputNames kOutputNames[] = {
-    {"GroupOut1", "LabelOutZal1", "Edit_Out1zal", "LabelOutWyl1", "Edit_Out1wyl", "BoxOut1NC", "BoxOut1Mono",
-     "LabelCzas1", "Out1Czas", "LabelTemp1", "ComboOut1"},
-    {"GroupOut2", "LabelOutZal2", "Edit_Out2zal", "LabelOutWyl2", "Edit_Out2wyl", "BoxOut2NC", "BoxOut2Mono",
-     "LabelCzas2", "Out2Czas", "LabelTemp2", "ComboOut2"},
-    {"GroupOut3", "LabelOutZal3", "Edit_OUT3Zal", "LabelOutWyl3", "Edit_Out3Wyl", "BoxOut3NC", "BoxOut3Mono",
-     "LabelCzas3", "Out3Czas", "LabelTemp3", "ComboOut3"},
-    {"GroupOut4", "LabelOutZal4", "Edit_OUT4Zal", "LabelOutWyl4", "Edit_Out4Wyl", "BoxOut4NC", "BoxOut4Mono",
-     "LabelCzas4", "Out4Czas", "LabelTemp4", "ComboOut4"}};
+const std::array<OutputNames, Configuration::kOutputs>& OutputGroupNames();
+inline const std::array<OutputNames, Configuration::kOutputs>& kOutputNames = OutputGroupNames();
 
 struct PhoneRow {
   PhoneRow(Form& form, Control& box, const PhoneNames& names);
@@ -88,10 +76,9 @@ struct OutputGroup {
 
 class ConfigView {
  public:
-  static constexpr int kMatrixRows = 8;
-  static constexpr int kPhones = 8;
+  static constexpr int kMatrixRows = Configuration::kMatrixRows;
+  static constexpr int kPhones = Configuration::kPhones;
   enum Page { kSms = 0, kVoice = 1 };
-  static constexpr std::uint8_t kStartTempMin = 130, kStartTempMax = 136;
 
   ConfigView(Form& form, const ConfigGroups& groups, const Settings& settings);
 
@@ -100,6 +87,14 @@ class ConfigView {
 
   // Start values and colours, as before any read or file.
   void SetStartValues();
+
+  // What is known of each field's value (FieldState), by the field table's order.
+  FieldState State(const FieldMeta& field) const;
+  const std::vector<FieldState>& States() const { return states_; }
+  // Sets a field's state and gives its control the colour that shows it.
+  void SetState(const FieldMeta& field, FieldState state);
+  // After a verify found the device holding another value than the field's.
+  void MarkDiffering(const FieldMeta& field) { SetState(field, FieldState::Differs); }
 
   // The control of a catalogue entry or of a file field, by its name.
   Control& control(std::string_view name) const;
@@ -158,7 +153,7 @@ class ConfigView {
   // Selects the operator whose number is `number`, or "inny" when none is.
   void SelectOperatorFor(std::string_view number);
 
-  std::uint8_t TempMin = kStartTempMin, TempMax = kStartTempMax, TempCorrection = 0;
+  std::uint8_t TempMin = 0, TempMax = 0, TempCorrection = 0;
   // The thresholds as the device holds them (read or written) or as the file opened holds them:
   // what a chart draws, not what is being typed; none before either.
   struct HeldLimits {
@@ -176,11 +171,11 @@ class ConfigView {
   // "Wejścia": the column headers and the rows IN1 to IN5, "Bateria", "Zasilanie".
   static constexpr std::size_t kBatteryRow = 5, kSupplyRow = 6;
   Control LabelZalaczone, LabelWylaczone;
-  std::array<TextRow, std::size(kInputRowNames)> inputRows;
+  std::array<TextRow, kInputRows> inputRows;
   // "Opcje wejść"
   Control TabSMSVoice, TabSMS, TabVoice, BoxAutoTest, EditAutotest, IleTest, LabelIleTest;
   // "Opcje wyjść"
-  std::array<OutputGroup, 4> outputs;
+  std::array<OutputGroup, Configuration::kOutputs> outputs;
   Control BoxPotw, LabelPotw, EditPotw;
   // "Czujnik temperatury"
   Control LabelWysoka, Edit_T1a, LabelNorma, Edit_T1ok, LabelNiska, Edit_T1n;
@@ -195,7 +190,9 @@ class ConfigView {
  private:
   void createControls();
   void attachRules();
-  void NumberExit(Control& field, const char* fallback, bool atLeastOne);
+  void ExitRule(const FieldMeta& field);
+  void Mark(const FieldMeta& field) { SetState(field, FieldState::Changed); }
+  void Mark(const Control& control) { Mark(*FieldOfControl(control.name())); }
   std::uint8_t& tempByte(const FieldMeta& field);
   std::function<void()> guarded(std::function<void()> handler) const;
 
@@ -204,6 +201,8 @@ class ConfigView {
   std::function<std::function<void()>(std::function<void()>)> guard_;
   std::vector<std::unique_ptr<Control>> matrix_;  // row, page, phone
   std::vector<std::unique_ptr<Control>> labels_;  // telephone numbers, matrix headers, output labels
+  std::vector<std::unique_ptr<Control>> own_;     // the controls of fields that have no member
+  std::vector<FieldState> states_;
   Control& addLabel(std::string name, std::string caption, Control& parent);
 };
 

@@ -24,7 +24,7 @@ struct EventTexts {
 struct OutputSettings {
   Bytes onText, offText;  // "Zał.", "Wył."
   bool normallyClosed = false, monostable = false;
-  std::uint8_t time = 5;                        // "T [s]"
+  std::uint8_t time = 0;                        // "T [s]"
   std::optional<std::uint8_t> tempControl = 0;  // "Temp. steruje": 0 "Brak" to 3 "T ALR", or none
   friend bool operator==(const OutputSettings&, const OutputSettings&) = default;
 };
@@ -39,9 +39,7 @@ struct Configuration {
 
   // "Numery telefonów"
   std::array<Bytes, kPhones> phones;
-  Bytes smsCentre = toBytes("+48501200777");
-  Bytes simPin = toBytes("9137");
-  Bytes statusQuery = toBytes("?");
+  Bytes smsCentre, simPin, statusQuery;
   std::uint8_t smsLimit = 0, voiceLimit = 0;
   // "Wejścia"
   std::array<EventTexts, kInputs> inputs;
@@ -50,19 +48,21 @@ struct Configuration {
   std::array<std::array<std::array<bool, kPhones>, kPages>, kMatrixRows> notify{};
   bool autoTest = false;
   Bytes autoTestText;
-  std::uint8_t autoTestHours = 24;
+  std::uint8_t autoTestHours = 0;
   // "Opcje wyjść"
   std::array<OutputSettings, kOutputs> outputs;
   bool sendConfirmation = false;
-  Bytes confirmText = toBytes("OK");
+  Bytes confirmText;
   // "Czujnik temperatury"
   Bytes tempHighText, tempNormalText, tempLowText;
-  std::uint8_t tempMin = 130, tempMax = 136, tempCorrection = 0, recordPeriod = 60;
+  std::uint8_t tempMin = 0, tempMax = 0, tempCorrection = 0, recordPeriod = 0;
 
   friend bool operator==(const Configuration&, const Configuration&) = default;
 };
 
-// The values before any read or file; the SIM PIN is a setting of its own.
+// The values before any read or file, as the field table's start values give
+// them (a value-initialized Configuration is all empty and zero); the SIM PIN is
+// a setting of its own.
 Configuration StartConfiguration(std::string_view simPin);
 
 }  // namespace kx5

@@ -20,30 +20,18 @@ constexpr char kNotAFile[] = ": to nie jest zwykły plik";
 bool IsCounted(FileFieldKind kind) { return kind == F::Text || kind == F::Matrix; }
 }  // namespace
 
-// Field 0 is the login password; the configuration's fields follow in the file's own order.
-const std::array<FileFieldKind, kConfigFileFieldCount> kConfigFileFields = [] {
-  std::array<FileFieldKind, kConfigFileFieldCount> kinds{};
-  kinds.fill(F::Text);
-  kinds[25] = F::Matrix;
-  for (std::size_t i = 26; i <= 32; ++i) kinds[i] = F::Number;  // output times, limits, hours
-  kinds[33] = kinds[34] = F::Flags;
-  for (std::size_t i = 35; i <= 38; ++i) kinds[i] = F::ItemIndex;
-  for (std::size_t i = 53; i <= 56; ++i) kinds[i] = F::Number;  // correction, minimum, maximum, period
-  return kinds;
-}();
-
 std::uint8_t XorCheck(const std::uint8_t* bytes, std::size_t count) {
   std::uint8_t x = 0;
   for (std::size_t i = 0; i < count; ++i) x ^= bytes[i];
   return x;
 }
 
-Bytes BuildConfigFile(const std::vector<Bytes>& values) {
-  if (values.size() != kConfigFileFields.size()) throw std::logic_error("wrong number of file fields");
+Bytes BuildConfigFile(const std::vector<Bytes>& values, const std::vector<FileFieldKind>& kinds) {
+  if (values.size() != kinds.size()) throw std::logic_error("wrong number of file fields");
   Bytes image(kConfigFileTag, kConfigFileTag + kTagSize);
   for (std::size_t i = 0; i < values.size(); ++i) {
     const Bytes& value = values[i];
-    if (IsCounted(kConfigFileFields[i])) {
+    if (IsCounted(kinds[i])) {
       if (value.size() > kMaxCounted)
         throw std::length_error("Tekst pola nr " + std::to_string(i + 1) +
                                 " jest za długi do zapisu w pliku");
@@ -58,13 +46,14 @@ Bytes BuildConfigFile(const std::vector<Bytes>& values) {
   return image;
 }
 
-std::optional<std::vector<Bytes>> ParseConfigFile(const std::uint8_t* image, std::size_t size) {
+std::optional<std::vector<Bytes>> ParseConfigFile(const std::uint8_t* image, std::size_t size,
+                                                  const std::vector<FileFieldKind>& kinds) {
   if (size < kTagSize + 1) return std::nullopt;
   const std::size_t end = size - 1;  // the check byte is no field's
   std::size_t at = kTagSize;
   std::vector<Bytes> values;
-  values.reserve(kConfigFileFields.size());
-  for (const FileFieldKind kind : kConfigFileFields) {
+  values.reserve(kinds.size());
+  for (const FileFieldKind kind : kinds) {
     if (at >= end) return std::nullopt;
     if (IsCounted(kind)) {
       const std::size_t length = image[at++];

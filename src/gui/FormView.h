@@ -1,7 +1,7 @@
 #pragma once
 // The binder of one Form: every control of the form is matched, by its name, to
 // the widget (or menu, or action) of that object name that a layout has placed
-// (gui/Layouts.cpp); the binder then mirrors every property change into it and
+// (gui/Layouts.cpp, from the layout tables); the binder then mirrors every property change into it and
 // forwards what the user does to the model (typed characters go through
 // Control::TypeChar so that the model's key filters decide, then the widget
 // shows the model's text).

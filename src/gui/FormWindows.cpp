@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGridLayout>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
@@ -52,7 +53,6 @@ MainWindow::MainWindow(TMain& main) : main_(main) {
   scroll_ = layout.groups;
   // The left column keeps the width its groups need; the configuration groups take the rest.
   left_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
-  BuildStatusBar(main, statusBar());
   view_ = new FormView(main, this);
   configShown_ = main.BoxTelefony.visible();
   scroll_->setVisible(configShown_);
@@ -109,8 +109,10 @@ QSize MainWindow::measuredSize() const {
   if (configShown_) {
     const int frame = 2 * scroll_->frameWidth();
     const QSize groups = content->sizeHint().expandedTo(content->minimumSizeHint()) + QSize(frame, frame);
-    inside = QSize(inside.width() + body->layout()->spacing() + groups.width(),
-                   std::max(inside.height(), groups.height()));
+    // The room between the two columns of the window's grid.
+    const auto* columns = qobject_cast<const QGridLayout*>(body->layout());
+    const int gap = columns ? columns->horizontalSpacing() : body->layout()->spacing();
+    inside = QSize(inside.width() + gap + groups.width(), std::max(inside.height(), groups.height()));
   }
   const QMargins margins = body->layout()->contentsMargins();
   inside += QSize(margins.left() + margins.right(), margins.top() + margins.bottom());

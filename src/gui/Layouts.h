@@ -1,8 +1,7 @@
 #pragma once
-// Where the widgets of each window sit. Every widget placed here is named after
-// its control; the binder (gui/FormView.h) then finds it by that name. The
-// layouts are built in code from tables: rows and columns, labels beside their
-// fields, headers over columns.
+// Where the widgets of each window sit: built from the windows' layout tables
+// (src/layout, gui/TableLayout.h). Every widget placed here is named after its
+// control; the binder (gui/FormView.h) then finds it by that name.
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -13,19 +12,15 @@ namespace kx5 {
 
 class TMain;
 
-// The menu into `menuBar`, and the groups into `body`: the left column, and
-// beside it the five configuration groups in a scroll area of their own, so
-// that on a small screen they scroll while the left column stays. Sets the tab
-// order from group to group.
+// The menu into `menuBar`, the status bar's controls into `statusBar`, and the
+// window's areas into `body`: the left column, and beside it the configuration
+// groups in a scroll area of their own, so that on a small screen they scroll
+// while the left column stays.
 struct MainLayout {
   QWidget* leftColumn;
   QScrollArea* groups;
 };
-MainLayout BuildMainLayout(TMain& main, QWidget* body, QMenuBar* menuBar, QStatusBar* statusBar = nullptr);
-
-// The window's status bar: what the window waits for since a port vanished, and
-// its offer to connect again.
-void BuildStatusBar(TMain& main, QStatusBar* bar);
+MainLayout BuildMainLayout(TMain& main, QWidget* body, QMenuBar* menuBar, QStatusBar* statusBar);
 
 // A small window's controls into `dialog`, which then keeps the size its
 // contents need (a longer caption widens it).

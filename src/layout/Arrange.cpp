@@ -109,7 +109,8 @@ int Arrangement::margin(const std::string& area) const {
 }
 
 Spacing Arrangement::gridSpacing(const Grid& grid) const {
-  return grid.matrix ? Spacing{spacing_.margin, 2, 0} : spacing_;
+  return {spacing_.margin, grid.columnGap >= 0 ? grid.columnGap : spacing_.column,
+          grid.rowGap >= 0 ? grid.rowGap : spacing_.row};
 }
 
 Size Arrangement::natural(const std::string& name) const {
@@ -222,7 +223,11 @@ void Arrangement::placeArea(const Area& area, Rect inner, std::map<std::string, 
       const bool box = layout_.area(c.name) || layout_.pages.count(c.name);
       if (!box) {
         const Leaf leaf = measure_(c.name);
-        if (!leaf.fillsWidth) cell.w = std::min(cellW, leaf.size.w);
+        if (!leaf.fillsWidth) {
+          cell.w = std::min(cellW, leaf.size.w);
+          if (c.align == Align::Centre) cell.x += (cellW - cell.w) / 2;
+          if (c.align == Align::End) cell.x += cellW - cell.w;
+        }
         if (!leaf.fillsHeight) {
           cell.h = std::min(cellH, leaf.size.h);
           cell.y += (cellH - cell.h) / 2;

@@ -5,6 +5,7 @@
 
 #include "config/ConfigFields.h"
 #include "config/ConfigView.h"
+#include "config/TempFormat.h"
 
 namespace kx5::layout {
 
@@ -53,6 +54,16 @@ std::vector<Area> LeftGroups() {
   areas.push_back(
       {"GroupBox7",
        {G({{"StatusBar", 0, 0, 1, 2}, {"LabelZd", 1, 0}, {"LabelSyg", 2, 0}, {"BarRSSI", 2, 1}})}});
+  Grid lamps = G({{"PanelIN1", 0, 0},
+                  {"PanelIN2", 0, 1},
+                  {"PanelIN3", 0, 2},
+                  {"PanelIN4", 0, 3},
+                  {"PanelIN5", 0, 4},
+                  {"PanelPK", 0, 5},
+                  {"PanelOut2", 0, 6},
+                  {"PanelOut3", 0, 7},
+                  {"PanelOut4", 0, 8},
+                  {"PanelFab", 0, 9}});
   Grid readings = G({{"LabelTemp", 0, 0},
                      {"Temp1", 0, 1},
                      {"LabelUbat", 0, 2},
@@ -60,18 +71,7 @@ std::vector<Area> LeftGroups() {
                      {"LabelUzs", 0, 4},
                      {"Uzs", 0, 5}});
   readings.colStretch = {{6, 1}};
-  areas.push_back({"GroupBox6",
-                   {G({{"PanelIN1", 0, 0},
-                       {"PanelIN2", 0, 1},
-                       {"PanelIN3", 0, 2},
-                       {"PanelIN4", 0, 3},
-                       {"PanelIN5", 0, 4},
-                       {"PanelPK", 0, 5},
-                       {"PanelOut2", 0, 6},
-                       {"PanelOut3", 0, 7},
-                       {"PanelOut4", 0, 8},
-                       {"PanelFab", 0, 9}}),
-                    readings}});
+  areas.push_back({"GroupBox6", {lamps, readings}});
   Grid log = G({{"ButtonPobierz", 0, 0},
                 {"ButtonSTOP", 0, 1},
                 {"TempBar", 0, 2, 1, 2},
@@ -97,9 +97,10 @@ std::vector<Area> ConfigAreas() {
   Grid columns = G({{"@first", 0, 0}, {"@second", 0, 1}});
   columns.colStretch = {{2, 1}};
   areas.push_back({"@groups", {columns}, false, true});
-  areas.push_back({"@first", {G({{"BoxTelefony", 0, 0}, {"BoxOpcjeWejsc", 1, 0}})}, true});
-  areas.push_back(
-      {"@second", {G({{"BoxOpcjeWyjsc", 0, 0}, {"BoxCzujnik", 1, 0}, {"Boxwejscia", 2, 0}})}, true});
+  Grid first = G({{"BoxTelefony", 0, 0}, {"BoxOpcjeWejsc", 1, 0}});
+  Grid second = G({{"BoxOpcjeWyjsc", 0, 0}, {"BoxCzujnik", 1, 0}, {"Boxwejscia", 2, 0}});
+  areas.push_back({"@first", {first}, true});
+  areas.push_back({"@second", {second}, true});
 
   Grid phones;
   for (int i = 0; i < ConfigView::kPhones; ++i) {
@@ -124,7 +125,8 @@ std::vector<Area> ConfigAreas() {
   phones.rowStretch = {{14, 1}};
   areas.push_back({"BoxTelefony", {phones}});
 
-  // The notification matrix of each tab: a row per telephone, a column per input.
+  // The notification matrix of each tab: a row per telephone, a column per input, the boxes
+  // under their headers and close together, the telephones' names against their rows.
   Grid test = G({{"BoxAutoTest", 0, 0, 1, 4},
                  {"EditAutotest", 1, 0, 1, 1, "BoxAutoTest"},
                  {"IleTest", 1, 1},
@@ -135,13 +137,19 @@ std::vector<Area> ConfigAreas() {
        {std::pair{"TabSMS", ConfigView::kSms}, std::pair{"TabVoice", ConfigView::kVoice}}) {
     Grid matrix;
     matrix.matrix = true;
+    matrix.columnGap = 2;
+    matrix.rowGap = 0;
+    auto add = [&matrix](std::string name, int row, int col, Align align) {
+      matrix.cells.push_back({std::move(name), row, col});
+      matrix.cells.back().align = align;
+    };
     const std::string prefix = std::string("Label") + tab;
     for (int input = 0; input < ConfigView::kMatrixRows; ++input)
-      matrix.cells.push_back({prefix + std::string(kMatrixRowParts[input]), 0, input + 1});
+      add(prefix + std::string(kMatrixRowParts[input]), 0, input + 1, Align::Centre);
     for (int phone = 1; phone <= ConfigView::kPhones; ++phone) {
-      matrix.cells.push_back({prefix + "Tel" + std::to_string(phone), phone, 0});
+      add(prefix + "Tel" + std::to_string(phone), phone, 0, Align::End);
       for (int input = 0; input < ConfigView::kMatrixRows; ++input)
-        matrix.cells.push_back({ConfigView::MatrixBoxName(input, page, phone), phone, input + 1});
+        add(ConfigView::MatrixBoxName(input, page, phone), phone, input + 1, Align::Centre);
     }
     matrix.rowStretch = {{ConfigView::kPhones + 1, 1}};
     matrix.colStretch = {{ConfigView::kMatrixRows + 1, 1}};
@@ -222,6 +230,9 @@ WindowLayout BuildMain() {
                 "BoxCzujnik",       "Boxwejscia",  "GroupBox8"};
   w.pages = {{"LogTabs", {"TabTekst", "TabWykres"}}, {"TabSMSVoice", {"TabSMS", "TabVoice"}}};
   w.statusBar = {"PasekStanu", "Label_stan_portu", "Button_ponownie"};
+  w.statusBarFill = "PasekStanu";
+  // The offer to connect again is about connecting: Tab reaches it straight after "POŁĄCZ".
+  w.tabAfter = {{"Button_ponownie", "Button_polacz"}};
   w.mnemonics = {
       {"Plik1", 'P'},         {"Odczyt1", 'O'},          {"Zapis1", 'Z'},        {"Raport1", 'R'},
       {"Dane1", 'D'},         {"Pobierz1", 'O'},         {"Zapisz1", 'Z'},       {"Weryfikacja1", 'W'},
@@ -449,8 +460,21 @@ std::map<std::string, std::string> SpokenNames(const WindowLayout& layout, const
     for (const std::string& page : pages)
       if (const Control* c = form.find(page)) spoken[page] = Spoken(c->text());
   for (const std::string& name : layout.statusBar)
-    if (auto own = layout.spoken.find(name); own != layout.spoken.end()) spoken[name] = own->second;
+    if (auto own = layout.spoken.find(name); own != layout.spoken.end())
+      spoken[name] = own->second;
+    else if (const Control* c = form.find(name); c && c->kind() != ControlKind::Label && !c->text().empty())
+      spoken[name] = Spoken(c->text());
   return spoken;
+}
+
+std::vector<std::string> FieldValueTexts(std::string_view name) {
+  std::string (*text)(std::uint8_t) = nullptr;
+  if (name == "Edit_T1Max" || name == "Edit_T1Min") text = FormatTempLimit;
+  if (name == "Edit_T1Korekta") text = FormatTempCorrection;
+  if (name == "TempZapisz") text = [](std::uint8_t b) { return std::to_string(b); };
+  std::vector<std::string> texts;
+  for (int b = 0; text && b < 256; ++b) texts.push_back(text(static_cast<std::uint8_t>(b)));
+  return texts;
 }
 
 }  // namespace kx5::layout

@@ -21,6 +21,9 @@ namespace kx5::layout {
 inline constexpr char kAreaMark = '@';
 inline bool IsArea(std::string_view name) { return !name.empty() && name.front() == kAreaMark; }
 
+// Where a control that keeps its own width sits across its cell (one that fills it ignores this).
+enum class Align { Start, Centre, End };
+
 struct Cell {
   Cell(std::string name_, int row_, int col_, int rowSpan_ = 1, int colSpan_ = 1, std::string label_ = {})
       : name(std::move(name_)),
@@ -32,6 +35,7 @@ struct Cell {
   std::string name;  // a control of the window's form, or an area
   int row = 0, col = 0, rowSpan = 1, colSpan = 1;
   std::string label;  // the control that names this one, when not the label just left of it
+  Align align = Align::Start;
 };
 
 struct Grid {
@@ -42,8 +46,10 @@ struct Grid {
   std::map<int, int> rowStretch, colStretch;
   // A column kept free at least this wide (pixels at 96 dpi), as a gap between two halves.
   std::map<int, int> colMinimum;
-  // A table of check boxes (the notification matrix): no room between them, and its
-  // captions head rows and columns rather than lead to one box.
+  // The room between columns and between rows (pixels at 96 dpi), when not the window's usual.
+  int columnGap = -1, rowGap = -1;
+  // A table of check boxes (the notification matrix): its captions head rows and columns
+  // rather than lead to one box, and the arrow keys move through it by row and column.
   bool matrix = false;
 };
 
@@ -64,8 +70,11 @@ struct WindowLayout {
   std::vector<std::string> tabOrder;
   // The pages of each tab control, in their order.
   std::map<std::string, std::vector<std::string>> pages;
-  // Controls shown in the window's status bar, and which of them take the room left.
+  // Controls shown in the window's status bar, and the one that takes the room left.
   std::vector<std::string> statusBar;
+  std::string statusBarFill;
+  // Controls outside the tab order's groups that Tab reaches straight after another control.
+  std::map<std::string, std::string> tabAfter;
   // The letter marked in a caption for Alt (a menu's, a button's, a tab's).
   std::map<std::string, char> mnemonics;
   // Names a screen reader says that no label beside the control gives.
@@ -98,5 +107,9 @@ std::map<std::string, std::string> SpokenNames(const WindowLayout& layout, const
 
 // A caption as it is said: without the trailing colon and blanks.
 std::string Spoken(std::string_view caption);
+
+// Every text a field of a closed range of values shows (the temperature settings, each byte
+// as it is shown): such a field is as wide as the widest of them. Empty for other fields.
+std::vector<std::string> FieldValueTexts(std::string_view name);
 
 }  // namespace kx5::layout

@@ -28,10 +28,4 @@ inline constexpr std::uint16_t kShortTimeout = 10;
 inline constexpr std::uint16_t kTextWriteTimeout = 60;
 inline constexpr std::uint16_t kLongTimeout = 110;
 
-// The time-out of writing the parameter with write code `code` (odd, 5..85).
-constexpr std::uint16_t ParameterWriteTimeout(std::uint8_t code) {
-  if ((code >= 17 && code <= 35) || (code >= 57 && code <= 69)) return kTextWriteTimeout;
-  return kShortTimeout;
-}
-
 }  // namespace kx5

@@ -22,7 +22,10 @@ TEST(CatalogueTest, CodesRiseInPairsAndWaitsFollowTheCodes) {
   for (const auto& entry : kConfigCatalogue) {
     EXPECT_EQ(entry.readCode, expectedRead) << entry.parameter;
     EXPECT_EQ(entry.writeCode, entry.readCode + 1) << entry.parameter;
-    EXPECT_EQ(entry.writeWait, ParameterWriteTimeout(entry.writeCode)) << entry.parameter;
+    // The input and event texts take long to store; everything else is quick.
+    const bool slow =
+        (entry.writeCode >= 17 && entry.writeCode <= 35) || (entry.writeCode >= 57 && entry.writeCode <= 69);
+    EXPECT_EQ(entry.writeWait, slow ? kTextWriteTimeout : kShortTimeout) << entry.parameter;
     EXPECT_EQ(FindParameter(entry.readCode), &entry);
     expectedRead += 2;
   }

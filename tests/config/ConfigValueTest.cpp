@@ -205,5 +205,72 @@ TEST(ConfigCodec, FramesAndFilesAreByteForByteAsBefore) {
   EXPECT_EQ(WriteFrames(EncodeParameters(StartConfiguration("9137"))), Fixture("start-write.frames"));
 }
 
+// A configuration drawn member by member, not through the field table, so that
+// the same seed gives the same value whatever the table becomes. Texts hold no
+// zero byte (a read stops there) and the lists an item or none.
+Configuration RandomConfiguration(std::mt19937& random) {
+  const auto byte = [&] { return static_cast<std::uint8_t>(random()); };
+  const auto flag = [&] { return (random() & 1) != 0; };
+  const auto text = [&] {
+    Bytes t(random() % 41);
+    for (auto& b : t) b = static_cast<std::uint8_t>(1 + random() % 255);
+    return t;
+  };
+  Configuration c;
+  for (auto& phone : c.phones) phone = text();
+  c.smsCentre = text();
+  c.simPin = text();
+  c.statusQuery = text();
+  c.smsLimit = byte();
+  c.voiceLimit = byte();
+  for (auto& input : c.inputs) input = {text(), text()};
+  c.battery = {text(), text()};
+  c.supply = {text(), text()};
+  for (auto& row : c.notify)
+    for (auto& page : row)
+      for (auto& phone : page) phone = flag();
+  c.autoTest = flag();
+  c.autoTestText = text();
+  c.autoTestHours = byte();
+  for (auto& out : c.outputs) {
+    out.onText = text();
+    out.offText = text();
+    out.normallyClosed = flag();
+    out.monostable = flag();
+    out.time = byte();
+    const auto item = random() % 5;
+    out.tempControl = item == 4 ? std::nullopt : std::optional<std::uint8_t>(static_cast<std::uint8_t>(item));
+  }
+  c.sendConfirmation = flag();
+  c.confirmText = text();
+  c.tempHighText = text();
+  c.tempNormalText = text();
+  c.tempLowText = text();
+  c.tempMin = byte();
+  c.tempMax = byte();
+  c.tempCorrection = byte();
+  c.recordPeriod = byte();
+  return c;
+}
+
+// Random values through the device's records and through a file come back
+// equal, and give the bytes the codecs gave for them before the field table
+// described every field (random-configs.bin: per value its file, then its write).
+TEST(ConfigCodec, RandomValuesRoundTripAndKeepTheirBytes) {
+  std::mt19937 random(38);
+  Bytes all;
+  for (int round = 0; round < 16; ++round) {
+    const ConfigFileContent content{Bytes(random() % 5, '7'), RandomConfiguration(random)};
+    const ParameterImage image = EncodeParameters(content.configuration);
+    EXPECT_EQ(DecodeParameters(image), content.configuration) << "round " << round;
+    const Bytes file = BuildConfigFile(EncodeFileFields(content));
+    EXPECT_EQ(OpenFile(file), content) << "round " << round;
+    const Bytes frames = WriteFrames(image);
+    all.insert(all.end(), file.begin(), file.end());
+    all.insert(all.end(), frames.begin(), frames.end());
+  }
+  EXPECT_EQ(all, Fixture("random-configs.bin"));
+}
+
 }  // namespace
 }  // namespace kx5

@@ -140,6 +140,7 @@ TEST_F(EditRulesTest, ExitRulesPutAUsableValueInTheirOwnField) {
       {"Edit_LimitSMS", "", "0"},  {"Edit_LimitSMS", "0", "0"},  {"Edit_LimitVoice", "", "0"},
       {"Out2Czas", "", "1"},       {"Out2Czas", "0", "1"},       {"Out2Czas", "00", "1"},
       {"Out2Czas", "07", "07"},    {"IleTest", "", "1"},         {"Out1Czas", "300", "255"},
+      {"Out1Czas", "-5", "1"},     {"IleTest", "-1", "1"},
   };
   for (const auto& c : cases) {
     Control& field = view().control(c.field);

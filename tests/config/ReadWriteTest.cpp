@@ -235,6 +235,32 @@ TEST_F(ReadWriteTest, AShortRecordLeavesItsControlsUnreadAndTheReadIncomplete) {
   EXPECT_EQ(view().Edit_LimitSMS.color(), clConfirmedNumber);
 }
 
+// What the window knows of a value is kept beside it, not read back from a colour:
+// a control painted red by hand is no change, and one read again short loses its
+// confirmed look while a change the user made stays marked.
+TEST_F(ReadWriteTest, AFieldsStateIsKeptBesideItsValueNotInItsColour) {
+  FillDevice();
+  main().Icon_get.Click();
+  ASSERT_EQ(main().TransferReport().outcome, Outcome::Done);
+  for (FieldState state : view().States()) ASSERT_EQ(state, FieldState::Confirmed);
+
+  const FieldMeta& time = *FindField("OptionsRecord.Out1Time");
+  const FieldMeta& confirm = *FindField("OptionsRecord.SendConfirmation");
+  view().outputs[0].time.setText("9");
+  EXPECT_EQ(view().State(time), FieldState::Changed);
+  view().BoxPotw.setColor(clRed);
+  EXPECT_EQ(view().State(confirm), FieldState::Confirmed);
+
+  b.device.parameters[50].pop_back();
+  ASSERT_TRUE(b.loop.runUntil([&] { return main().Icon_get.enabled(); }, 3s));
+  main().Icon_get.Click();
+  ASSERT_EQ(main().TransferReport().outcome, Outcome::Incomplete);
+  EXPECT_EQ(view().State(confirm), FieldState::Start);
+  EXPECT_EQ(view().BoxPotw.color(), clBtnFace);
+  EXPECT_EQ(view().State(time), FieldState::Changed);
+  EXPECT_EQ(view().outputs[0].time.color(), clRed);
+}
+
 TEST_F(ReadWriteTest, AFullWriteSendsEveryValueAndConfirmsItsColours) {
   main().Weryfikacja1.setChecked(false);  // the write alone; its read-back is tested with the verify
   view().phones[0].number.TypeText("+48600100200");

@@ -1,12 +1,14 @@
-// The window's widgets against the toolkit-free layout table: the same names said,
-// the same labels as buddies, each cell of a group's grid in its row and column.
+// What a screen reader gets from each window, asked the way it asks (the widget's accessible
+// interface, the drop-downs' own among them), is what the layout table says, after the binder
+// has mirrored the model onto the widgets.
 #include <gtest/gtest.h>
 
-#include <QGridLayout>
-#include <QLabel>
-#include <set>
+#include <QAccessible>
+#include <memory>
 
 #include "WindowFixture.h"
+#include "app/TFboot.h"
+#include "app/TFhaslo_nowe.h"
 #include "layout/WindowLayout.h"
 
 namespace kx5 {
@@ -14,38 +16,31 @@ namespace {
 
 using LayoutTableWindowTest = test::WindowFixture;
 
-TEST_F(LayoutTableWindowTest, WindowIsBuiltAsTheTableSays) {
-  const layout::WindowLayout& table = layout::MainWindowLayout();
-  for (const auto& [name, said] : layout::SpokenNames(table, main)) {
-    auto* w = qobject_cast<QWidget*>(window.view().objectFor(*main.find(name)));
-    ASSERT_NE(w, nullptr) << name;
-    EXPECT_EQ(w->accessibleName().toStdString(), said) << name;
+TEST_F(LayoutTableWindowTest, EveryWindowIsSaidAsItsTableSays) {
+  TFboot boot(main);
+  TFhaslo_nowe password(main);
+  DefaultSettings shipped;
+  TFInfo info(shipped);
+  std::vector<std::unique_ptr<FormDialog>> dialogs;
+  std::vector<std::pair<Form*, FormView*>> windows{{&main, &window.view()}};
+  for (Form* form : std::initializer_list<Form*>{&main.FormProgres, &main.FormCom, &main.FormJakieCOM})
+    windows.push_back({form, window.viewOf(*form)});
+  for (Form* form : std::initializer_list<Form*>{&boot, &password, &info}) {
+    dialogs.push_back(std::make_unique<FormDialog>(*form, nullptr));
+    windows.push_back({form, &dialogs.back()->view()});
   }
-  // A label that names a row of fields ("IN1": on and off) leads to one of them.
-  std::map<std::string, std::set<QWidget*>> named;
-  for (const auto& [field, label] : layout::LabelsOf(table, main))
-    named[label].insert(widget(*main.find(field)));
-  for (const auto& [label, fields] : named) {
-    auto* l = widget<QLabel>(*main.find(label));
-    if (!l) continue;  // a check box's caption names the field
-    EXPECT_EQ(fields.count(l->buddy()), 1u) << label;
-  }
-  for (const layout::Area& area : table.areas) {
-    if (layout::IsArea(area.name)) continue;  // the window's own columns are boxes, not grids
-    for (const layout::Grid& grid : area.grids)
-      for (const layout::Cell& cell : grid.cells) {
-        QWidget* w = widget(*main.find(cell.name));
-        ASSERT_NE(w, nullptr) << cell.name;
-        QGridLayout* in = nullptr;
-        for (QGridLayout* g : w->parentWidget()->findChildren<QGridLayout*>())
-          if (g->indexOf(w) >= 0) in = g;
-        if (!in) continue;  // a tab's page, a spin button's arrows: placed by their own widget
-        int row, col, rowSpan, colSpan;
-        in->getItemPosition(in->indexOf(w), &row, &col, &rowSpan, &colSpan);
-        EXPECT_EQ((std::array{row, col, rowSpan, colSpan}),
-                  (std::array{cell.row, cell.col, cell.rowSpan, cell.colSpan}))
-            << cell.name << " in " << area.name;
-      }
+  for (auto [form, view] : windows) {
+    ASSERT_NE(view, nullptr) << form->name();
+    const layout::WindowLayout* table =
+        form == &main ? &layout::MainWindowLayout() : layout::DialogLayout(form->name());
+    ASSERT_NE(table, nullptr) << form->name();
+    const auto spoken = layout::SpokenNames(*table, *form);
+    for (const auto& [name, said] : spoken) {
+      QAccessibleInterface* reader =
+          QAccessible::queryAccessibleInterface(view->objectFor(*form->find(name)));
+      ASSERT_NE(reader, nullptr) << form->name() << "." << name;
+      EXPECT_EQ(reader->text(QAccessible::Name).toStdString(), said) << form->name() << "." << name;
+    }
   }
 }
 

@@ -64,6 +64,32 @@ TEST(Arrange, GridsSizeAndPlaceTheirCells) {
   EXPECT_EQ(narrow.at("wide").w, 30);
 }
 
+// A table's own gaps, and cells that keep their width at their cell's centre or end (headers over
+// narrow boxes, row captions against their row).
+TEST(Arrange, GapsAndAlignmentsOfATable) {
+  WindowLayout w;
+  w.root = "@m";
+  Grid table;
+  table.cells = {{"long", 0, 0}, {"head", 0, 1}, {"short", 1, 0}, {"box", 1, 1}};
+  table.cells[1].align = table.cells[3].align = Align::Centre;
+  table.cells[2].align = Align::End;
+  table.columnGap = 2;
+  table.rowGap = 0;
+  w.areas.push_back({"@m", {table}});
+  const Arrangement a(
+      w,
+      [](const std::string& name) {
+        const int width = name == "long" ? 40 : name == "head" ? 60 : name == "short" ? 20 : 10;
+        return Leaf{{width, 10}};
+      },
+      [](const std::string&) { return Frame{}; }, Spacing{6, 4, 2});
+  EXPECT_EQ(a.natural("@m"), (Size{6 + 40 + 2 + 60 + 6, 6 + 10 + 10 + 6}));
+  const auto at = a.place({0, 0, 114, 32});
+  EXPECT_EQ(at.at("head"), (Rect{48, 6, 60, 10}));
+  EXPECT_EQ(at.at("short"), (Rect{26, 16, 20, 10}));  // against the end of its 40 pixels
+  EXPECT_EQ(at.at("box"), (Rect{73, 16, 10, 10}));    // under the middle of its header
+}
+
 // Every control of the main window placed inside the rectangle of its area and clear of the
 // cells beside it; the configuration groups within their scrolled panel.
 TEST(Arrange, MainWindowCellsStayInsideTheirAreasAndApart) {

@@ -116,16 +116,10 @@ struct ReportRig {
         sent[std::string(p.control)] = value;
         b.device.parameters[p.readCode] = *EncodeCp1250(value);
       } else if (p.kind == ValueKind::TempSettings) {
-        b.device.parameters[p.readCode] = TempSettings{125, 140, 0x81, 15}.Encode();
+        b.device.parameters[p.readCode] = {125, 140, 0x81, 15};  // minimum, maximum, correction, period
       } else if (p.kind == ValueKind::OptionsRecord) {
-        OptionsRecord r;
-        r.outputModes = 0xA5;
-        r.smsLimit = 37;
-        r.voiceLimit = 48;
-        r.outTime = {111, 122, 133, 144};
-        r.autoTestHours = 55;
-        r.outTempControl = {0, 1, 2, 0};
-        b.device.parameters[p.readCode] = r.Encode();
+        // Output modes, the two limits, four output times, flags, test hours, four lists' items.
+        b.device.parameters[p.readCode] = {0xA5, 37, 48, 111, 122, 133, 144, 0, 55, 0, 1, 2, 0};
       } else {
         b.device.parameters[p.readCode] = {0x81, 0x42, 0x24, 0x18, 0x00, 0xFF, 0x01, 0x80,
                                            0x10, 0x08, 0x04, 0x02, 0xF0, 0x0F, 0x33, 0xCC};
