@@ -1,17 +1,17 @@
 // Saving the window's configuration to a ".ncf" file and opening one again.
 #include <stdexcept>
 
-#include "app/ConfigImage.h"
 #include "app/FilePlaces.h"
 #include "app/TMain.h"
 #include "configfile/ConfigFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1250.h"
+#include "services/ConfigImage.h"
+#include "services/Messages.h"
 
 namespace kx5 {
 
 namespace {
-constexpr char kCannotSave[] = "Nie można zapisać pliku ";
 constexpr char kFirstConfigFileName[] = "konfiguracja.ncf";
 constexpr char kConfigSaved[] = "Zapisano: ";
 }  // namespace
@@ -45,7 +45,7 @@ void TMain::WriteFileImage(const std::string& fileName, const Bytes& image) {
   // never leaves a half-written file in place of a good one.
   const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
   if (!WriteFileAtomically(fileName, bytes, &error))
-    throw std::runtime_error(kCannotSave + fileName + ": " + error);
+    throw std::runtime_error(kCannotSaveFile + fileName + ": " + error);
 }
 
 ConfigFileContent TMain::WindowFileContent() const {
@@ -69,26 +69,18 @@ void TMain::OpenFileGiven(const std::string& fileName) {
 }
 
 void TMain::OpenConfigFileAt(const std::string& fileName) {
-  Bytes image(kFileImageSize);
-  std::size_t size = 0;
-  bool loaded = false;
+  std::optional<ConfigFileContent> opened;
   try {
-    loaded = LoadAndCheckFile(host, fileName, kConfigFileTag, image, size);
+    opened = OpenConfigFileShown(host, fileName);
   } catch (...) {
     outcomes.Record(Outcome::BadFile);  // the handler that gets it shows why
     throw;
   }
-  if (!loaded) {
+  if (!opened) {
     outcomes.Record(Outcome::BadFile);
     return;
   }
-  const auto fields = ParseConfigFile(image.data(), size);
-  if (!fields) {
-    outcomes.Record(Outcome::BadFile);
-    host.messageBox(MsgIcon::Error, kBadFileFormat, MsgButtons::Ok);
-    return;
-  }
-  const ConfigFileContent content = DecodeFileFields(*fields);
+  const ConfigFileContent& content = *opened;
   // Values only, never colours: each control marks itself when its value changes.
   ClearDifferenceMarks(config);
   Edit_haslo.setText(DecodeCp1250(content.password));

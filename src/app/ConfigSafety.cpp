@@ -5,30 +5,20 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "app/Backups.h"
-#include "app/ConfigImage.h"
 #include "app/FilePlaces.h"
 #include "app/TMain.h"
 #include "configfile/ConfigFile.h"
 #include "link/Commands.h"
 #include "platform/Cp1250.h"
 #include "platform/FileAccess.h"
+#include "services/Backups.h"
+#include "services/ConfigImage.h"
 
 namespace kx5 {
 
 namespace {
 constexpr char kVerifyingCaption[] = "Sprawdzam zapis: odczyt z nadajnika";
 constexpr char kBackupCaption[] = "Kopia przed zapisem: odczyt z nadajnika";
-constexpr char kVerifiedText[] = "Zapis sprawdzony: KX-5 przechowuje zapisaną konfigurację";
-constexpr char kVerifyDiffersCount[] = "Po zapisie KX-5 przechowuje inne wartości: ";
-constexpr char kVerifyDiffersWhere[] = " (na czerwono, wartość z KX-5 w podpowiedzi)";
-constexpr char kVerifyDiffers[] = "KX-5 przechowuje po zapisie inne wartości.\nZapisano | w KX-5:\n";
-// The read-back is named in its messages, so that no one takes it for the write.
-constexpr char kReadBackStopped[] = "Odczyt kontrolny po zapisie przerwany: ";
-constexpr char kReadBackUnchecked[] =
-    ".\nKX-5 potwierdził zapis wszystkich 41 parametrów, ale nie sprawdzono, co przechowuje.";
-constexpr char kReadBackShort[] = "Odczyt kontrolny po zapisie: ";
-constexpr char kNotChecked[] = "; tego parametru nie sprawdzono.\n";
 constexpr char kWriteNotStarted[] =
     "Zapis do KX-5 nie został rozpoczęty: nie zachowano kopii konfiguracji.\n";
 constexpr char kBeforeWrite[] = "Odczyt przed zapisem: ";
@@ -43,20 +33,6 @@ constexpr char kBackupSaved[] = "Konfiguracja odczytana, kopia zapasowa: ";
 constexpr char kBackupBeforeWriteSaved[] = "Kopia zapasowa przed zapisem: ";
 constexpr char kNoBackupNoUpdate[] = "Nie zachowano konfiguracji: aktualizacja nie zostanie rozpoczęta";
 constexpr char kNoBackupFolder[] = "Nie można otworzyć folderu kopii zapasowych ";
-
-// "1 pole", "2 pola", "5 pól", "22 pola".
-std::string FieldCount(std::size_t n) {
-  const std::size_t tens = n % 100, ones = n % 10;
-  const char* word = n == 1 ? "pole" : (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) ? "pola" : "pól";
-  return std::to_string(n) + " " + word;
-}
-
-std::string Unanswered(const ConfigParameter& p) {
-  return "brak odpowiedzi na odczyt " + NamedParameter(p, p.readCode);
-}
-std::string CameShort(const ConfigParameter& p) {
-  return "niepełna odpowiedź na odczyt " + NamedParameter(p, p.readCode);
-}
 }  // namespace
 
 void TMain::SetupSafety() {
@@ -89,22 +65,18 @@ void TMain::Weryfikacja1Click() {
 // request engine showed (nothing, for parameter 80).
 Outcome TMain::VerifyWrite(const std::vector<Bytes>& written) {
   FormProgres.Start(kVerifyingCaption);
-  ParameterRead readBack = ReadParameters(false);
+  const ReadBack back = ConfigTransfer::Compared(written, ReadParameters(false));
+  const ParameterRead& readBack = back.read;
   if (readBack.unanswered) {
     LastTransfer.step = ConfigTransferReport::Step::ReadBack;
     LastTransfer.unanswered = readBack.unanswered;
-    const std::string text = kReadBackStopped + Unanswered(*readBack.unanswered) + kReadBackUnchecked;
+    const std::string text = ReadBackStoppedText(*readBack.unanswered);
     PasekStanu.setText(text);
     host.messageBox(MsgIcon::Error, text, MsgButtons::Ok);
     return Outcome::NoAnswer;
   }
   LastTransfer.verified = true;
-  LastTransfer.differences = CompareParameters(written, readBack.values);
-  // A record that came back short is not known, so it is no difference either.
-  std::erase_if(LastTransfer.differences, [&](const FieldDifference& d) {
-    return std::find(readBack.incomplete.begin(), readBack.incomplete.end(), d.entry) !=
-           readBack.incomplete.end();
-  });
+  LastTransfer.differences = back.differences;
   MarkDifferences(config, LastTransfer.differences, kDeviceSide);
   // The write's step confirmed these, but the device holds something else: the window's value is
   // not in the device, which is what red says anywhere. It stays (the next write sends it again);
@@ -114,34 +86,20 @@ Outcome TMain::VerifyWrite(const std::vector<Bytes>& written) {
     PasekStanu.setText(kVerifiedText);
     return Outcome::Done;
   }
-  std::string text;
   if (!readBack.incomplete.empty()) {
     LastTransfer.step = ConfigTransferReport::Step::ReadBack;
     LastTransfer.incomplete = readBack.incomplete;
-    for (const ConfigParameter* p : readBack.incomplete) text += kReadBackShort + CameShort(*p) + kNotChecked;
   }
-  if (!LastTransfer.differences.empty()) text += kVerifyDiffers + DifferenceList(LastTransfer.differences);
-  PasekStanu.setText(LastTransfer.differences.empty()
-                         ? std::string()
-                         : kVerifyDiffersCount + FieldCount(LastTransfer.differences.size()) +
-                               kVerifyDiffersWhere);
+  PasekStanu.setText(ReadBackDiffersLine(back));
   host.beep();
-  host.messageBox(MsgIcon::Warning, text, MsgButtons::Ok);
+  host.messageBox(MsgIcon::Warning, ReadBackFindings(back), MsgButtons::Ok);
   return readBack.incomplete.empty() ? Outcome::Differs : Outcome::Incomplete;
 }
 
 std::optional<std::string> TMain::KeepDeviceBackup(const std::vector<Bytes>& replies, std::string& error) {
-  try {
-    // What the device sent, with the password that opened it, as the file of a read would hold it.
-    auto password = EncodeCp1250(Edit_haslo.text());
-    if (!password) throw std::invalid_argument("hasło zawiera znak spoza Windows-1250");
-    const Configuration sent =
-        DecodeParameters(replies, StartConfiguration(settings.value(setting::kSimPin)));
-    return KeepBackup(host, simulatedDevice_, ConfigFileBytes({std::move(*password), sent}), error);
-  } catch (const std::exception& e) {
-    error = std::string("Nie zapisano kopii zapasowej konfiguracji: ") + e.what();
-  }
-  return std::nullopt;
+  // What the device sent, with the password that opened it, as the file of a read would hold it.
+  return kx5::KeepDeviceBackup(host, session.Simulated(), Edit_haslo.text(), settings.value(setting::kSimPin),
+                               replies, error);
 }
 
 void TMain::KeepReadBackup() {
@@ -201,7 +159,7 @@ void TMain::UsunZaznaczenia1Click() {
 
 void TMain::Kopie1Click() {
   // The folder of the device connected last: a simulated one keeps its backups apart.
-  const std::string folder = BackupFolder(host, simulatedDevice_);
+  const std::string folder = BackupFolder(host, session.Simulated());
   std::error_code ignored;
   if (!folder.empty()) std::filesystem::create_directories(PathFromUtf8(folder), ignored);
   if (folder.empty() || !host.openFolder(folder)) {
@@ -239,11 +197,11 @@ bool TMain::BackupBeforeWrite() {
   std::string why;
   if (read.unanswered) {
     LastTransfer.outcome = Outcome::NoAnswer;
-    why = kBeforeWrite + Unanswered(*read.unanswered) + ".";
+    why = kBeforeWrite + UnansweredRead(*read.unanswered) + ".";
   } else if (!read.incomplete.empty()) {
     LastTransfer.outcome = Outcome::Incomplete;
     for (const ConfigParameter* p : read.incomplete)
-      why += (why.empty() ? "" : "\n") + (kBeforeWrite + CameShort(*p)) + ".";
+      why += (why.empty() ? "" : "\n") + (kBeforeWrite + ShortRead(*p)) + ".";
   } else if (const auto saved = KeepDeviceBackup(read.values, why)) {
     configKnown_ = true;
     LastTransfer.backup = *saved;

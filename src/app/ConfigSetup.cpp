@@ -12,7 +12,8 @@ void TMain::SetupConfiguration() {
 
   for (const auto& entry : kConfigCatalogue) {
     const std::uint8_t code = entry.readCode;
-    link.dispatcher().Register(code, [this, code](const Bytes& data) { ApplyParameterReply(code, data); });
+    session.Link().dispatcher().Register(
+        code, [this, code](const Bytes& data) { ApplyParameterReply(code, data); });
   }
 
   OnClickDo(Icon_get, &TMain::SpeedButton3Click);

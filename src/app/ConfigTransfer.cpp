@@ -7,17 +7,9 @@
 namespace kx5 {
 
 namespace {
-constexpr char kTransferCommand[] = "configuration";  // one name: a second transfer meanwhile is dropped
+constexpr const char* kTransferCommand = ConfigTransfer::kCommand;
 constexpr char kReadingCaption[] = "Pobieram konfiguracje sterownika";
 constexpr char kWritingCaption[] = "Wysyłam konfiguracje do nadajnika";
-constexpr Millis kGapBeforeRequest{10};
-constexpr int kPercent = 100;
-
-Outcome OutcomeOf(const TMain::ConfigTransferReport& report) {
-  return report.unanswered           ? Outcome::NoAnswer
-         : report.incomplete.empty() ? Outcome::Done
-                                     : Outcome::Incomplete;
-}
 }  // namespace
 
 void TMain::ApplyParameterReply(std::uint8_t code, const Bytes& data) {
@@ -25,33 +17,21 @@ void TMain::ApplyParameterReply(std::uint8_t code, const Bytes& data) {
   config.ApplyParameterReply(code, data);
 }
 
-TMain::ParameterRead TMain::ReadParameters(bool intoWindow) {
+ParameterRead TMain::ReadParameters(bool intoWindow) {
   // Reset however the pass ends, an exception from the port included: later replies reach the window.
   struct Apart {
     bool& flag;
     ~Apart() { flag = false; }
   } apart{readingApart_};
   readingApart_ = !intoWindow;
-  ParameterRead read;
-  for (const auto& entry : kConfigCatalogue) {
-    engine.ResetTickCount();
-    loop.sleep(kGapBeforeRequest);
-    engine.SendFrame(entry.readCode, toBytes("T"));
-    if (!engine.WaitForReply(kReadWait, entry.readCode)) {
-      read.unanswered = &entry;
-      break;
-    }
-    read.values.push_back(engine.ReplyData());
-    // A short record changed nothing in the window: its controls do not hold the device's value.
-    if (engine.ReplyData().size() < RecordSize(entry.kind)) read.incomplete.push_back(&entry);
-    FormProgres.Bar.setPosition(entry.readCode * kPercent / cmd::kLastParameterRead);
+  // A short record changes nothing in the window: its controls do not hold the device's value.
+  return transfer.Read([&](const ConfigParameter& entry, int percent) {
+    FormProgres.Bar.setPosition(percent);
     if (intoWindow && entry.readCode == cmd::kLastParameterRead) {
       StatusDisplayOn();
       EnableTransfer();
     }
-    loop.processPendingEvents();
-  }
-  return read;
+  });
 }
 
 void TMain::ReadConfiguration() {
@@ -71,10 +51,10 @@ void TMain::ReadIntoWindow() {
   ParameterRead read = ReadParameters(true);
   FormProgres.Finish();
   EndTransfer();
+  LastTransfer.outcome = read.outcome();
   LastTransfer.values = std::move(read.values);
   LastTransfer.unanswered = read.unanswered;
   LastTransfer.incomplete = std::move(read.incomplete);
-  LastTransfer.outcome = OutcomeOf(LastTransfer);
   outcomes.Record(LastTransfer.outcome);
   // Only a whole configuration is kept: nothing is saved that the device did not send.
   if (LastTransfer.outcome != Outcome::Done) return;
@@ -105,23 +85,19 @@ void TMain::WriteConfiguration() {
     FormProgres.Start(kWritingCaption);
     loop.processPendingEvents();
     Pause(kPauseBeforeTransfer);
-    for (const auto& entry : kConfigCatalogue) {
-      Bytes value;
-      try {
-        value = config.ParameterValue(entry);  // taken when its own step starts
-      } catch (const std::invalid_argument&) {
-        end();  // nothing of this step is sent; the handler reports why
-        LastTransfer.outcome = Outcome::Failed;
-        throw;
-      }
-      LastTransfer.values.push_back(value);
-      if (!engine.SendAndWait(entry.writeCode, value, entry.writeWait)) {
-        LastTransfer.unanswered = &entry;
-        break;
-      }
-      configKnown_ = true;  // what the device held before is gone: no copy to offer any more
-      FormProgres.Bar.setPosition(FormProgres.Bar.position() + 1);
-      config.SetConfirmed(entry);
+    try {
+      LastTransfer.unanswered = transfer.Write(
+          [this](const ConfigParameter& entry) { return config.ParameterValue(entry); },
+          [this](const ConfigParameter& entry) {
+            configKnown_ = true;  // what the device held before is gone: no copy to offer any more
+            FormProgres.Bar.setPosition(FormProgres.Bar.position() + 1);
+            config.SetConfirmed(entry);
+          },
+          LastTransfer.values);
+    } catch (const std::invalid_argument&) {
+      end();  // nothing of this step is sent; the handler reports why
+      LastTransfer.outcome = Outcome::Failed;
+      throw;
     }
     ClearDifferenceMarks(config);
     Outcome verified = Outcome::Done;

@@ -4,21 +4,14 @@
 
 namespace kx5 {
 
-namespace {
-constexpr Millis kPauseBeforeRequest{1100};
-}  // namespace
-
 void TMain::ButtonPobierzClick() {
   engine.RunCommand("log download", [this] {
     EnterState(WindowState::Downloading);
-    LogStopFlag = false;
     log.lines.Clear();
     log.ResetDownload();
     StatusDisplayOff();
     log.TempBar.setPosition(0);
-    Pause(kPauseBeforeRequest);
-    engine.SendFrame(cmd::kLogRequest, toBytes("h"));
-    if (engine.WaitForReply(kLongTimeout, cmd::kLogRequest)) loop.processPendingEvents();
+    logDownload.Request();
   });
 }
 
@@ -32,14 +25,12 @@ void TMain::ApplyLogIdleControls() {
 
 void TMain::StopLogTransfer() {
   // The stop request itself goes out with the next record that arrives.
-  LogStopFlag = true;
+  logDownload.Stop();
   ApplyLogIdleControls();
   loop.processPendingEvents();
 }
 
-void TMain::LogHeaderReceived(const Bytes& data) {
-  if (data.size() < kLogHeaderSize) return;  // no size to show; the wait still ends
-  const LogHeader header = FormatLogHeader(data, host.localTime());
+void TMain::LogHeaderReceived(const LogHeader& header) {
   // Only a header that opens the view heads the exported log; a stray one lands amid other lines.
   if (log.lines.empty()) {
     log.downloadHeader.clear();
@@ -47,36 +38,34 @@ void TMain::LogHeaderReceived(const Bytes& data) {
   }
   for (const auto& line : header.lines) AppendLogLine(log.lines, line.text, line.color);
   log.TempBar.setMaximum(header.gaugeMaximum);
-  if (log.recordsAnnounced < 0) log.recordsAnnounced = header.recordCount;
+  log.recordsAnnounced = logDownload.Log().announced;
 }
 
-void TMain::LogRecordReceived(const Bytes& data) {
+void TMain::LogRecordReceived(const std::optional<EventRecord>& record) {
   // A short record has no line, but it is still a record of the stream.
-  ++log.recordsReceived;
+  log.recordsReceived = logDownload.Log().received;
   log.noteShown = false;  // a note above this record no longer ends the view
-  if (const auto record = DecodeEventRecord(data)) {
+  if (record) {
     log.records.push_back(*record);
     if (const auto line = FormatEventLine(*record)) AppendLogLine(log.lines, line->text, line->color);
   }
   log.lines.CaretToEnd();
   log.TempBar.setPosition(log.TempBar.position() + static_cast<int>(kEventRecordSize));
-  if (LogStopFlag) engine.SendFrame(cmd::kLogStop, toBytes("x"));
 }
 
-void TMain::LogEndReceived(const Bytes&) {
+void TMain::LogEnded() {
   // Fewer records than the header announced: some were lost on the way.
-  outcomes.Record(log.recordsReceived < log.recordsAnnounced ? Outcome::Incomplete : Outcome::Done);
+  outcomes.Record(logDownload.EndOutcome());
   log.downloadEnded = true;
   log.lines.AppendInCurrentColor(kLogEndLine);
   ShowPartialLogNote();
   StatusDisplayOn();
   log.TempBar.setPosition(log.TempBar.maximum());
-  LogStopFlag = true;
   ApplyLogIdleControls();
   loop.processPendingEvents();
 }
 
-void TMain::LogStoppedReceived(const Bytes&) {
+void TMain::LogStopReceived() {
   log.ButtonSTOP.setEnabled(false);
   log.ButtonPobierz.setEnabled(true);
   StatusDisplayOn();

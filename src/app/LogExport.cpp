@@ -2,7 +2,6 @@
 #include <functional>
 
 #include "app/FilePlaces.h"
-#include "app/Messages.h"
 #include "app/TMain.h"
 #include "eventlog/LogCsv.h"
 #include "eventlog/LogView.h"
@@ -10,6 +9,8 @@
 #include "pdf/PdfLogExport.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1250.h"
+#include "services/LogFiles.h"
+#include "services/Messages.h"
 
 namespace kx5 {
 
@@ -23,36 +24,6 @@ constexpr char kPdfFilter[] = "Dokument PDF|*.pdf";
 constexpr char kCsvExt[] = "csv";
 constexpr char kCsvFilter[] = "Plik CSV|*.csv";
 
-std::string ToCp1250(const std::string& utf8) {
-  const Bytes bytes = EncodeCp1250Lossy(utf8);  // "?" for what the code page lacks, as in the text file
-  return std::string(bytes.begin(), bytes.end());
-}
-
-// The download's header lines head the document while they still open the view
-// as the download put them there; every other line, edits included, is the body.
-pdf::PdfLogLines SplitForPdf(const std::vector<TextLine>& view, const std::vector<std::string>& header,
-                             const std::string& partialNote) {
-  pdf::PdfLogLines out;
-  const bool headed = !header.empty() && view.size() >= header.size() &&
-                      std::equal(header.begin(), header.end(), view.begin(),
-                                 [](const std::string& h, const TextLine& line) { return h == line.text; });
-  const std::size_t headingCount = headed ? header.size() : 0;
-  for (std::size_t i = 0; i < view.size(); ++i) {
-    (i < headingCount ? out.heading : out.body).push_back(ToCp1250(view[i].text));
-    (i < headingCount ? out.headingColors : out.bodyColors).push_back(view[i].color);
-  }
-  // A partial log says so on the first page too, not only after its last record.
-  if (!partialNote.empty()) {
-    out.heading.push_back(ToCp1250(" " + partialNote));
-    out.headingColors.push_back(clRed);
-  }
-  return out;
-}
-
-// The saved message, and under it the note of a partial log: the file says so as well.
-std::string SavedText(const std::string& saved, const std::string& partialNote) {
-  return partialNote.empty() ? saved : saved + "\n\n" + partialNote;
-}
 }  // namespace
 
 void TMain::ButtonZapiszClick() {
@@ -69,16 +40,10 @@ void TMain::ButtonZapiszClick() {
     host.messageBox(MsgIcon::Error, "Nie zapisano", MsgButtons::Ok);
   } else {
     RememberFolder(FileKind::EventLog, dialog.fileName, settings);
-    bool written = false;
-    try {
-      written = WriteFileAtomically(dialog.fileName, LogTextFile(log.lines.lines()));
-    } catch (const std::exception&) {
-      written = false;  // a name the file system refuses is a failed write like any other
-    }
+    const bool written = WriteLogText(dialog.fileName, log.lines.lines());
     outcomes.Record(written ? Outcome::Done : Outcome::WriteFailed);
     if (written)
-      host.messageBox(MsgIcon::Information, SavedText("Zapisano plik historii", log.PartialNote()),
-                      MsgButtons::Ok);
+      host.messageBox(MsgIcon::Information, SavedText(kLogTextSaved, log.PartialNote()), MsgButtons::Ok);
     else
       host.messageBox(MsgIcon::Error, kWriteFailed, MsgButtons::Ok);
   }
@@ -96,36 +61,27 @@ void TMain::ExportLogAs(const char* ext, const char* filter, const char* savedTe
   ShowPartialLogNote();
   if (host.executeFileDialog(dialog)) {
     RememberFolder(FileKind::EventLog, dialog.fileName, settings);
-    bool written = false;
     std::string why;
-    try {
-      written = write(dialog.fileName, why);
-    } catch (const std::exception& error) {
-      written = false;  // as for the text file: any failure to write is "Błąd zapisu"
-      why = error.what();
-    }
+    const bool written = write(dialog.fileName, why);
     outcomes.Record(written ? Outcome::Done : Outcome::WriteFailed);
     if (written)
       host.messageBox(MsgIcon::Information, SavedText(savedText, log.PartialNote()), MsgButtons::Ok);
     else  // these exports are this program's own: they may say why, unlike the text file's fixed message
-      host.messageBox(MsgIcon::Error,
-                      why.empty() ? std::string(kWriteFailed) : std::string(kWriteFailed) + ": " + why,
-                      MsgButtons::Ok);
+      host.messageBox(MsgIcon::Error, WriteFailedText(why), MsgButtons::Ok);
   }
   // The configuration save sets its own extension, folder and name but relies on the filter.
   dialog.filter = kConfigFilter;
 }
 
 void TMain::ButtonEksportPdfClick() {
-  ExportLogAs(kPdfExt, kPdfFilter, "Zapisano plik PDF", [this](const std::string& file, std::string& why) {
-    return pdf::ExportLogPdf(file, SplitForPdf(log.lines.lines(), log.downloadHeader, log.PartialNote()),
-                             &why);
+  ExportLogAs(kPdfExt, kPdfFilter, kLogPdfSaved, [this](const std::string& file, std::string& why) {
+    return WriteLogPdf(file, log.lines.lines(), log.downloadHeader, log.PartialNote(), why);
   });
 }
 
 void TMain::ButtonEksportCsvClick() {
-  ExportLogAs(kCsvExt, kCsvFilter, "Zapisano plik CSV", [this](const std::string& file, std::string& why) {
-    return WriteFileAtomically(file, LogCsv(log.records, log.PartialNote()), &why);
+  ExportLogAs(kCsvExt, kCsvFilter, kLogCsvSaved, [this](const std::string& file, std::string& why) {
+    return WriteLogCsv(file, log.records, log.PartialNote(), why);
   });
 }
 
@@ -138,6 +94,7 @@ void TMain::Button1Click() {
 void TMain::ButtonCLRClick() {
   log.lines.Clear();
   log.ResetDownload();  // an emptied log exports no rows and is no partial log
+  logDownload.Forget();
   log.TempBar.setPosition(0);
 }
 
@@ -146,13 +103,10 @@ void TMain::ButtonKasujClick() {
   engine.RunCommand("log erase", [this] {
     host.beep();
     // It cannot be undone: Enter answers "Nie".
-    if (host.messageBox(MsgIcon::Warning, "Czy skasować rejestr zdarzeń ?", MsgButtons::YesNoDefaultNo) !=
-        MsgAnswer::Yes)
-      return;
-    engine.SendFrame(cmd::kLogErase, toBytes("x"));
-    if (!engine.WaitForReply(kLongTimeout, cmd::kLogErase)) return;
+    if (host.messageBox(MsgIcon::Warning, kAskEraseLog, MsgButtons::YesNoDefaultNo) != MsgAnswer::Yes) return;
+    if (maintenance.EraseLog() != Outcome::Done) return;
     outcomes.Record(Outcome::Done);
-    host.messageBox(MsgIcon::Information, "Rejestr zdarzeń skasowany", MsgButtons::Ok);
+    host.messageBox(MsgIcon::Information, kLogErased, MsgButtons::Ok);
   });
 }
 

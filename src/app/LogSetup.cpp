@@ -3,8 +3,8 @@
 
 namespace kx5 {
 
-// Creation steps of the event log and the maintenance buttons: their handlers
-// and the replies they register with the dispatcher.
+// Creation steps of the event log and the maintenance buttons: their handlers, and the
+// download's replies shown by the window.
 void TMain::SetupLogAndMaintenance() {
   log.lines.Clear();
   OnClickDo(log.ButtonPobierz, &TMain::ButtonPobierzClick);
@@ -21,22 +21,7 @@ void TMain::SetupLogAndMaintenance() {
   OnClickDo(ButtonFirmware, &TMain::ButtonFirmwareClick);
   OnClickDo(Button_zmiana_hasla, &TMain::Button_zmiana_haslaClick);
   ButtonResetlimit.setHint("Zeruje liczniki SMS i Voice");
-
-  // Logged out no download runs: what the device still streams after a logout or
-  // a failed request must not bring back log controls or the status display.
-  auto& dispatcher = link.dispatcher();
-  dispatcher.Register(cmd::kLogRequest, [this](const Bytes& d) {
-    if (LoggedIn()) LogHeaderReceived(d);
-  });
-  dispatcher.Register(cmd::kLogRecord, [this](const Bytes& d) {
-    if (LoggedIn()) LogRecordReceived(d);
-  });
-  dispatcher.Register(cmd::kLogEnd, [this](const Bytes& d) {
-    if (LoggedIn()) LogEndReceived(d);
-  });
-  dispatcher.Register(cmd::kLogStop, [this](const Bytes& d) {
-    if (LoggedIn()) LogStoppedReceived(d);
-  });
+  logDownload.SetPresenter(this);
 }
 
 }  // namespace kx5

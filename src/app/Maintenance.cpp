@@ -3,6 +3,7 @@
 #include "app/TMain.h"
 #include "link/Commands.h"
 #include "maintenance/Clock.h"
+#include "services/Messages.h"
 
 namespace kx5 {
 
@@ -10,35 +11,27 @@ void TMain::ButtonZegarClick() {
   // A second press during the exchange starts nothing: the command is already running.
   engine.RunCommand("clock", [this] {
     StatusDisplayOff();
-    engine.SendFrame(cmd::kSetClock, BuildClockPayload(host.localTime()));
-    if (!engine.WaitForReply(kLongTimeout, cmd::kSetClock)) return;
+    if (maintenance.SetClock(host.localTime()) != Outcome::Done) return;
     outcomes.Record(Outcome::Done);
-    host.messageBox(MsgIcon::Information, "Ustawiono zegar w KX-5", MsgButtons::Ok);
+    host.messageBox(MsgIcon::Information, kClockSet, MsgButtons::Ok);
     StatusDisplayOn();
   });
 }
 
-// Send-only commands are commands too: a frame sent inside another exchange's
-// wait would take the place of the frame that wait resends, so one pressed then is
-// refused (or, behind the status poll, sent when the poll's reply is in).
+// Send-only commands run as commands too: one pressed during another exchange is refused
+// (or, behind the status poll, sent when the poll's reply is in).
 void TMain::ButtonRestartClick() {
-  engine.RunCommand("restart", [this] {
-    engine.SendFrame(cmd::kRestart, toBytes("B"));
-    outcomes.Record(Outcome::Done);
-  });
+  engine.RunCommand("restart", [this] { outcomes.Record(maintenance.Restart()); });
 }
 
 void TMain::ButtonResetlimitClick() {
-  engine.RunCommand("reset counters", [this] {
-    engine.SendFrame(cmd::kResetCounters, toBytes("G"));
-    outcomes.Record(Outcome::Done);
-  });
+  engine.RunCommand("reset counters", [this] { outcomes.Record(maintenance.ResetCounters()); });
 }
 
 // The password and firmware windows open and close.
 void TMain::WindowOpened() {
-  statusPollEnabled_ = false;
-  timer->setEnabled(true);
+  session.SetStatusPoll(false);
+  session.EnableTimer();
 }
 
 void TMain::WindowClosed() {
@@ -60,7 +53,7 @@ void TMain::Button_zmiana_haslaClick() {
 void TMain::ButtonFirmwareClick() {
   engine.RunCommand("firmware window", [this] {
     if (LoggedIn() && !BackupBeforeFirmware()) return;
-    if (ComCombo.itemIndex() >= 0 && !ComPort.isOpen()) ComPort.open(PortName);
+    if (ComCombo.itemIndex() >= 0 && !ComPort.isOpen()) session.Open(PortName);
     if (ComPort.isOpen()) ShowConnected();
     StatusDisplayOff();
     TFboot window(*this);

@@ -4,17 +4,14 @@
 #include <chrono>
 
 #include "app/FilePlaces.h"
-#include "app/Messages.h"
 #include "link/Commands.h"
 #include "maintenance/FirmwareFile.h"
+#include "services/Messages.h"
 
 namespace kx5 {
 
 namespace {
 using namespace std::chrono_literals;
-constexpr Millis kBootloaderStart = 2000ms;  // the device restarts into its bootloader
-constexpr Millis kBeforeEndCommand = 2000ms;
-constexpr Millis kBeforeClosing = 1000ms;
 constexpr int kFullBar = 100;
 }  // namespace
 
@@ -78,25 +75,6 @@ void TFboot::Button1Click() {
   ButtonStart.setEnabled(true);
 }
 
-bool TFboot::SendBlocks() {
-  const std::size_t payload = image_.size() - kTagSize - 1;
-  int resendsLeft = kResendAllowance;
-  std::uint8_t block = 0;
-  for (std::size_t taken = 0; taken < payload; ++block) {
-    const std::size_t count = std::min(kBlockSize, payload - taken);
-    Bytes data(1 + kBlockSize, kPadding);  // the last block is filled up with 0xFF
-    data[0] = block;
-    const auto from = image_.begin() + static_cast<std::ptrdiff_t>(kTagSize + taken);
-    std::copy(from, from + static_cast<std::ptrdiff_t>(count), data.begin() + 1);
-    main_.Engine().SendFrame(cmd::kFirmwareBlock, data);
-    if (!main_.Engine().WaitForAck(kAck, kAckTimeoutTicks, resendsLeft)) return false;
-    taken += count;
-    BarBoot.setPosition(static_cast<int>(taken * kFullBar / image_.size()));
-    main_.Loop().processPendingEvents();
-  }
-  return true;
-}
-
 void TFboot::ButtonStartClick() {
   if (transferring_ || image_.size() < kMinFirmwareFile) return;
   Host& host = main_.WindowHost();
@@ -118,27 +96,22 @@ void TFboot::ButtonStartClick() {
 
   main_.ShowLoggedOut();
   host.beep();
-  host.messageBox(MsgIcon::Warning, "NIE WYŁĄCZAJ KX-5 Z ZASILANIA", MsgButtons::Ok);
+  host.messageBox(MsgIcon::Warning, kFirmwareKeepPower, MsgButtons::Ok);
   BarBoot.setVisible(true);
-  engine.SendFrame(cmd::kRestart, toBytes("B"));
-  loop.sleep(kBootloaderStart);
-  // Counted from here: ticks that fell due during the pause are not a time-out.
-  main_.RestartTimer();
-  if (SendBlocks()) {
-    BarBoot.setPosition(kFullBar);
-    loop.sleep(kBeforeEndCommand);
-    engine.SendFrame(cmd::kFirmwareEnd, toBytes("K"));
+  const Outcome sent =
+      main_.DeviceMaintenance().SendFirmware(image_, [this](int percent) { BarBoot.setPosition(percent); });
+  if (sent == Outcome::Done) {
     main_.Record(Outcome::Done);
-    host.messageBox(MsgIcon::Information, "Aktualizacja zakonczona", MsgButtons::Ok);
+    host.messageBox(MsgIcon::Information, kFirmwareDone, MsgButtons::Ok);
   } else {
     main_.Record(Outcome::NoAnswer);
     host.beep();
-    host.messageBox(MsgIcon::Error, "Brak odpowiedzi z KX-5, aktualizacja nieudana", MsgButtons::Ok);
+    host.messageBox(MsgIcon::Error, kFirmwareFailed, MsgButtons::Ok);
     loop.processPendingEvents();
   }
   main_.ShowLoggedOut();
   main_.Disconnect();
-  loop.sleep(kBeforeClosing);
+  loop.sleep(kFirmwareBeforeClosing);
   setTransferring(false);
   Close();
 }

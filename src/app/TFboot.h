@@ -12,16 +12,17 @@
 #include "controls/Control.h"
 #include "platform/Bytes.h"
 #include "platform/Host.h"
+#include "services/Maintenance.h"
 
 namespace kx5 {
 
 class TFboot : public Form {
  public:
-  static constexpr std::size_t kBlockSize = 128;
-  static constexpr std::uint8_t kPadding = 0xFF;
-  static constexpr std::uint8_t kAck = '!';
-  static constexpr int kResendAllowance = 2;  // for the whole transfer, not per block
-  static constexpr std::uint16_t kAckTimeoutTicks = 10;
+  static constexpr std::size_t kBlockSize = Maintenance::kBlockSize;
+  static constexpr std::uint8_t kPadding = Maintenance::kPadding;
+  static constexpr std::uint8_t kAck = Maintenance::kAck;
+  static constexpr int kResendAllowance = Maintenance::kResendAllowance;  // for the whole transfer
+  static constexpr std::uint16_t kAckTimeoutTicks = Maintenance::kAckTimeoutTicks;
 
   explicit TFboot(WindowOwner& main);
 
@@ -37,8 +38,6 @@ class TFboot : public Form {
 
  private:
   void setTransferring(bool on);
-  // Sends the blocks; true when the last one was confirmed.
-  bool SendBlocks();
 
   WindowOwner& main_;
   Bytes image_;  // the whole checked file: tag, payload, check byte

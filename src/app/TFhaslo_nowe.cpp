@@ -1,17 +1,10 @@
 #include "app/TFhaslo_nowe.h"
 
-#include "app/Messages.h"
 #include "link/Commands.h"
 #include "platform/Bytes.h"
+#include "services/Messages.h"
 
 namespace kx5 {
-
-bool IsLoginPassword(std::string_view text) {
-  if (text.size() != kPasswordDigits) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 TFhaslo_nowe::TFhaslo_nowe(WindowOwner& main)
     : Form("TFhaslo_nowe", "Fhaslo_nowe"),
@@ -69,11 +62,10 @@ void TFhaslo_nowe::Button1Click() {
     bool& flag;
     ~Done() { flag = false; }
   } done{sending_};
-  main_.Engine().SendFrame(cmd::kPasswordChange, toBytes(text));
-  if (!main_.Engine().WaitForReply(kShortTimeout, cmd::kPasswordChange)) return;
+  if (main_.DeviceMaintenance().ChangePassword(text) != Outcome::Done) return;
   main_.SetLoginPassword(text);
   main_.Record(Outcome::Done);
-  host.messageBox(MsgIcon::Information, "Hasło zmienione", MsgButtons::Ok);
+  host.messageBox(MsgIcon::Information, kPasswordChanged, MsgButtons::Ok);
   main_.ShowLoggedIn();
   Close();
 }

@@ -14,15 +14,9 @@
 
 #include "app/WindowOwner.h"
 #include "controls/Control.h"
+#include "services/Maintenance.h"
 
 namespace kx5 {
-
-inline constexpr std::size_t kPasswordDigits = 4;  // what the login field holds and sends
-inline constexpr char kPasswordRule[] = "Hasło musi mieć 4 cyfry";
-inline constexpr char kPasswordsDiffer[] = "Hasła nie są zgodne";
-
-// Whether the login can send `text`: exactly kPasswordDigits digits "0" to "9".
-bool IsLoginPassword(std::string_view text);
 
 class TFhaslo_nowe : public Form {
  public:

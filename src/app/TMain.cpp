@@ -2,17 +2,15 @@
 
 #include <algorithm>
 
-#include "app/Messages.h"
 #include "link/Commands.h"
 #include "platform/Cp1250.h"
+#include "services/Messages.h"
 
 namespace kx5 {
 
 namespace {
-constexpr char kLoggedOutMessage[] = "Wylogowano ze KX-5";
 constexpr char kNoVersion[] = "KX-5 v ...";
 constexpr char kCommandRefused[] = "Polecenie nie zostało wykonane: trwa inna wymiana z KX-5";
-constexpr Millis kLinePause{1000};  // after the port opens, before it closes
 }  // namespace
 
 TMain::TMain(const Services& s)
@@ -68,8 +66,8 @@ TMain::TMain(const Services& s)
       status(*this, GroupBox6, GroupBox7, BoxTelefony),
       log(*this, GroupBox8),
       config(*this, {BoxTelefony, BoxOpcjeWejsc, BoxOpcjeWyjsc, BoxCzujnik, Boxwejscia}, s.settings),
-      link(s.loop, s.port, s.host, *this),
-      engine(link.engine()),
+      session(s.loop, s.port, s.host),
+      engine(session.Engine()),
       configBoxes{&BoxTelefony, &Boxwejscia, &BoxOpcjeWejsc, &BoxCzujnik, &BoxOpcjeWyjsc} {
   setupControls();
 
@@ -78,14 +76,12 @@ TMain::TMain(const Services& s)
   // Exceptions that escape a handler reach HandleException: every handler the
   // window attaches, the timer, the receive event and the parse after a quiet line
   // are wrapped by Guarded.
-  auto receive = ComPort.onReceive;
-  ComPort.onReceive = [this, receive](const Bytes& bytes) { Guarded([&] { receive(bytes); })(); };
-  link.assembler().runQuietParse = [this](const std::function<void()>& parse) { Guarded(parse)(); };
+  session.SetPresenter(this);
+  session.SetGuard([this](const std::function<void()>& handler) { Guarded(handler)(); });
   ComPort.onFailure = [this](const std::string& message) { ComPortFailure(message); };
   PortNames.clear();
   PortDevices.clear();
   ShowLoggedOut();
-  ComPort.setBaudRate(kBaudRate);
   SetupConfiguration();
   StatusDisplayOff();
   log.trm.setItems({});
@@ -93,18 +89,12 @@ TMain::TMain(const Services& s)
   SetupSafety();
   Button_polacz.setEnabled(false);
   FillPortList();
-
-  link.dispatcher().Register(cmd::kLogin, [this](const Bytes& d) { VersionReceived(d); });
-  link.dispatcher().Register(cmd::kStatus, [this](const Bytes& d) { StatusReceived(d); });
-
-  timer = loop.createTimer(kTick, Guarded([this] { engine.TimerTimer(); }));
-  timer->setEnabled(true);
+  session.StartTimer();
 }
 
 TMain::~TMain() {
-  ComPort.onReceive = nullptr;
   ComPort.onFailure = nullptr;
-  timer.reset();
+  session.SetPresenter(nullptr);
 }
 
 void TMain::setupControls() {
@@ -209,22 +199,8 @@ void TMain::HandleException(const std::exception& error) {
   }
 }
 
-std::string PortFaultText(const std::string& port, const SerialPortError& error) {
-  std::string text = kPortUnavailable;
-  text += error.fault() == PortFault::Vanished ? "\nUtracono połączenie z portem " + port + "."
-                                               : "\nNie można otworzyć portu " + port + ".";
-  text += "\n\n";
-#if defined(__linux__)
-  text += error.fault() == PortFault::NoPermission ? kPortNoPermissionLinux : kPortChecks;
-#else
-  text += kPortChecks;
-#endif
-  if (*error.what()) text += std::string("\n\nKomunikat systemu: ") + error.what();
-  return text;
-}
-
 void TMain::ComPortFailure(const std::string& message) {
-  const bool wasLoggedIn = loggedIn_;
+  const bool wasLoggedIn = session.LoggedIn();
   engine.AbandonWaits();
   ShowLoggedOut();
   Disconnect();
@@ -317,18 +293,17 @@ void TMain::Button_polaczClick() {
     Button_polacz.setEnabled(false);
     FormCom.setVisible(true);
     loop.processPendingEvents();
-    timer->setEnabled(true);
+    session.EnableTimer();
     if (ComCombo.itemIndex() >= 0 && !ComPort.isOpen()) {
       reconnect.Connecting(PortName);
-      ComPort.open(PortName);
+      session.Open(PortName);
     }
     FormCom.setVisible(false);
     if (ComPort.isOpen()) {
       ShowConnected();
-      engine.SendFrame(cmd::kLogin, EncodeCp1250Lossy(Edit_haslo.text()));
-      if (!engine.WaitForReply(kShortTimeout, cmd::kLogin)) return;
-      const Bytes& reply = engine.ReplyData();
-      if (!reply.empty() && reply[0] == 'T') {
+      const Outcome login = session.LogIn(Edit_haslo.text());
+      if (login == Outcome::NoAnswer) return;
+      if (login == Outcome::Done) {
         configKnown_ = false;  // a new connection: what the device holds is not known yet
         ShowLoggedIn();
         outcomes.Record(Outcome::Done);
@@ -344,28 +319,23 @@ void TMain::Button_polaczClick() {
 }
 
 void TMain::ShowConnected() {
-  simulatedDevice_ = ComPort.simulated();
   Edit_status.setText("POŁĄCZONY");
   Edit_status.setColor(clLime);
   ComCombo.setEnabled(false);
   Button_rozlacz.setEnabled(true);
   ButtonFirmware.setEnabled(true);
-  // A port without modem lines refuses them; the device does not need them.
-  ComPort.setDtr(true);
-  ComPort.setRts(true);
-  Pause(kLinePause);
+  session.RaiseLines();
 }
 
 void TMain::Button_rozlaczClick() {
   engine.RunCommand("logout", [this] {
-    LogStopFlag = true;
+    logDownload.Stop();
     Edit_status.setText("ROZŁĄCZONY");
     Edit_status.setColor(clRed);
     ComCombo.setEnabled(true);
     Button_rozlacz.setEnabled(false);
     ShowLoggedOut();
-    engine.SendFrame(cmd::kLogout, toBytes("W"));
-    if (engine.WaitForReply(kShortTimeout, cmd::kLogout)) {
+    if (session.LogOut() == Outcome::Done) {
       outcomes.Record(Outcome::Done);
       host.beep();
       host.messageBox(MsgIcon::Information, kLoggedOutMessage, MsgButtons::Ok);
@@ -385,8 +355,7 @@ void TMain::Edit_hasloExit() {
 }
 
 void TMain::ShowLoggedIn() {
-  engine.ResetTickCount();
-  loggedIn_ = true;
+  session.MarkLoggedIn();
   Edit_logon.setText("ZALOGOWANY");
   Edit_logon.setColor(clLime);
   EnterState(WindowState::LoggedIn);
@@ -396,11 +365,11 @@ void TMain::ShowLoggedIn() {
 void TMain::ShowLoggedOut() {
   // A download cut off by a logout or a lost link: what came stays, marked as partial.
   ShowPartialLogNote();
-  LogStopFlag = true;
-  statusPollEnabled_ = false;
+  logDownload.Stop();
+  session.SetStatusPoll(false);
   Edit_logon.setText("WYLOGOWANY");
   Edit_logon.setColor(clRed);
-  loggedIn_ = false;
+  session.MarkLoggedOut();
   EnterState(WindowState::LoggedOut);
   StatusDisplayOff();
   TextWersja.setText(kNoVersion);
@@ -410,13 +379,6 @@ void TMain::ShowLoggedOut() {
 
 void TMain::ExchangeFailed(std::uint8_t) { outcomes.Record(Outcome::NoAnswer); }
 
-std::string TMain::NoReplyAdvice(std::uint8_t awaited) const {
-  // The login is the first exchange on a newly opened port: no answer there most often means
-  // nothing is listening on it.
-  if (awaited != cmd::kLogin) return {};
-  return "Port " + PortName + " jest otwarty, ale nic na nim nie odpowiada.\n\n" + kNoAnswerChecks;
-}
-
 void TMain::CommandRefused(const std::string&) {
   // Said at once, beside the window: a box would stand over the running transfer's own messages.
   host.beep();
@@ -424,39 +386,34 @@ void TMain::CommandRefused(const std::string&) {
 }
 
 void TMain::StatusDisplayOn() {
-  statusPollEnabled_ = true;
+  session.SetStatusPoll(true);
   status.ShowOn();
   log.ButtonPobierz.setEnabled(!transferring_);
 }
 
 void TMain::StatusDisplayOff() {
-  statusPollEnabled_ = false;
+  session.SetStatusPoll(false);
   status.ShowOff();
 }
 
 void TMain::Disconnect() {
-  LogStopFlag = true;
+  LineClosing();
+  session.CloseLine();
+}
+
+void TMain::LineClosing() {
+  logDownload.Stop();
   // What the status bar said of the device (a read, a verify, its backup) is not of the next one.
   PasekStanu.setText({});
   Edit_status.setText("ROZŁĄCZONY");
   Edit_status.setColor(clRed);
   ComCombo.setEnabled(true);
   Button_rozlacz.setEnabled(false);
-  Pause(kLinePause);
-  if (ComPort.isOpen()) ComPort.close();
 }
 
-void TMain::RestartTimer() {
-  timer->setEnabled(false);
-  timer->setEnabled(true);
-}
+void TMain::RestartTimer() { session.RestartTimer(); }
 
-void TMain::Pause(Millis duration) {
-  for (Millis left = duration; left > Millis::zero(); left -= kTick) {
-    loop.sleep(std::min(left, kTick));
-    loop.processPendingEvents();
-  }
-}
+void TMain::Pause(Millis duration) { session.Pause(duration); }
 
 // ---- Window ----------------------------------------------------------------
 
@@ -470,18 +427,13 @@ void TMain::Oprogramie1Click() {
   host.showModal(info);
 }
 
-void TMain::VersionReceived(const Bytes& data) {
-  if (data.size() < 2 || data[1] < '0') return;
-  const int v = data[1] - '0';
-  TextWersja.setText("KX-5 v " + std::to_string(v / 10 + 1) + "." + std::to_string(v % 10));
+void TMain::VersionReceived(int v) {
+  TextWersja.setText(VersionText(v));
   TextWersja.setFontColor(clBlack);
 }
 
-void TMain::StatusReceived(const Bytes& data) {
-  LastStatus = DecodeStatus(data);
-  LastStatusTime = host.localTime();
-  ++StatusReplies;
-  status.StatusReceived(LastStatus);
+void TMain::StatusReceived(const StatusReply& reply) {
+  status.StatusReceived(reply);
   EnableTransfer();
 }
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Outcome.h"
 #include "app/Reconnect.h"
 #include "app/SmallWindows.h"
 #include "app/WindowOwner.h"
@@ -21,13 +20,17 @@
 #include "config/ConfigView.h"
 #include "controls/Control.h"
 #include "eventlog/LogPanel.h"
-#include "link/DeviceLink.h"
 #include "platform/Bytes.h"
 #include "platform/EventLoop.h"
 #include "platform/Host.h"
 #include "platform/PortEnumerator.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
+#include "services/ConfigTransfer.h"
+#include "services/LogDownload.h"
+#include "services/Outcome.h"
+#include "services/Services.h"
+#include "services/Session.h"
 #include "status/StatusView.h"
 
 namespace kx5 {
@@ -36,26 +39,18 @@ struct ServiceReport;
 
 inline constexpr char kMainCaption[] = "KX-5 Konfig v 1.01 ";
 
-// "Port COM niedostępny", what happened to which port, what to check (or how to get the
-// rights to the port), and the system's own words last.
-std::string PortFaultText(const std::string& port, const SerialPortError& error);
-
-struct Services {
-  EventLoop& loop;
-  SerialPort& port;
-  Host& host;
-  Settings& settings;
-  PortEnumerator& ports;
-};
-
-class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnect::Owner {
+class TMain : public Form,
+              public Session::Presenter,
+              public LogDownload::Presenter,
+              public WindowOwner,
+              public Reconnect::Owner {
  public:
   // The public surface is what the programs and the tests use: the window's
   // controls and the handlers of what the user does (both drive the window as a
   // user would), read-only accessors of its state, and OnTerminate. The
   // services, the request engine, the timer and the internal handlers are
   // private; the parts that act on the main window reach what they need through
-  // the interfaces it implements: the request engine (LinkOwner), the password
+  // the interfaces it implements: the session (Session::Presenter), the password
   // and firmware windows (WindowOwner), the watch for a lost adapter (Reconnect::Owner).
   explicit TMain(const Services& services);  // the creation handler
   ~TMain() override;
@@ -109,8 +104,8 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   void Button_zmiana_haslaClick();
 
   // ---- The window's state, read-only ----
-  bool LoggedIn() const override { return loggedIn_; }
-  bool StatusPollEnabled() const override { return statusPollEnabled_; }
+  bool LoggedIn() const { return session.LoggedIn(); }
+  bool StatusPollEnabled() const { return session.StatusPollEnabled(); }
   bool PortOpen() const override { return ComPort.isOpen(); }
   // The port the next "POŁĄCZ" opens, and the adapter of each listed port (the port list's hints).
   const std::string& ChosenPortName() const { return PortName; }
@@ -118,32 +113,20 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   // A command or a wait for the device is under way.
   bool ExchangePending() const { return engine.ExchangePending(); }
   // No event-log download runs (its stop flag is set).
-  bool LogStopped() const { return LogStopFlag; }
+  bool LogStopped() const { return logDownload.Stopped(); }
   // The latest status reply as decoded and shown, for tools that print it, and how many have come.
-  const StatusReply& LatestStatus() const { return LastStatus; }
-  int StatusReplyCount() const { return StatusReplies; }
+  const StatusReply& LatestStatus() const { return session.LatestStatus(); }
+  int StatusReplyCount() const { return session.StatusReplyCount(); }
   // When the latest status reply came, by the host's clock.
-  const LocalDateTime& LatestStatusTime() const { return LastStatusTime; }
+  const LocalDateTime& LatestStatusTime() const { return session.LatestStatusTime(); }
   // The firmware version was read from the device now logged in.
-  bool VersionKnown() const { return TextWersja.text() != kNoVersion; }
+  bool VersionKnown() const { return session.Version().has_value(); }
   static constexpr char kNoVersion[] = "KX-5 v ...";
   // What the operations came to, beside the messages they show.
   const OutcomeRecord& Outcomes() const { return outcomes; }
   void ClearOutcomes() { outcomes.Clear(); }
   // How the latest configuration read or write ended.
-  struct ConfigTransferReport {
-    // The step `unanswered` and `incomplete` belong to: a read (the copy a write
-    // keeps first included), the write's own steps, or the write's read-back.
-    enum class Step : std::uint8_t { Read, Write, ReadBack };
-    Outcome outcome = Outcome::None;  // None until a transfer has run to its end
-    Step step = Step::Read;
-    const ConfigParameter* unanswered = nullptr;     // the parameter the device left unanswered
-    std::vector<const ConfigParameter*> incomplete;  // read replies shorter than their record
-    std::vector<Bytes> values;                       // what the device sent, or what was written
-    bool verified = false;                           // a write's read-back ran to its end
-    std::vector<FieldDifference> differences;        // where the read-back differs from the write
-    std::string backup;                              // the backup file a complete read left, which exists
-  };
+  using ConfigTransferReport = kx5::ConfigTransferReport;
   const ConfigTransferReport& TransferReport() const { return LastTransfer; }
   // The save dialog shared by the configuration and the log, as the last save left it.
   const FileDialog& SharedSaveDialog() const { return SaveDialog; }
@@ -156,9 +139,7 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   std::function<bool(const ServiceReport& report, const std::string& file, std::string& why)> ReportWriter;
 
  private:
-  static constexpr int kBaudRate = 4800;
-  static constexpr Millis kTick{100};
-  static constexpr Millis kPauseBeforeTransfer{500};  // before a configuration read or write
+  static constexpr Millis kPauseBeforeTransfer = ConfigTransfer::kPauseBeforeTransfer;
 
   const Services services;
   EventLoop& loop;
@@ -206,8 +187,6 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   // Connect, log in, log out.
   void ShowLoggedIn() override;
   void ShowLoggedOut() override;
-  void ExchangeFailed(std::uint8_t awaited) override;
-  std::string NoReplyAdvice(std::uint8_t awaited) const override;
   void StatusDisplayOn();
   void StatusDisplayOff();
   void Disconnect() override;
@@ -223,8 +202,13 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   void EnterState(WindowState state);
   // Leaves the transferring state: back to what the window's state now enables.
   void EndTransfer();
-  // ---- LinkOwner: a command pressed while another ran was refused; the user learns it.
+  // ---- Session::Presenter: the engine's failure path, a refused command, the replies.
+  void LineClosing() override;
+  void LoggedOut() override { ShowLoggedOut(); }
+  void ExchangeFailed(std::uint8_t awaited) override;
   void CommandRefused(const std::string& name) override;
+  void VersionReceived(int version) override;
+  void StatusReceived(const StatusReply& status) override;
   // Icon_get and Icon_put usable: the device has answered in the logged-in window (a status
   // reply, the end of a read, a write or a download).
   void EnableTransfer();
@@ -234,6 +218,7 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   Host& WindowHost() override { return host; }
   Settings& WindowSettings() override { return settings; }
   RequestEngine& Engine() override { return engine; }
+  Maintenance& DeviceMaintenance() override { return maintenance; }
   void Record(Outcome outcome) override { outcomes.Record(outcome); }
   void WindowOpened() override;
   void WindowClosed() override;
@@ -242,9 +227,6 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   // ---- Reconnect::Owner ----
   PortEnumerator& Ports() override { return services.ports; }
   bool ConnectAgain(const std::string& port) override;
-
-  void VersionReceived(const Bytes& data);
-  void StatusReceived(const Bytes& data);
 
   // Wraps a handler so that an exception escaping it reaches HandleException.
   std::function<void()> Guarded(std::function<void()> handler) override;
@@ -255,14 +237,8 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   void ReadConfiguration();
   void WriteConfiguration();
   void ApplyParameterReply(std::uint8_t code, const Bytes& data);
-  // One pass over the 41 parameters in code order, up to the first the device leaves unanswered.
-  struct ParameterRead {
-    std::vector<Bytes> values;
-    const ConfigParameter* unanswered = nullptr;
-    std::vector<const ConfigParameter*> incomplete;  // replies shorter than their record
-    bool whole() const { return !unanswered && incomplete.empty(); }
-  };
-  // With `intoWindow` false the replies stay out of the controls (the verify, the copy before a write).
+  // One pass of the transfer service over the 41 parameters. With `intoWindow` false the replies stay out of
+  // the controls (the verify, the copy before a write).
   ParameterRead ReadParameters(bool intoWindow);
   // The read of "Odczyt" inside a command already running: into the window, then the backup.
   void ReadIntoWindow();
@@ -279,10 +255,11 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
 
   // ---- Event log and maintenance (eventlog/, maintenance/) ----
   void StopLogTransfer();
-  void LogHeaderReceived(const Bytes& data);
-  void LogRecordReceived(const Bytes& data);
-  void LogEndReceived(const Bytes& data);
-  void LogStoppedReceived(const Bytes& data);
+  // ---- LogDownload::Presenter: the download's replies shown.
+  void LogHeaderReceived(const LogHeader& header) override;
+  void LogRecordReceived(const std::optional<EventRecord>& record) override;
+  void LogEnded() override;
+  void LogStopReceived() override;
   void ApplyLogIdleControls();
   // A download that did not bring the whole log ends the view with a red note saying how much came.
   void ShowPartialLogNote();
@@ -303,9 +280,11 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   bool BackupBeforeFirmware();  // false: the update must not start
   bool BackupBeforeWrite();     // false: nothing may be written
 
-  DeviceLink link;
+  Session session;  // the line, the login and the status poll
   RequestEngine& engine;
-  std::unique_ptr<Timer> timer;
+  Maintenance maintenance{session};
+  LogDownload logDownload{session, host};
+  ConfigTransfer transfer{session};
 
  public:
   // Waits for a lost adapter to come back and offers to log in again; its controls are the window's.
@@ -315,23 +294,16 @@ class TMain : public Form, public LinkOwner, public WindowOwner, public Reconnec
   Control* configBoxes[5];
 
   bool AppClosing = false;
-  bool LogStopFlag = true;
   std::vector<std::string> PortNames, PortDevices;
   std::string PortName = "COM1";  // the name the next opening uses
-  StatusReply LastStatus;         // the latest status reply
-  LocalDateTime LastStatusTime;
-  int StatusReplies = 0;
   OutcomeRecord outcomes;
   ConfigTransferReport LastTransfer;
   FileDialog SaveDialog, OpenDialog;
   std::string ConfigFileName;  // the configuration file last opened or saved in this run
   std::vector<FieldDifference> lastComparison_;
-  bool readingApart_ = false;     // replies of a read apart from the window do not reach the controls
-  bool configKnown_ = false;      // read whole, or written to, since this connection's login
-  bool simulatedDevice_ = false;  // the port opened last leads to the simulated device
-  bool loggedIn_ = false;
+  bool readingApart_ = false;  // replies of a read apart from the window do not reach the controls
+  bool configKnown_ = false;   // read whole, or written to, since this connection's login
   bool transferring_ = false;  // a configuration transfer runs: its controls stay off until it ends
-  bool statusPollEnabled_ = false;
   bool terminated_ = false;
 };
 

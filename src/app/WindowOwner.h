@@ -6,11 +6,12 @@
 #include <functional>
 #include <string>
 
-#include "app/Outcome.h"
 #include "link/RequestEngine.h"
 #include "platform/EventLoop.h"
 #include "platform/Host.h"
 #include "platform/Settings.h"
+#include "services/Maintenance.h"
+#include "services/Outcome.h"
 
 namespace kx5 {
 
@@ -21,6 +22,7 @@ class WindowOwner {
   virtual Host& WindowHost() = 0;
   virtual Settings& WindowSettings() = 0;
   virtual RequestEngine& Engine() = 0;
+  virtual Maintenance& DeviceMaintenance() = 0;
   // Wraps a handler of the small window as the main window wraps its own.
   virtual std::function<void()> Guarded(std::function<void()> handler) = 0;
   virtual void Record(Outcome outcome) = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The host of the command-line tool: message boxes become lines on standard
-// error, file dialogs answer with the file named on the command line, and
-// modal windows are driven by the command that opened them.
+// error. It shows no window and no dialog: kx5ctl's files come from its command
+// line, and it asks no question.
 #include <deque>
 #include <functional>
 #include <map>
@@ -20,8 +20,8 @@ class CliHost : public Host {
   void beep() override {}
   MsgAnswer messageBox(MsgIcon icon, const std::string& text, MsgButtons buttons) override;
   LocalDateTime localTime() override { return clock_(); }
-  void showModal(Form& form) override;
-  bool executeFileDialog(FileDialog& dialog) override;
+  void showModal(Form&) override {}
+  bool executeFileDialog(FileDialog&) override { return false; }
   std::string documentsFolder() override { return {}; }  // no dialog is shown
   std::string dataFolder() override { return dataFolderPath; }
   bool printerSetupDialog() override { return false; }
@@ -29,13 +29,6 @@ class CliHost : public Host {
 
   // Converts the UTF-8 texts for the terminal; identity by default.
   std::function<std::string(const std::string&)> toTerminal;
-  // What the command scripts.
-  std::deque<std::string> files;  // answers of the next file dialogs
-  MsgAnswer yesNoAnswer = MsgAnswer::No;
-  // Questions the command line has answered already (by an option given or not): not printed.
-  std::map<std::string, MsgAnswer> answered;
-  std::function<void(Form&)> onModal;
-  bool quiet = false;          // information boxes are not printed
   std::string dataFolderPath;  // the window's data folder: the backups are shared with it
 
  private:

@@ -3,21 +3,30 @@
 #include <functional>
 #include <optional>
 
-#include "app/ConfigImage.h"
-#include "app/TFboot.h"
-#include "app/TFhaslo_nowe.h"
+#include "cli/Connection.h"
 #include "cli/Json.h"
 #include "cli/Progress.h"
 #include "cli/WaitPort.h"
+#include "config/ConfigCodec.h"
 #include "configfile/ConfigFile.h"
+#include "link/Commands.h"
 #include "link/RequestEngine.h"
+#include "maintenance/FirmwareFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cp1250.h"
+#include "services/Backups.h"
+#include "services/ConfigImage.h"
+#include "services/ConfigTransfer.h"
+#include "services/LogDownload.h"
+#include "services/LogFiles.h"
+#include "services/Maintenance.h"
+#include "services/Messages.h"
+#include "services/Report.h"
+#include "services/ReportPages.h"
 
 namespace kx5::cli {
 
 namespace {
-
-constexpr char kNoPort[] = "Brak portu szeregowego: podaj --port";
 
 // A line of kx5ctl's own on standard error, in the terminal's encoding as the window's messages are.
 void Say(CliContext& c, const std::string& text) {
@@ -28,123 +37,6 @@ void Say(CliContext& c, const std::string& text) {
 std::string Shortfall(const StatusReply& status) {
   return "odebrano " + std::to_string(status.length) + " z " + std::to_string(StatusRecord::kSize) +
          " bajtów";
-}
-
-// The exit code of what a window operation came to.
-int ExitCodeOf(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::Done:
-      return kDone;
-    case Outcome::PasswordRefused:
-      return kPasswordRefused;
-    case Outcome::BadFile:
-      return kBadFile;
-    case Outcome::PortError:
-      return kPortError;
-    case Outcome::None:
-    case Outcome::NoAnswer:
-    case Outcome::WriteFailed:
-    case Outcome::Incomplete:
-    case Outcome::Failed:
-    case Outcome::Differs:
-      break;
-  }
-  return kFailed;
-}
-
-// One connection to the device, opened and closed as the window's buttons do.
-// It keeps the first failure any operation of the session recorded: that
-// failure decides the exit code, whatever came after it.
-class Session {
- public:
-  Session(CliContext& c, const Options& o) : c_(c), main_(c.services), waitPort_(o.waitPort) {
-    if (o.password) main_.Edit_haslo.setText(*o.password);
-  }
-  // A port still open is closed as the window closes it; one closed already is left alone,
-  // which spares the pause of a second disconnect.
-  ~Session() {
-    if (main_.PortOpen()) main_.FormClose();
-  }
-
-  TMain& main() { return main_; }
-
-  // Connects and logs in as "POŁĄCZ" does; false when that failed.
-  bool Login() {
-    if (!main_.Button_polacz.enabled()) {
-      Say(c_, kNoPort);
-      noPort_ = true;
-      return false;
-    }
-    WaitForPort();
-    main_.Button_polacz.Click();
-    loggedIn_ = main_.LoggedIn();
-    return loggedIn_;
-  }
-
-  // Runs the loop until `done` holds; false when the link dropped first or
-  // `idle` said it has waited long enough.
-  bool WaitUntil(const std::function<bool()>& done, const std::function<bool()>& idle = {}) {
-    while (!done()) {
-      if (!main_.LoggedIn()) return false;
-      if (idle && idle()) return false;
-      c_.services.loop.waitForEvents();
-    }
-    return true;
-  }
-
-  // Runs a window action; true when it came to its end and nothing failed on the way.
-  bool Act(Control& control) {
-    KeepFailure();
-    main_.ClearOutcomes();
-    control.Click();
-    KeepFailure();
-    return main_.Outcomes().Last() == Outcome::Done && !main_.Outcomes().FirstFailure();
-  }
-
-  // Logs out as "ROZŁĄCZ" does, when a login succeeded and the port is still open.
-  void Logout() {
-    if (loggedIn_ && main_.Button_rozlacz.enabled()) Act(main_.Button_rozlacz);
-  }
-
-  // With --wait-port, until the port opens or the time is up; one that never does
-  // is then reported by the opening that follows, as without the option.
-  void WaitForPort() {
-    if (!waitPort_) return;
-    cli::WaitForPort(c_.services.loop, c_.services.port, main_.ChosenPortName(), *waitPort_, [&] {
-      Say(c_, "Czekam na port " + main_.ChosenPortName() + " (najwyżej " +
-                  std::to_string(waitPort_->count()) + " s)");
-    });
-  }
-
-  // Lets the port go without a word to the device (it is restarting).
-  void Leave() {
-    if (main_.PortOpen()) main_.FormClose();
-  }
-
-  // The exit code: the first failure of the session, else whether the command got done.
-  int Finish(bool done) {
-    KeepFailure();
-    if (noPort_) return kPortError;
-    if (failure_) return ExitCodeOf(*failure_);
-    return done ? kDone : kFailed;
-  }
-
- private:
-  void KeepFailure() {
-    if (!failure_) failure_ = main_.Outcomes().FirstFailure();
-  }
-
-  CliContext& c_;
-  TMain main_;
-  std::optional<std::chrono::seconds> waitPort_;
-  bool noPort_ = false;
-  bool loggedIn_ = false;
-  std::optional<Outcome> failure_;
-};
-
-std::optional<Progress> progressFor(CliContext& c, Control& gauge, const char* label) {
-  if (!c.progressToTerminal) return std::nullopt;
-  return std::optional<Progress>(std::in_place, c.err, gauge, label);
 }
 
 int runPorts(const Options& o, CliContext& c) {
@@ -170,11 +62,11 @@ int runPorts(const Options& o, CliContext& c) {
 }
 
 int runStatus(const Options& o, CliContext& c) {
-  Session s(c, o);
+  Connection s(c.services, c.host, c.err, o.password, o.waitPort);
   if (!s.Login()) return s.Finish(false);
-  const int before = s.main().StatusReplyCount();
-  bool got = s.WaitUntil([&] { return s.main().StatusReplyCount() > before; });
-  const StatusReply& status = s.main().LatestStatus();
+  const int before = s.session().StatusReplyCount();
+  bool got = s.WaitUntil([&] { return s.session().StatusReplyCount() > before; });
+  const StatusReply& status = s.session().LatestStatus();
   if (got && !status.whole()) {
     // What the device did not send is not printed as its state.
     Say(c, "Stan KX-5 niepełny: " + Shortfall(status));
@@ -188,8 +80,8 @@ int runStatus(const Options& o, CliContext& c) {
 // Says which parameters a configuration transfer could not carry, the one the
 // device left unanswered included (the window stays silent about parameter 80
 // of a read). The write's read-back speaks for itself in the window's message.
-void ReportTransfer(CliContext& c, const TMain::ConfigTransferReport& report) {
-  using Step = TMain::ConfigTransferReport::Step;
+void ReportTransfer(CliContext& c, const ConfigTransferReport& report) {
+  using Step = ConfigTransferReport::Step;
   if (report.step == Step::ReadBack) return;
   const bool writing = report.step == Step::Write;
   if (const ConfigParameter* p = report.unanswered) {
@@ -201,26 +93,87 @@ void ReportTransfer(CliContext& c, const TMain::ConfigTransferReport& report) {
         "Niepełna odpowiedź na odczyt " + NamedParameter(*p, p->readCode) + ": wartość nie pochodzi z KX-5");
 }
 
+// Reads the configuration as the window's "Odczyt" does, keeping its backup; the
+// report says how it went. A backup that could not be kept fails the command (said
+// as the window says it), but the read stays whole.
+ConfigTransferReport ReadConfiguration(Connection& s, CliContext& c) {
+  Session& session = s.session();
+  ConfigTransfer transfer(session);
+  ConfigTransferReport report;
+  std::optional<Progress> bar;
+  if (c.progressToTerminal) bar.emplace(c.err, "Odczyt");
+  s.Run(ConfigTransfer::kCommand, [&] {
+    // Held back behind another exchange that ended in the logged-out state: nothing to read from.
+    if (!session.LoggedIn()) return Outcome::None;
+    session.SetStatusPoll(false);
+    c.services.loop.processPendingEvents();
+    session.Pause(ConfigTransfer::kPauseBeforeTransfer);
+    ParameterRead read = transfer.Read([&](const ConfigParameter& entry, int percent) {
+      if (bar) bar->Show(percent, 100);
+      if (entry.readCode == cmd::kLastParameterRead) session.SetStatusPoll(true);
+    });
+    report.outcome = read.outcome();
+    report.values = std::move(read.values);
+    report.unanswered = read.unanswered;
+    report.incomplete = std::move(read.incomplete);
+    s.Record(report.outcome);
+    // Only a whole configuration is kept: nothing is saved that the device did not send.
+    if (report.outcome != Outcome::Done) return Outcome::None;
+    std::string error;
+    if (const auto saved =
+            KeepDeviceBackup(c.host, session.Simulated(), s.Password(),
+                             c.services.settings.value(setting::kSimPin), report.values, error)) {
+      report.backup = *saved;
+    } else {
+      s.Record(Outcome::WriteFailed);
+      c.host.messageBox(MsgIcon::Warning, error, MsgButtons::Ok);
+    }
+    return Outcome::None;
+  });
+  return report;
+}
+
+// What a whole read carries, over the start values.
+Configuration ReadConfigurationValue(const ConfigTransferReport& report, CliContext& c) {
+  return DecodeParameters(report.values, StartConfiguration(c.services.settings.value(setting::kSimPin)));
+}
+
+// Saves the configuration with the password as a ".ncf" file under exactly the name given;
+// false, said as the window says it, when it could not.
+bool SaveConfiguration(Connection& s, CliContext& c, const std::string& password, const Configuration& config,
+                       const std::string& file) {
+  Bytes image;
+  try {
+    auto bytes = EncodeCp1250(password);
+    if (!bytes) throw std::invalid_argument("Pole Edit_haslo zawiera znak spoza Windows-1250");
+    image = ConfigFileBytes({std::move(*bytes), config});
+  } catch (const std::exception& error) {
+    s.HandleException(error);
+    return false;
+  }
+  std::string error;
+  const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+  if (!WriteFileAtomically(file, bytes, &error)) {
+    s.Record(Outcome::WriteFailed);
+    c.host.messageBox(MsgIcon::Error, kCannotSaveFile + file + ": " + error, MsgButtons::Ok);
+    return false;
+  }
+  s.Record(Outcome::Done);
+  return true;
+}
+
 int runReadConfig(const Options& o, CliContext& c) {
-  Session s(c, o);
+  Connection s(c.services, c.host, c.err, o.password, o.waitPort);
   if (!s.Login()) return s.Finish(false);
-  TMain& m = s.main();
-  bool read = false;
-  {
-    auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
-    // Straight after the login: the first status reply enables only the window's icons.
-    s.Act(m.Pobierz1);
-    // A backup that could not be kept fails the command, but the file named is still written.
-    read = m.TransferReport().outcome == Outcome::Done;
-  }
-  ReportTransfer(c, m.TransferReport());
+  const ConfigTransferReport report = ReadConfiguration(s, c);
+  // A backup that could not be kept fails the command, but the file named is still written.
+  const bool read = report.outcome == Outcome::Done;
+  ReportTransfer(c, report);
   bool saved = false;
-  if (read) {
-    c.host.files = {o.args[0]};
-    saved = s.Act(m.SpeedButton1);
-  } else {
-    Say(c, "Nie zapisano pliku " + o.args[0] + ": konfiguracja odczytana niepełna");
-  }
+  if (read)
+    saved = SaveConfiguration(s, c, s.Password(), ReadConfigurationValue(report, c), o.args[0]);
+  else
+    s.Say("Nie zapisano pliku " + o.args[0] + ": konfiguracja odczytana niepełna");
   s.Logout();
   return s.Finish(read && saved);
 }
@@ -228,62 +181,111 @@ int runReadConfig(const Options& o, CliContext& c) {
 // The --backup of write-config and firmware, logged in: reads the configuration
 // (the read keeps it in the backups folder) and saves it under `file` as well.
 // False when either copy was not kept, said on standard error after `refusal`.
-bool ReadAndKeep(Session& s, const std::string& file, CliContext& c, const std::string& refusal) {
-  TMain& m = s.main();
-  {
-    auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
-    s.Act(m.Pobierz1);
-  }
-  ReportTransfer(c, m.TransferReport());
-  if (m.TransferReport().outcome != Outcome::Done) {
-    Say(c, refusal + ": konfiguracja odczytana niepełna, nie zapisano jej w " + file);
+bool ReadAndKeep(Connection& s, const std::string& file, CliContext& c, const std::string& refusal) {
+  const ConfigTransferReport report = ReadConfiguration(s, c);
+  ReportTransfer(c, report);
+  if (report.outcome != Outcome::Done) {
+    s.Say(refusal + ": konfiguracja odczytana niepełna, nie zapisano jej w " + file);
     return false;
   }
   // The read is whole: the file named is written even when the backups folder failed.
-  c.host.files = {file};
-  const bool saved = s.Act(m.SpeedButton1);
-  if (!saved) Say(c, refusal + ": nie zapisano konfiguracji w " + file);
+  const bool saved = SaveConfiguration(s, c, s.Password(), ReadConfigurationValue(report, c), file);
+  if (!saved) s.Say(refusal + ": nie zapisano konfiguracji w " + file);
   // The window's message has named the backups folder and the reason.
-  if (m.TransferReport().backup.empty())
-    Say(c, refusal + ": nie zachowano kopii w folderze kopii zapasowych" +
-               (saved ? " (zapisano ją w " + file + ")" : ""));
-  return saved && !m.TransferReport().backup.empty();
+  if (report.backup.empty())
+    s.Say(refusal + ": nie zachowano kopii w folderze kopii zapasowych" +
+          (saved ? " (zapisano ją w " + file + ")" : ""));
+  return saved && !report.backup.empty();
+}
+
+// Opens a ".ncf" file as the window opens one; nothing, said on standard error, when it is bad.
+std::optional<ConfigFileContent> OpenConfiguration(Connection& s, CliContext& c, const std::string& file) {
+  std::optional<ConfigFileContent> content;
+  try {
+    content = OpenConfigFileShown(c.host, file);
+  } catch (const std::exception& error) {
+    s.Record(Outcome::BadFile);
+    s.HandleException(error);
+    return std::nullopt;
+  }
+  if (!content) {
+    s.Record(Outcome::BadFile);
+    return std::nullopt;
+  }
+  s.Record(Outcome::Done);
+  c.host.messageBox(MsgIcon::Information, kConfigFileRead, MsgButtons::Ok);
+  return content;
+}
+
+// Writes `config` as the window's "Zapisz" does, with the read-back when `verify`.
+ConfigTransferReport WriteConfiguration(Connection& s, CliContext& c, const Configuration& config,
+                                        bool verify) {
+  Session& session = s.session();
+  ConfigTransfer transfer(session);
+  ConfigTransferReport report;
+  s.Run(ConfigTransfer::kCommand, [&] {
+    if (!session.LoggedIn()) return Outcome::None;
+    session.SetStatusPoll(false);
+    report.step = ConfigTransferReport::Step::Write;
+    c.services.loop.processPendingEvents();
+    session.Pause(ConfigTransfer::kPauseBeforeTransfer);
+    Outcome written = Outcome::Done;
+    {
+      std::optional<Progress> bar;
+      if (c.progressToTerminal) bar.emplace(c.err, "Zapis");
+      int confirmed = 0;
+      report.unanswered =
+          transfer.Write([&](const ConfigParameter& entry) { return EncodeParameter(config, entry); },
+                         [&](const ConfigParameter&) {
+                           if (bar) bar->Show(++confirmed, static_cast<int>(kConfigCatalogue.size()));
+                         },
+                         report.values);
+    }
+    if (!report.unanswered && verify) {
+      const ReadBack back = transfer.Verify(report.values);
+      if (back.read.unanswered) {
+        report.step = ConfigTransferReport::Step::ReadBack;
+        report.unanswered = back.read.unanswered;
+        c.host.messageBox(MsgIcon::Error, ReadBackStoppedText(*back.read.unanswered), MsgButtons::Ok);
+        written = Outcome::NoAnswer;
+      } else {
+        report.verified = true;
+        report.differences = back.differences;
+        if (!back.read.whole() || !back.differences.empty()) {
+          if (!back.read.incomplete.empty()) {
+            report.step = ConfigTransferReport::Step::ReadBack;
+            report.incomplete = back.read.incomplete;
+          }
+          c.host.beep();
+          c.host.messageBox(MsgIcon::Warning, ReadBackFindings(back), MsgButtons::Ok);
+          written = back.read.incomplete.empty() ? Outcome::Differs : Outcome::Incomplete;
+        }
+      }
+    }
+    if (session.LoggedIn()) session.SetStatusPoll(true);
+    report.outcome =
+        report.unanswered && report.step == ConfigTransferReport::Step::Write ? Outcome::NoAnswer : written;
+    return report.outcome;
+  });
+  return report;
 }
 
 int runWriteConfig(const Options& o, CliContext& c) {
-  Session s(c, o);
-  TMain& m = s.main();
-  c.host.files = {o.args[0]};
-  if (!s.Act(m.SpeedButton2)) return s.Finish(false);
+  Connection s(c.services, c.host, c.err, o.password, o.waitPort);
+  const auto content = OpenConfiguration(s, c, o.args[0]);
+  if (!content) return s.Finish(false);
   // The file brings its password; one given on the command line wins.
-  if (o.password) m.Edit_haslo.setText(*o.password);
+  s.SetPassword(o.password ? *o.password : DecodeCp1250(content->password));
   if (!s.Login()) return s.Finish(false);
-  // The window's offer of a copy is the command line's --backup, asked for or not.
-  c.host.answered[kOfferBackupBeforeWrite] = MsgAnswer::No;
-  if (o.backup) {
-    if (!ReadAndKeep(s, *o.backup, c, "Nie zapisano konfiguracji do KX-5")) {
-      s.Logout();
-      return s.Finish(false);
-    }
-    // The read put the device's values into the window: the file's come back.
-    c.host.files = {o.args[0]};
-    c.host.quiet = true;  // "Odczytano plik konfiguracji" was said once
-    const bool reopened = s.Act(m.SpeedButton2);
-    c.host.quiet = false;
-    if (!reopened) {
-      s.Logout();
-      return s.Finish(false);
-    }
+  // Whether a copy is kept first is the command line's --backup, never a question.
+  if (o.backup && !ReadAndKeep(s, *o.backup, c, "Nie zapisano konfiguracji do KX-5")) {
+    s.Logout();
+    return s.Finish(false);
   }
-  m.Weryfikacja1.setChecked(o.verify);  // the window's setting does not decide for the command line
-  bool written = false;
-  {
-    auto progress = progressFor(c, m.FormProgres.Bar, "Zapis");
-    written = s.Act(m.Zapisz1);
-  }
-  ReportTransfer(c, m.TransferReport());
+  const ConfigTransferReport report = WriteConfiguration(s, c, content->configuration, o.verify);
+  ReportTransfer(c, report);
   s.Logout();
-  return s.Finish(written);
+  return s.Finish(report.outcome == Outcome::Done);
 }
 
 // A field's value in JSON: texts as strings, numbers as numbers, boxes as true or
@@ -326,64 +328,115 @@ int runShowConfig(const Options& o, CliContext& c) {
   return kDone;
 }
 
-// Downloads the event log as "POBIERZ" does; false when the device fell silent
-// or the link dropped before its end (said on standard error).
-bool DownloadLog(Session& s, const Options& o, CliContext& c) {
-  TMain& m = s.main();
-  std::optional<Progress> progress = progressFor(c, m.log.TempBar, "Rejestr");
-  m.log.ButtonPobierz.Click();
+// The download's share on the terminal, as the window's gauge shows it.
+class LogProgress : public LogDownload::Presenter {
+ public:
+  LogProgress(CliContext& c, LogDownload& download) : download_(download) {
+    if (c.progressToTerminal) bar_.emplace(c.err, "Rejestr");
+  }
+  void Done() { bar_.reset(); }
+
+ private:
+  void LogHeaderReceived(const LogHeader&) override { Show(); }
+  void LogRecordReceived(const std::optional<EventRecord>&) override {
+    position_ += static_cast<int>(kEventRecordSize);
+    Show();
+  }
+  void LogEnded() override {
+    position_ = download_.GaugeMaximum();
+    Show();
+  }
+  void Show() {
+    if (bar_) bar_->Show(position_, download_.GaugeMaximum());
+  }
+
+  LogDownload& download_;
+  std::optional<Progress> bar_;
+  int position_ = 0;
+};
+
+// Downloads the event log; false when the device fell silent or the link dropped
+// before its end (said on standard error).
+bool Download(Connection& s, LogDownload& download, const Options& o, CliContext& c) {
+  LogProgress progress(c, download);
+  download.SetPresenter(&progress);
+  struct Unset {
+    LogDownload& download;
+    ~Unset() { download.SetPresenter(nullptr); }
+  } unset{download};
+  s.Run("log download", [&] {
+    s.session().SetStatusPoll(false);
+    download.Request();
+    return Outcome::None;
+  });
   // The device streams the records on its own; give up when it falls silent.
   auto& loop = c.services.loop;
-  std::size_t seen = m.log.lines.lines().size();
-  int gauge = m.log.TempBar.position();
+  int seen = download.Activity();
   Millis lastActivity = loop.now();
   const auto idle = [&] {
-    if (m.log.lines.lines().size() != seen || m.log.TempBar.position() != gauge) {
-      seen = m.log.lines.lines().size();
-      gauge = m.log.TempBar.position();
+    if (download.Activity() != seen) {
+      seen = download.Activity();
       lastActivity = loop.now();
     }
     return loop.now() - lastActivity >= o.idleTimeout;
   };
-  // The window's 100 ms timer wakes the wait, so the idle check runs even when nothing arrives.
-  if (!m.LoggedIn() || !s.WaitUntil([&] { return m.LogStopped(); }, idle)) {
-    if (m.LoggedIn()) {
-      m.log.ButtonSTOP.Click();
-      progress.reset();
-      Say(c, kNoReplyMessage);
+  // The session's 100 ms timer wakes the wait, so the idle check runs even when nothing arrives.
+  if (!s.session().LoggedIn() || !s.WaitUntil([&] { return download.Stopped(); }, idle)) {
+    if (s.session().LoggedIn()) {
+      download.Stop();
+      c.services.loop.processPendingEvents();
+      progress.Done();
+      s.Say(kNoReplyMessage);
     }
     return false;
   }
+  // The end came: the status poll again, as after the window's download.
+  s.session().SetStatusPoll(true);
+  s.Record(download.EndOutcome());
   return true;
 }
 
+// What the window says after saving one of the log's files, and whether it was written.
+bool Saved(Connection& s, CliContext& c, bool written, const char* savedText, const std::string& why,
+           const DownloadedLog& log, bool textFile) {
+  s.Record(written ? Outcome::Done : Outcome::WriteFailed);
+  if (written)
+    c.host.messageBox(MsgIcon::Information, SavedText(savedText, log.PartialNote()), MsgButtons::Ok);
+  else
+    c.host.messageBox(MsgIcon::Error, textFile ? std::string(kWriteFailed) : WriteFailedText(why),
+                      MsgButtons::Ok);
+  return written;
+}
+
 int runLog(const Options& o, CliContext& c) {
-  Session s(c, o);
+  Connection s(c.services, c.host, c.err, o.password, o.waitPort);
   if (!s.Login()) return s.Finish(false);
-  TMain& m = s.main();
-  if (!DownloadLog(s, o, c)) {
+  LogDownload download(s.session(), c.host);
+  if (!Download(s, download, o, c)) {
     s.Logout();
     return s.Finish(false);
   }
+  const DownloadedLog& log = download.Log();
   // What arrived is kept even when records are missing; the exit code says so.
-  const bool whole = m.log.recordsReceived >= m.log.recordsAnnounced;
-  if (!whole) Say(c, m.log.PartialNote() + " zapowiedzianych przez KX-5");
+  const bool whole = log.received >= log.announced;
+  if (!whole) s.Say(log.PartialNote() + " zapowiedzianych przez KX-5");
+  const std::vector<TextLine> lines = log.Lines();
   if (!o.out && !o.pdf && !o.csv) {
-    for (const auto& line : m.log.lines.lines()) c.out << line.text << '\n';
+    for (const auto& line : lines) c.out << line.text << '\n';
   }
+  // The window's own files, with the names exactly as given.
   bool saved = true;
-  // The window's own exports, with the names exactly as given.
-  if (o.out) {
-    c.host.files = {*o.out};
-    saved = s.Act(m.log.ButtonZapisz) && saved;
-  }
+  std::string why;
+  if (o.out) saved = Saved(s, c, WriteLogText(*o.out, lines), kLogTextSaved, why, log, true) && saved;
   if (o.pdf) {
-    c.host.files = {*o.pdf};
-    saved = s.Act(m.log.ButtonEksportPdf) && saved;
+    why.clear();
+    const bool written = WriteLogPdf(*o.pdf, lines, log.header, log.PartialNote(), why);
+    saved = Saved(s, c, written, kLogPdfSaved, why, log, false) && saved;
   }
   if (o.csv) {
-    c.host.files = {*o.csv};
-    saved = s.Act(m.log.ButtonEksportCsv) && saved;
+    why.clear();
+    const bool written = WriteLogCsv(*o.csv, log.records, log.PartialNote(), why);
+    saved = Saved(s, c, written, kLogCsvSaved, why, log, false) && saved;
   }
   s.Logout();
   return s.Finish(whole && saved);
@@ -393,80 +446,122 @@ int runLog(const Options& o, CliContext& c) {
 // window write its service report under exactly the name given. The report holds
 // only what the device sent: anything missing writes no file.
 int runReport(const Options& o, CliContext& c) {
-  Session s(c, o);
+  Connection s(c.services, c.host, c.err, o.password, o.waitPort);
   if (!s.Login()) return s.Finish(false);
-  TMain& m = s.main();
+  Session& session = s.session();
   const auto fail = [&](const std::string& why) {
-    Say(c, "Nie zapisano raportu " + o.args[0] + ": " + why);
+    s.Say("Nie zapisano raportu " + o.args[0] + ": " + why);
     s.Logout();
     return s.Finish(false);
   };
-  bool acted = false;
-  {
-    auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
-    acted = s.Act(m.Pobierz1);
-  }
-  ReportTransfer(c, m.TransferReport());
+  const ConfigTransferReport read = ReadConfiguration(s, c);
+  ReportTransfer(c, read);
   // A backup that could not be kept fails the command, but the read is whole and the report is written.
-  if (m.TransferReport().outcome != Outcome::Done) return fail("konfiguracja odczytana niepełna");
-  if (!DownloadLog(s, o, c)) return fail("rejestr nie został pobrany");
-  if (m.log.recordsReceived < m.log.recordsAnnounced)
-    return fail("rejestr niepełny: odebrano " + std::to_string(m.log.recordsReceived) + " z " +
-                std::to_string(m.log.recordsAnnounced) + " zdarzeń");
-  // The status after the transfers, which switch its display off: as the window shows it now.
-  const int before = m.StatusReplyCount();
-  if (!s.WaitUntil([&] { return m.StatusReplyCount() > before; })) return fail("brak stanu KX-5");
-  if (!m.LatestStatus().whole()) return fail("stan KX-5 niepełny: " + Shortfall(m.LatestStatus()));
-  m.ReportWriter = c.writeReport;
-  c.host.files = {o.args[0]};
-  const bool saved = s.Act(m.Raport1);
-  s.Logout();
-  return s.Finish(saved && acted);
-}
+  if (read.outcome != Outcome::Done) return fail("konfiguracja odczytana niepełna");
+  LogDownload download(session, c.host);
+  if (!Download(s, download, o, c)) return fail("rejestr nie został pobrany");
+  const DownloadedLog& log = download.Log();
+  if (log.received < log.announced)
+    return fail("rejestr niepełny: odebrano " + std::to_string(log.received) + " z " +
+                std::to_string(log.announced) + " zdarzeń");
+  // The status after the transfers, which switch the poll off: the device as it is now.
+  const int before = session.StatusReplyCount();
+  if (!s.WaitUntil([&] { return session.StatusReplyCount() > before; })) return fail("brak stanu KX-5");
+  if (!session.LatestStatus().whole())
+    return fail("stan KX-5 niepełny: " + Shortfall(session.LatestStatus()));
 
-// Log in, press one button, log out (or only let the port go).
-int runButton(const Options& o, CliContext& c, Control& (*button)(TMain&), bool logout = true) {
-  Session s(c, o);
-  if (!s.Login()) return s.Finish(false);
-  c.host.yesNoAnswer = MsgAnswer::Yes;  // clear-log was confirmed on the command line
-  const bool done = s.Act(button(s.main()));
-  if (logout)
-    s.Logout();
-  else
-    s.Leave();
-  return s.Finish(done);
-}
-
-int runPasswd(const Options& o, CliContext& c) {
-  Session s(c, o);
-  if (!s.Login()) return s.Finish(false);
-  c.host.onModal = [&](Form& form) {
-    if (auto* window = dynamic_cast<TFhaslo_nowe*>(&form)) {
-      window->Edit_haslo_nowe.setText(o.args[0]);
-      window->Edit_haslo_powtorz.setText(o.args[0]);
-      window->Button1.Click();
-    }
+  const Configuration config = ReadConfigurationValue(read, c);
+  ReportInputs in;
+  if (session.Version()) in.version = kx5::VersionText(*session.Version());
+  in.statusReplies = session.StatusReplyCount();
+  in.status = session.LatestStatus();
+  in.statusTime = session.LatestStatusTime();
+  in.loggedIn = session.LoggedIn();
+  for (const auto& [limit, control] :
+       {std::pair{&in.smsLimit, "Edit_LimitSMS"}, {&in.voiceLimit, "Edit_LimitVoice"}})
+    if (const FieldMeta* field = FieldOfControl(control)) *limit = field->show(config);
+  in.cell = [&config](const FieldMeta& field, bool gridOfBoxes) {
+    return ConfigurationCell(config, field, gridOfBoxes);
   };
-  const bool changed = s.Act(s.main().Button_zmiana_hasla);
+  in.operatorShown = OperatorOf(config);
+  in.thresholds = ChartThresholds{ThresholdDegrees(config.tempMin), ThresholdDegrees(config.tempMax),
+                                  ThresholdSource::Device};
+  in.log = log;
+  const ServiceReport report = BuildServiceReport(in, c.host.localTime());
+  bool written = false;
+  std::string why;
+  try {
+    written =
+        c.writeReport ? c.writeReport(report, o.args[0], why) : WriteServiceReportPdf(report, o.args[0], why);
+  } catch (const std::exception& error) {
+    written = false;
+    why = error.what();
+  }
+  s.Record(written ? Outcome::Done : Outcome::WriteFailed);
+  if (written)
+    c.host.messageBox(MsgIcon::Information, SavedText(kReportSaved, log.PartialNote()), MsgButtons::Ok);
+  else
+    c.host.messageBox(MsgIcon::Error, WriteFailedText(why), MsgButtons::Ok);
   s.Logout();
-  return s.Finish(changed);
+  return s.Finish(written);
 }
 
-// firmware --backup: logs in, reads and keeps the configuration, and logs out
-// again; the update then starts as without it. False when any step failed.
-bool BackupBeforeUpdate(Session& s, const std::string& file, CliContext& c) {
-  const std::string refusal = "Aktualizacja nie rozpoczęta";
-  if (!s.Login()) {
-    Say(c, refusal + ": brak logowania, konfiguracji nie odczytano");
-    return false;
+// The maintenance commands: log in, run one exchange of the maintenance service, log out
+// (or, after a restart, only let the port go).
+int runMaintenance(const Options& o, CliContext& c) {
+  Connection s(c.services, c.host, c.err, o.password, o.waitPort);
+  if (!s.Login()) return s.Finish(false);
+  Session& session = s.session();
+  Maintenance maintenance(session);
+  Outcome outcome = Outcome::None;
+  if (o.command == "set-clock") {
+    outcome = s.Run("clock", [&] {
+      session.SetStatusPoll(false);
+      if (maintenance.SetClock(c.host.localTime()) != Outcome::Done) return Outcome::None;
+      c.host.messageBox(MsgIcon::Information, kClockSet, MsgButtons::Ok);
+      session.SetStatusPoll(true);
+      return Outcome::Done;
+    });
+  } else if (o.command == "restart") {
+    outcome = s.Run("restart", [&] { return maintenance.Restart(); });
+  } else if (o.command == "reset-counters") {
+    outcome = s.Run("reset counters", [&] { return maintenance.ResetCounters(); });
+  } else if (o.command == "clear-log") {
+    outcome = s.Run("log erase", [&] {
+      // Confirmed on the command line (--yes): the question is only said.
+      s.Say(kAskEraseLog);
+      if (maintenance.EraseLog() != Outcome::Done) return Outcome::None;
+      c.host.messageBox(MsgIcon::Information, kLogErased, MsgButtons::Ok);
+      return Outcome::Done;
+    });
+  } else if (o.command == "passwd") {
+    outcome = s.Run("password window", [&] {
+      session.SetStatusPoll(false);
+      session.EnableTimer();
+      Outcome changed = Outcome::None;
+      if (!session.PortOpen()) {
+        c.host.beep();
+        c.host.messageBox(MsgIcon::Error, kPortUnavailable, MsgButtons::Ok);
+        changed = Outcome::PortError;
+      } else if (!IsLoginPassword(o.args[0])) {
+        c.host.messageBox(MsgIcon::Error, kPasswordRule, MsgButtons::Ok);
+        changed = Outcome::Failed;
+      } else if (maintenance.ChangePassword(o.args[0]) == Outcome::Done) {
+        s.SetPassword(o.args[0]);
+        c.host.messageBox(MsgIcon::Information, kPasswordChanged, MsgButtons::Ok);
+        session.MarkLoggedIn();
+        changed = Outcome::Done;
+      }
+      session.SetStatusPoll(true);
+      return changed;
+    });
   }
-  const bool kept = ReadAndKeep(s, file, c, refusal);
-  s.Logout();
-  if (!kept) return false;
-  // The logout left unanswered: the device is in an unknown state.
-  if (s.main().LoggedIn() || s.main().Outcomes().FirstFailure())
-    Say(c, refusal + ": wylogowanie bez odpowiedzi");
-  return !s.main().LoggedIn() && !s.main().Outcomes().FirstFailure();
+  // The device restarts: it cannot answer a logout.
+  if (o.command == "restart")
+    s.Leave();
+  else
+    s.Logout();
+  return s.Finish(outcome == Outcome::Done);
 }
 
 // The two configurations' differing fields, the first's value before the second's.
@@ -504,53 +599,88 @@ int runDiff(const Options& o, CliContext& c) {
     PrintDifferences(differences, o, c);
     return differences.empty() ? kDone : kDiffers;
   }
-  Session s(c, o);
+  Connection s(c.services, c.host, c.err, o.password, o.waitPort);
   if (!s.Login()) return s.Finish(false);
-  TMain& m = s.main();
-  bool acted = false;
-  {
-    auto progress = progressFor(c, m.FormProgres.Bar, "Odczyt");
-    acted = s.Act(m.Pobierz1);
-  }
-  ReportTransfer(c, m.TransferReport());
+  const ConfigTransferReport report = ReadConfiguration(s, c);
+  ReportTransfer(c, report);
   s.Logout();
-  const int code = s.Finish(acted);
+  const int code = s.Finish(report.outcome == Outcome::Done);
   // Only a whole read is compared: a value the device did not send is no difference.
   // It is shown even when its backup could not be kept, which still fails the command.
-  if (m.TransferReport().outcome != Outcome::Done) return code;
-  const auto differences = CompareConfigurations(*first, DecodeParameters(m.TransferReport().values));
+  if (report.outcome != Outcome::Done) return code;
+  const auto differences = CompareConfigurations(*first, DecodeParameters(report.values));
   PrintDifferences(differences, o, c);
   if (code != kDone) return code;
   return differences.empty() ? kDone : kDiffers;
 }
 
-int runFirmware(const Options& o, CliContext& c) {
-  Session s(c, o);
-  TMain& m = s.main();
-  if (o.backup && !BackupBeforeUpdate(s, *o.backup, c)) return s.Finish(false);
-  if (!m.ButtonFirmware.enabled() || m.ComCombo.itemIndex() < 0) {
-    Say(c, kNoPort);
-    return kPortError;
+// firmware --backup: logs in, reads and keeps the configuration, and logs out
+// again; the update then starts as without it. False when any step failed.
+bool BackupBeforeUpdate(Connection& s, const std::string& file, CliContext& c) {
+  const std::string refusal = "Aktualizacja nie rozpoczęta";
+  if (!s.Login()) {
+    s.Say(refusal + ": brak logowania, konfiguracji nie odczytano");
+    return false;
   }
-  c.host.files = {o.args[0]};
-  c.host.onModal = [&](Form& form) {
-    auto* window = dynamic_cast<TFboot*>(&form);
-    if (!window) return;
-    window->Button1.Click();
-    if (!window->ButtonStart.enabled()) return;  // the file was refused
-    std::optional<Progress> progress = progressFor(c, window->BarBoot, "Firmware");
-    window->ButtonStart.Click();
-  };
-  s.WaitForPort();
-  const bool done = s.Act(m.ButtonFirmware);
-  s.Leave();
-  return s.Finish(done);
+  const bool kept = ReadAndKeep(s, file, c, refusal);
+  const bool failedBefore = s.Failed();
+  s.Logout();
+  if (!kept) return false;
+  // The logout left unanswered: the device is in an unknown state.
+  const bool loggedOut = !s.session().LoggedIn() && s.Failed() == failedBefore;
+  if (!loggedOut) s.Say(refusal + ": wylogowanie bez odpowiedzi");
+  return loggedOut;
 }
 
-Control& clockButton(TMain& m) { return m.ButtonZegar; }
-Control& restartButton(TMain& m) { return m.ButtonRestart; }
-Control& resetButton(TMain& m) { return m.ButtonResetlimit; }
-Control& eraseButton(TMain& m) { return m.log.ButtonKasuj; }
+int runFirmware(const Options& o, CliContext& c) {
+  Connection s(c.services, c.host, c.err, o.password, o.waitPort);
+  if (o.backup && !BackupBeforeUpdate(s, *o.backup, c)) return s.Finish(false);
+  if (!s.PortName()) {
+    s.Say(kNoPort);
+    return kPortError;
+  }
+  // The port first, as the window's button opens it; the file is read once the port is there.
+  if (!s.OpenPort()) return s.Finish(false);
+  Session& session = s.session();
+  Maintenance maintenance(session);
+  const Outcome done = s.Run("firmware window", [&] {
+    session.SetStatusPoll(false);
+    session.EnableTimer();
+    c.services.loop.processPendingEvents();
+    Bytes image;
+    try {
+      if (!LoadAndCheckFirmware(o.args[0], c.host, image)) return Outcome::BadFile;
+    } catch (...) {
+      s.Record(Outcome::BadFile);  // the handler that gets it shows why
+      throw;
+    }
+    // Only an "!" that comes from here on answers a block.
+    s.engine().ForgetAck();
+    session.MarkLoggedOut();
+    c.host.beep();
+    c.host.messageBox(MsgIcon::Warning, kFirmwareKeepPower, MsgButtons::Ok);
+    Outcome sent = Outcome::None;
+    {
+      std::optional<Progress> bar;
+      if (c.progressToTerminal) bar.emplace(c.err, "Firmware");
+      sent = maintenance.SendFirmware(image, [&](int percent) {
+        if (bar) bar->Show(percent, 100);
+      });
+    }
+    if (sent == Outcome::Done) {
+      c.host.messageBox(MsgIcon::Information, kFirmwareDone, MsgButtons::Ok);
+    } else {
+      c.host.beep();
+      c.host.messageBox(MsgIcon::Error, kFirmwareFailed, MsgButtons::Ok);
+      c.services.loop.processPendingEvents();
+    }
+    session.CloseLine();
+    c.services.loop.sleep(kFirmwareBeforeClosing);
+    return sent;
+  });
+  s.Leave();
+  return s.Finish(done == Outcome::Done);
+}
 
 }  // namespace
 
@@ -564,12 +694,9 @@ int RunCommand(const Options& o, CliContext& c) {
   if (cmd == "diff") return runDiff(o, c);
   if (cmd == "log") return runLog(o, c);
   if (cmd == "report") return runReport(o, c);
-  if (cmd == "clear-log") return runButton(o, c, eraseButton);
-  if (cmd == "set-clock") return runButton(o, c, clockButton);
-  // The device restarts: it cannot answer a logout.
-  if (cmd == "restart") return runButton(o, c, restartButton, false);
-  if (cmd == "reset-counters") return runButton(o, c, resetButton);
-  if (cmd == "passwd") return runPasswd(o, c);
+  if (cmd == "clear-log" || cmd == "set-clock" || cmd == "restart" || cmd == "reset-counters" ||
+      cmd == "passwd")
+    return runMaintenance(o, c);
   if (cmd == "firmware") return runFirmware(o, c);
   c.err << "kx5ctl: unknown command " << cmd << '\n';
   return kUsage;

@@ -1,12 +1,14 @@
 #pragma once
-// kx5ctl's commands, run on the window model exactly as a user of the window
-// would run them, without a window.
+// kx5ctl's commands, each run on the services the window presents (session,
+// configuration transfer, log download, maintenance, backups, report), without a
+// window model: the same exchanges, waits, files and messages.
 #include <functional>
 #include <ostream>
 
-#include "app/TMain.h"
 #include "cli/CliHost.h"
 #include "cli/Options.h"
+#include "services/Report.h"
+#include "services/Services.h"
 #include "status/StatusRecord.h"
 
 namespace kx5::cli {

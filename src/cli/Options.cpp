@@ -4,8 +4,8 @@
 #include <charconv>
 #include <filesystem>
 
-#include "app/TFhaslo_nowe.h"
 #include "platform/FileAccess.h"
+#include "services/Maintenance.h"
 
 namespace kx5::cli {
 

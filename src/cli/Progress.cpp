@@ -8,18 +8,12 @@ namespace {
 constexpr int kCells = 40;
 }
 
-Progress::Progress(std::ostream& terminal, Control& gauge, std::string label)
-    : terminal_(terminal), label_(std::move(label)), alive_(std::make_shared<bool>(true)) {
-  // Controls keep their observers; this one goes quiet when the bar is gone.
-  std::weak_ptr<bool> alive = alive_;
-  gauge.observe([this, alive](const Control& g) {
-    if (alive.lock()) draw(g);
-  });
-  draw(gauge);
+Progress::Progress(std::ostream& terminal, std::string label)
+    : terminal_(terminal), label_(std::move(label)) {
+  Show(0, 100);
 }
 
 Progress::~Progress() {
-  alive_.reset();
   terminal_ << '\r' << std::string(label_.size() + kCells + 8, ' ') << '\r' << std::flush;
 }
 
@@ -30,9 +24,9 @@ std::string Progress::Bar(int percent, int width) {
          std::string(static_cast<std::size_t>(width - filled), '.') + "]";
 }
 
-void Progress::draw(const Control& gauge) {
-  const int max = std::max(1, gauge.maximum());
-  const int percent = std::clamp(gauge.position() * 100 / max, 0, 100);
+void Progress::Show(int position, int maximum) {
+  const int max = std::max(1, maximum);
+  const int percent = std::clamp(position * 100 / max, 0, 100);
   if (percent == lastPercent_) return;
   lastPercent_ = percent;
   terminal_ << '\r' << label_ << ' ' << Bar(percent, kCells) << ' ' << percent << "%" << std::flush;

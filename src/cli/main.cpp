@@ -1,6 +1,6 @@
-// kx5ctl: the KX-5 service commands for scripts, on the same window model as
-// the desktop program, with the system's own event loop, serial port, port list
-// and settings file underneath (no window toolkit).
+// kx5ctl: the KX-5 service commands for scripts, on the same services as the
+// desktop program's window, with the system's own event loop, serial port, port
+// list and settings file underneath (no window toolkit, no window model).
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ReportPages.h"
 #include "cli/Kx5Ctl.h"
 #include "cli/Terminal.h"
 #include "platform/FileAccess.h"
@@ -20,6 +19,7 @@
 #include "platform/SystemPortEnumerator.h"
 #include "platform/SystemSerialPort.h"
 #include "platform/UserFolders.h"
+#include "services/ReportPages.h"
 #include "sim/SimulatedPort.h"
 
 namespace {

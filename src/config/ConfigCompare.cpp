@@ -3,9 +3,6 @@
 #include <set>
 #include <stdexcept>
 
-#include "config/ConfigView.h"
-#include "controls/Control.h"
-
 namespace kx5 {
 
 namespace {
@@ -14,7 +11,6 @@ constexpr char kMissing[] = "(brak)";
 constexpr char kEmpty[] = "(pusty)";
 
 // A value for people: an empty text says that it is empty.
-std::string Shown(const std::string& value) { return value.empty() ? kEmpty : value; }
 
 FieldValue AsRead(const FieldMeta& field, const Configuration& config) {
   FieldValue v = field.get(config);
@@ -59,25 +55,13 @@ std::vector<FieldDifference> CompareParameters(const ParameterImage& expected, c
   return out;
 }
 
-std::vector<Control*> ControlsOf(const ConfigView& view, const FieldDifference& d) {
-  return {&view.control(d.meta->control)};
-}
-
-void ClearDifferenceMarks(ConfigView& view) {
-  for (const FieldMeta& field : ConfigFields()) view.control(field.control).setDifferenceNote({});
-}
-
-void MarkDifferences(ConfigView& view, const std::vector<FieldDifference>& differences,
-                     const std::string& where) {
-  ClearDifferenceMarks(view);
-  for (const FieldDifference& d : differences)
-    for (Control* c : ControlsOf(view, d)) c->setDifferenceNote(where + ": " + Shown(d.actual));
-}
+std::string ShownValue(const std::string& value) { return value.empty() ? kEmpty : value; }
 
 std::string DifferenceList(const std::vector<FieldDifference>& differences) {
   std::string text;
   for (const FieldDifference& d : differences)
-    text += (d.meta ? d.meta->label : d.field) + ": " + Shown(d.expected) + " | " + Shown(d.actual) + "\n";
+    text += (d.meta ? d.meta->label : d.field) + ": " + ShownValue(d.expected) + " | " +
+            ShownValue(d.actual) + "\n";
   return text;
 }
 

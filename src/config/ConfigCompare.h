@@ -43,5 +43,7 @@ void ClearDifferenceMarks(ConfigView& view);
 
 // One line per difference: "label: expected | actual".
 std::string DifferenceList(const std::vector<FieldDifference>& differences);
+// A compared value as the messages show it: "(pusty)" for an empty one.
+std::string ShownValue(const std::string& value);
 
 }  // namespace kx5

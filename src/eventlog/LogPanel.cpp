@@ -34,26 +34,20 @@ LogPanel::LogPanel(Form& form, Control& group)
   Wykres.setColor(clWindow);
 }
 
+DownloadedLog LogPanel::Downloaded() const {
+  return {downloadHeader, records, recordsAnnounced, recordsReceived, downloadEnded};
+}
+
+// The counts decide; the records need no copy.
 bool LogPanel::Partial() const {
-  return recordsAnnounced >= 0 && (!downloadEnded || recordsReceived < recordsAnnounced);
+  return DownloadedLog{{}, {}, recordsAnnounced, recordsReceived, downloadEnded}.Partial();
 }
 
 std::string LogPanel::PartialNote() const {
-  if (!Partial()) return {};
-  return "Rejestr niepełny: odebrano " + std::to_string(recordsReceived) + " z " +
-         std::to_string(recordsAnnounced) + " zdarzeń";
+  return DownloadedLog{{}, {}, recordsAnnounced, recordsReceived, downloadEnded}.PartialNote();
 }
 
-std::vector<TextLine> LogPanel::DownloadedLines() const {
-  std::vector<TextLine> out;
-  for (const std::string& line : downloadHeader) out.push_back({line, clBlack});
-  for (const EventRecord& record : records)
-    if (auto line = FormatEventLine(record)) out.push_back(std::move(*line));
-  // The end line takes the colour of the line before it, as in the view.
-  if (downloadEnded) out.push_back({kLogEndLine, out.empty() ? clBlack : out.back().color});
-  if (Partial()) out.push_back({" " + PartialNote(), clRed});
-  return out;
-}
+std::vector<TextLine> LogPanel::DownloadedLines() const { return Downloaded().Lines(); }
 
 void LogPanel::ResetDownload() {
   recordsAnnounced = -1;

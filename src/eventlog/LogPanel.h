@@ -4,13 +4,11 @@
 #include <vector>
 
 #include "controls/Control.h"
+#include "eventlog/DownloadedLog.h"
 #include "eventlog/EventRecord.h"
 #include "eventlog/LogView.h"
 
 namespace kx5 {
-
-// The line that ends a log the device sent to its end.
-inline constexpr char kLogEndLine[] = " Koniec historii";
 
 struct LogPanel {
   LogPanel(Form& form, Control& group);
@@ -44,6 +42,8 @@ struct LogPanel {
   // its header lines, a line per record that has one, " Koniec historii" when it
   // ended, and the note of a partial log.
   std::vector<TextLine> DownloadedLines() const;
+  // The latest download as a value.
+  DownloadedLog Downloaded() const;
 };
 
 }  // namespace kx5

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/Backups.h"
-#include "app/ConfigImage.h"
 #include "link/Commands.h"
 #include "platform/Cp1250.h"
 #include "platform/FileAccess.h"
+#include "services/Backups.h"
+#include "services/ConfigImage.h"
 #include "sim/SimulatedPort.h"
 #include "support/MainBench.h"
 

@@ -15,11 +15,9 @@ using test::MainBench;
 enum class Dialog { ConfigSave, ConfigOpen, LogSave, PdfExport, CsvExport, FirmwareOpen };
 
 // Where each file dialog starts and which name it offers, over a run of choices.
-struct FileDialogTest : ::testing::Test {
-  FileDialogTest() {
-    b.start();
-    b.host.clock = {2026, 12, 15, 9, 30, 0, 0};
-    EXPECT_TRUE(b.login());  // the log buttons work only while logged in
+// Logged in: the log buttons work only while logged in.
+struct FileDialogTest : ::testing::Test, test::LoggedInMain {
+  FileDialogTest() : LoggedInMain(LocalDateTime{2026, 12, 15, 9, 30, 0, 0}) {
     dir = fs::temp_directory_path() /
           ("kx5-dialogs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -60,7 +58,6 @@ struct FileDialogTest : ::testing::Test {
     return b.host.dialogs.empty() ? FileDialog{} : b.host.dialogs.back();
   }
 
-  MainBench b;
   fs::path dir;
 };
 

@@ -5,13 +5,13 @@
 #include <fstream>
 #include <functional>
 
-#include "app/Backups.h"
-#include "app/ConfigImage.h"
 #include "app/ServiceReport.h"
 #include "app/TFboot.h"
 #include "configfile/ConfigFile.h"
 #include "link/Commands.h"
 #include "platform/Cp1250.h"
+#include "services/Backups.h"
+#include "services/ConfigImage.h"
 #include "support/MainBench.h"
 
 namespace kx5 {
@@ -20,16 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-struct SafetyTest : ::testing::Test {
-  SafetyTest() {
-    b.start();
-    b.host.clock = {2026, 12, 15, 9, 30, 5, 0};
-    EXPECT_TRUE(b.login());
+struct SafetyTest : ::testing::Test, test::LoggedInMain {
+  SafetyTest() : LoggedInMain(LocalDateTime{2026, 12, 15, 9, 30, 5, 0}) {
     EXPECT_TRUE(b.loop.runUntil([&] { return main().Icon_get.enabled(); }, 3s));
     dir = fs::path(b.host.data) / "test-files";
     fs::create_directories(dir);
   }
-  TMain& main() { return *b.main; }
   ConfigView& view() { return b.main->config; }
   std::vector<std::string> backups() const {
     return ListBackups((fs::path(b.host.data) / "backups").string());
@@ -48,7 +44,6 @@ struct SafetyTest : ::testing::Test {
     main().Porownaj1.Click();
   }
 
-  test::MainBench b;
   fs::path dir;
 };
 

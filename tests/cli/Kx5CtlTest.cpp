@@ -9,14 +9,15 @@
 #include <set>
 #include <sstream>
 
-#include "app/Backups.h"
-#include "app/ConfigImage.h"
 #include "cli/Kx5Ctl.h"
 #include "config/ConfigFields.h"
 #include "configfile/ConfigFile.h"
 #include "link/Commands.h"
 #include "pdf/PdfTestTools.h"
+#include "services/Backups.h"
+#include "services/ConfigImage.h"
 #include "support/MainBench.h"
+#include "support/Scratch.h"
 
 namespace kx5::cli {
 namespace {
@@ -126,14 +127,7 @@ TEST_F(Kx5CtlTest, PortsNameUsbAdaptersByWhatTheyAre) {
 }
 
 // A temporary folder for the files a command reads and writes.
-struct TempDir {
-  std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("kx5ctl-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  TempDir() { std::filesystem::create_directories(path); }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string file(const char* name) const { return (path / name).string(); }
-  static inline int counter = 0;
-};
+using TempDir = test::ScratchFolder;
 
 // A firmware file of `count` bytes of code, with its tag and check byte; returns its bytes.
 Bytes WriteFirmwareFile(const std::string& path, int count) {
@@ -742,6 +736,7 @@ TEST_F(Kx5CtlTest, ABackupsFolderThatCannotBeWrittenIsNamedByEveryCommand) {
       {{"diff", "a.ncf"}, nullptr, "Telefon 1: 600100200 | (pusty)\n"},
       {{"firmware", "--backup", "k.ncf", "fw.nfr"}, "k.ncf", ""},
       {{"write-config", "--backup", "k.ncf", "a.ncf"}, "k.ncf", ""},
+      {{"report", "raport.pdf"}, "raport.pdf", ""},  // the report needs no backup
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -764,6 +759,8 @@ TEST_F(Kx5CtlTest, ABackupsFolderThatCannotBeWrittenIsNamedByEveryCommand) {
     EXPECT_TRUE(rig.b.port.sentFramesWithCode(cmd::kFirmwareBlock).empty());
     EXPECT_TRUE(rig.b.port.sentFramesWithCode(5).empty());
     EXPECT_FALSE(rig.b.device.inBootloader);
+    EXPECT_EQ(rig.err.str().find("NIE WYŁĄCZAJ KX-5"), std::string::npos) << "the update started";
+    EXPECT_EQ(rig.err.str().find("Zapis sprawdzony"), std::string::npos);
   }
 }
 

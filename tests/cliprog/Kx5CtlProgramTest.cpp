@@ -785,7 +785,7 @@ TEST_F(Kx5CtlProgram, ANewBackupOutlivesNamesFromAClockSetAhead) {
 // The backups folder cannot be made (a file holds its name): every command that
 // keeps a backup says so, naming the folder, and fails; a firmware update does
 // not start, and a write does not either.
-TEST_F(Kx5CtlProgram, ABackupsFolderThatCannotBeMadeIsNamedByEveryCommand) {
+TEST_F(Kx5CtlProgram, ABackupsFolderThatCannotBeMadeIsNamedOverTheLine) {
   std::filesystem::create_directories(data());
   WriteFile(data() / "backups", "a file where the folder goes");
   {
@@ -793,16 +793,10 @@ TEST_F(Kx5CtlProgram, ABackupsFolderThatCannotBeMadeIsNamedByEveryCommand) {
     ASSERT_EQ(Ctl({"--port", source.port(), "read-config", path("a.ncf")}).exitCode, 1);
   }
   ASSERT_TRUE(std::filesystem::exists(path("a.ncf")));
-  Bytes firmware = toBytes("nfr");
-  for (int i = 0; i < 200; ++i) firmware.push_back(static_cast<std::uint8_t>(i));
-  firmware.push_back(XorCheck(firmware));
-  WriteFile(path("fw.nfr"), std::string(firmware.begin(), firmware.end()));
+  // Every command's case runs in virtual time (Kx5CtlTest); over the line, the one that
+  // reads, keeps and writes: the backups folder named as the real program finds it.
   std::vector<std::vector<std::string>> cases = {
-      {"read-config", path("b.ncf")},
-      {"diff", path("a.ncf")},
-      {"firmware", "--backup", path("k.ncf"), path("fw.nfr")},
       {"write-config", "--backup", path("k.ncf"), path("a.ncf")},
-      {"report", path("raport.pdf")},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0]);
@@ -818,7 +812,6 @@ TEST_F(Kx5CtlProgram, ABackupsFolderThatCannotBeMadeIsNamedByEveryCommand) {
     EXPECT_EQ(result.err.find("NIE WYŁĄCZAJ KX-5"), std::string::npos) << "the update started";
     EXPECT_EQ(result.err.find("Zapis sprawdzony"), std::string::npos);
   }
-  EXPECT_TRUE(std::filesystem::exists(path("raport.pdf"))) << "the report needs no backup";
 }
 
 // write-config --backup over the line: the device's configuration saved to the

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/ConfigImage.h"
 #include "config/ConfigCatalogue.h"
 #include "link/Commands.h"
 #include "link/Frame.h"
+#include "services/ConfigImage.h"
 #include "support/MainBench.h"
 
 namespace kx5 {

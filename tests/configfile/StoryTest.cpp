@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "app/ConfigImage.h"
 #include "configfile/ConfigFile.h"
 #include "configfile/FileTestTools.h"
 #include "link/Frame.h"
+#include "services/ConfigImage.h"
 #include "support/MainBench.h"
 
 namespace kx5 {

@@ -17,10 +17,9 @@ using test::MainBench;
 namespace fs = std::filesystem;
 using pdf::test::ReadFile;
 
-struct LogExportTest : ::testing::Test {
+// Logged in: the log buttons work only while logged in.
+struct LogExportTest : ::testing::Test, test::LoggedInMain {
   LogExportTest() {
-    b.start();
-    EXPECT_TRUE(b.login());  // the log buttons work only while logged in
     dir = fs::temp_directory_path() /
           ("kx5-logexport-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -28,8 +27,6 @@ struct LogExportTest : ::testing::Test {
     fs::create_directories(dir);
   }
   ~LogExportTest() override { fs::remove_all(dir); }
-  TMain& main() { return *b.main; }
-  MainBench b;
   fs::path dir;
 };
 

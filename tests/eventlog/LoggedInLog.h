@@ -13,13 +13,8 @@ inline Bytes LogRecord(int type, int second) {
           7,    static_cast<std::uint8_t>(second),        0x25, 0x01};
 }
 
-struct LoggedInLog {
-  LoggedInLog() {
-    b.start();
-    b.host.clock = {2024, 3, 5, 14, 30, 0, 0};
-    EXPECT_TRUE(b.login());
-  }
-  TMain& main() { return *b.main; }
+struct LoggedInLog : LoggedInMain {
+  LoggedInLog() : LoggedInMain(LocalDateTime{2024, 3, 5, 14, 30, 0, 0}) {}
   // The view ends with the line the end of a download writes.
   bool ended() const {
     const auto& lines = b.main->log.lines.lines();
@@ -30,7 +25,6 @@ struct LoggedInLog {
     main().log.ButtonPobierz.Click();
     ASSERT_TRUE(b.loop.runUntil([&] { return ended(); }, std::chrono::seconds(10)));
   }
-  MainBench b;
 };
 
 }  // namespace kx5::test

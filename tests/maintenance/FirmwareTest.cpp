@@ -4,12 +4,12 @@
 #include <fstream>
 #include <set>
 
-#include "app/Messages.h"
 #include "app/TFboot.h"
 #include "configfile/ConfigFile.h"
 #include "link/Commands.h"
 #include "link/Frame.h"
 #include "maintenance/FirmwareFile.h"
+#include "services/Messages.h"
 #include "support/MainBench.h"
 
 namespace kx5 {

@@ -4,13 +4,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/ConfigImage.h"
 #include "app/TFboot.h"
 #include "configfile/ConfigFile.h"
 #include "eventlog/LogView.h"
 #include "link/Commands.h"
 #include "link/Frame.h"
 #include "maintenance/FirmwareFile.h"
+#include "services/ConfigImage.h"
 #include "support/MainBench.h"
 
 namespace kx5 {

@@ -16,19 +16,14 @@
 #include "link/Commands.h"
 #include "platform/Cp1250.h"
 #include "support/MainBench.h"
+#include "support/Scratch.h"
 
 namespace kx5 {
 namespace {
 
 using namespace std::chrono_literals;
 
-struct TempDir {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("kx5report-" + std::to_string(::getpid()));
-  TempDir() { std::filesystem::create_directories(path); }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string file(const char* name) const { return (path / name).string(); }
-};
+using TempDir = test::ScratchFolder;
 
 std::string Run(const std::string& command, int& status) {
   std::string out;

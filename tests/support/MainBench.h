@@ -1,6 +1,8 @@
 #pragma once
 // The main window on the test bench: TMain over the virtual port, the fake host
 // and a scripted port list, with the simulated KX-5 at the other end.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -48,6 +50,17 @@ struct MainBench : Bench {
       if (s.bytes.size() > 1 && s.bytes[1] == code) out.push_back(s.at.count());
     return out;
   }
+};
+
+// The window on the bench, logged in to the simulated KX-5; the host's clock set first when given.
+struct LoggedInMain {
+  explicit LoggedInMain(std::optional<LocalDateTime> clock = std::nullopt) {
+    b.start();
+    if (clock) b.host.clock = *clock;
+    EXPECT_TRUE(b.login());
+  }
+  TMain& main() { return *b.main; }
+  MainBench b;
 };
 
 }  // namespace kx5::test

@@ -28,4 +28,12 @@ std::optional<std::string> KeepBackup(Host& host, bool simulated, const Bytes& f
 // optional "_NN" before the extension); other files are no backups and stay.
 std::vector<std::string> ListBackups(const std::string& folder);
 
+// Keeps what the device sent (its 41 replies) as a backup, with the password that
+// opened it (UTF-8), as the file of a read would hold it; fields a short reply left
+// out hold their start values (with `simPin`). The file's name, or nothing with
+// `error` saying why.
+std::optional<std::string> KeepDeviceBackup(Host& host, bool simulated, const std::string& password,
+                                            const std::string& simPin, const std::vector<Bytes>& replies,
+                                            std::string& error);
+
 }  // namespace kx5

@@ -1,7 +1,7 @@
 #pragma once
-// What an operation of the window came to, as a value: the window records it
-// beside the message it shows, so that a tool driving the window can act on
-// it without reading the message's words.
+// What an operation came to, as a value: the services return it, the window
+// records it beside the message it shows, and kx5ctl takes its exit code from
+// it, never from a message's words.
 #include <cstdint>
 #include <optional>
 

@@ -14,6 +14,10 @@ class Host;
 // file that cannot be read or is not a whole configuration file. Messages about
 // the file's tag and check byte go to the host as the window shows them.
 std::optional<ConfigFileContent> LoadConfigFile(Host& host, const std::string& fileName, std::string& error);
+// Opens a ".ncf" file as the window's "open" does: the host shows what is wrong with
+// its tag or check byte, or kBadFileFormat when its fields do not parse, and nothing is
+// given then. Throws what reading the file throws.
+std::optional<ConfigFileContent> OpenConfigFileShown(Host& host, const std::string& fileName);
 // The file's bytes for a content. Throws std::length_error for a text too long for the file.
 Bytes ConfigFileBytes(const ConfigFileContent& content);
 

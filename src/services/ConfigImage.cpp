@@ -1,8 +1,9 @@
-#include "app/ConfigImage.h"
+#include "services/ConfigImage.h"
 
 #include <stdexcept>
 
 #include "configfile/ConfigFile.h"
+#include "platform/Host.h"
 
 namespace kx5 {
 
@@ -21,6 +22,18 @@ std::optional<ConfigFileContent> LoadConfigFile(Host& host, const std::string& f
   const auto fields = ParseConfigFile(image.data(), size);
   if (!fields) {
     error = fileName + ": " + kBadFileFormat;
+    return std::nullopt;
+  }
+  return DecodeFileFields(*fields);
+}
+
+std::optional<ConfigFileContent> OpenConfigFileShown(Host& host, const std::string& fileName) {
+  Bytes image(kFileImageSize);
+  std::size_t size = 0;
+  if (!LoadAndCheckFile(host, fileName, kConfigFileTag, image, size)) return std::nullopt;
+  const auto fields = ParseConfigFile(image.data(), size);
+  if (!fields) {
+    host.messageBox(MsgIcon::Error, kBadFileFormat, MsgButtons::Ok);
     return std::nullopt;
   }
   return DecodeFileFields(*fields);

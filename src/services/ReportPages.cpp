@@ -1,4 +1,4 @@
-#include "app/ReportPages.h"
+#include "services/ReportPages.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Texts the window shows from more than one place.
+// Texts the window and kx5ctl show from more than one place.
 namespace kx5 {
 
 inline constexpr char kPortUnavailable[] = "Port COM niedostępny";
@@ -23,5 +23,14 @@ inline constexpr char kNoAnswerChecks[] =
     "– czy wybrano właściwy port (przycisk COM?).";
 inline constexpr char kWrongPassword[] = "Błędne hasło";
 inline constexpr char kWriteFailed[] = "Błąd zapisu";
+inline constexpr char kLoggedOutMessage[] = "Wylogowano ze KX-5";
+inline constexpr char kClockSet[] = "Ustawiono zegar w KX-5";
+inline constexpr char kAskEraseLog[] = "Czy skasować rejestr zdarzeń ?";
+inline constexpr char kLogErased[] = "Rejestr zdarzeń skasowany";
+inline constexpr char kPasswordChanged[] = "Hasło zmienione";
+inline constexpr char kFirmwareKeepPower[] = "NIE WYŁĄCZAJ KX-5 Z ZASILANIA";
+inline constexpr char kFirmwareDone[] = "Aktualizacja zakonczona";
+inline constexpr char kFirmwareFailed[] = "Brak odpowiedzi z KX-5, aktualizacja nieudana";
+inline constexpr char kCannotSaveFile[] = "Nie można zapisać pliku ";
 
 }  // namespace kx5

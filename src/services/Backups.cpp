@@ -1,14 +1,17 @@
-#include "app/Backups.h"
+#include "services/Backups.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "platform/AtomicFile.h"
+#include "platform/Cp1250.h"
 #include "platform/FileAccess.h"
 #include "platform/Host.h"
+#include "services/ConfigImage.h"
 
 namespace kx5 {
 
@@ -118,6 +121,20 @@ std::optional<std::string> KeepBackup(Host& host, bool simulated, const Bytes& f
     std::filesystem::remove(place / PathFromUtf8(others[i]), ec);
   if (!std::filesystem::is_regular_file(path, ec)) return fail(written + " zniknął zaraz po zapisaniu");
   return PathToUtf8(path);
+}
+
+std::optional<std::string> KeepDeviceBackup(Host& host, bool simulated, const std::string& password,
+                                            const std::string& simPin, const std::vector<Bytes>& replies,
+                                            std::string& error) {
+  try {
+    auto bytes = EncodeCp1250(password);
+    if (!bytes) throw std::invalid_argument("hasło zawiera znak spoza Windows-1250");
+    const Configuration sent = DecodeParameters(replies, StartConfiguration(simPin));
+    return KeepBackup(host, simulated, ConfigFileBytes({std::move(*bytes), sent}), error);
+  } catch (const std::exception& e) {
+    error = std::string("Nie zapisano kopii zapasowej konfiguracji: ") + e.what();
+  }
+  return std::nullopt;
 }
 
 }  // namespace kx5
