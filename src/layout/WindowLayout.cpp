@@ -162,8 +162,7 @@ std::vector<Area> ConfigAreas() {
   AddFieldCells(test, "BoxOpcjeWejsc");
   test.colStretch = {{3, 1}};
   areas.push_back({"BoxOpcjeWejsc", {G({{"TabSMSVoice", 0, 0}}), test}, true});
-  for (auto [tab, page] :
-       {std::pair{"TabSMS", ConfigView::kSms}, std::pair{"TabVoice", ConfigView::kVoice}}) {
+  for (const char* tab : {"TabSMS", "TabVoice"}) {
     Grid matrix;
     matrix.matrix = true;
     matrix.columnGap = 2;
