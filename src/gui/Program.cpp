@@ -56,7 +56,11 @@ std::optional<ProgramOptions> ParseCommandLine(const QStringList& arguments, int
   const QCommandLineOption simulate("simulate", "Lists a simulated KX-5 as the port SIM and selects it.");
   const QCommandLineOption connect("connect", "Connects and logs in as soon as the window is up.");
   const QCommandLineOption settings("settings", "Reads the settings from this INI file.", "FILE");
-  parser.addOptions({port, simulate, connect, settings});
+  const QCommandLineOption stateFile("state-file",
+                                     "Writes the window's state, read back from its widgets, to FILE twice a "
+                                     "second (for tests).",
+                                     "FILE");
+  parser.addOptions({port, simulate, connect, settings, stateFile});
   parser.addPositionalArgument("FILE.ncf", "Opens this configuration file once the window is up.",
                                "[FILE.ncf]");
   const bool parsed = parser.parse(arguments);
@@ -83,6 +87,7 @@ std::optional<ProgramOptions> ParseCommandLine(const QStringList& arguments, int
   options.simulate = parser.isSet(simulate);
   options.connect = parser.isSet(connect);
   options.settingsFile = parser.value(settings);
+  options.stateFile = parser.value(stateFile).toStdString();
   if (!parser.positionalArguments().isEmpty())
     options.configFile = parser.positionalArguments().front().toStdString();
   return options;
@@ -108,6 +113,8 @@ bool ProgramPorts::Present(const std::string& name) {
 Program::Program(const ProgramOptions& options, Host* host) {
   settings_ = options.settingsFile.isEmpty() ? std::make_unique<QtSettings>()
                                              : std::make_unique<QtSettings>(options.settingsFile);
+  // A try on the simulator reads the user's settings but changes nothing in them.
+  if (options.simulate && options.settingsFile.isEmpty()) settings_->setKeepsChanges(false);
   for (const std::string& path : options.ports) ports_.extra.push_back({path, path});
   if (options.simulate) {
     simulator_ = std::make_unique<sim::SimulatedPort>(loop_, &port_);
@@ -115,6 +122,10 @@ Program::Program(const ProgramOptions& options, Host* host) {
     ports_.simulated = true;
   }
   SerialPort& port = simulator_ ? static_cast<SerialPort&>(*simulator_) : port_;
+  if (!host && !options.stateFile.empty()) {
+    reporting_ = std::make_unique<ReportingHost>(qtHost_);
+    host = reporting_.get();
+  }
   main_ = std::make_unique<TMain>(Services{loop_, port, host ? *host : qtHost_, *settings_, ports_});
   main_->OnTerminate = [] { QCoreApplication::quit(); };
   window_ = std::make_unique<MainWindow>(*main_);
@@ -122,12 +133,20 @@ Program::Program(const ProgramOptions& options, Host* host) {
 }
 
 void Program::StartUp(const ProgramOptions& options) {
+  if (reporting_) {
+    std::vector<const FormView*> views{&window_->view()};
+    for (const Form* form :
+         std::initializer_list<const Form*>{&main_->FormProgres, &main_->FormCom, &main_->FormJakieCOM})
+      if (const FormView* view = window_->viewOf(*form)) views.push_back(view);
+    stateFile_ = std::make_unique<StateFileWriter>(options.stateFile, views, main_->log.lines, *reporting_);
+  }
   if (!options.configFile.empty())
     QTimer::singleShot(0, [this, file = options.configFile] { main_->OpenFileGiven(file); });
   if (options.connect) QTimer::singleShot(0, [this] { main_->Button_polacz.Click(); });
 }
 
 Program::~Program() {
+  stateFile_.reset();
   window_.reset();
   main_.reset();
 }

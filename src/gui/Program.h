@@ -11,6 +11,7 @@
 #include "app/TMain.h"
 #include "gui/FormWindows.h"
 #include "gui/QtHost.h"
+#include "gui/StateFile.h"
 #include "qt/QtEventLoop.h"
 #include "qt/QtPortEnumerator.h"
 #include "qt/QtSerialPort.h"
@@ -28,6 +29,7 @@ struct ProgramOptions {
   bool connect = false;            // --connect: press "POŁĄCZ" once the window is up
   QString settingsFile;            // empty: the user's settings
   std::string configFile;          // FILE.ncf: opened once the window is up; empty: none
+  std::string stateFile;           // --state-file: the window's state read back, for tests
 };
 
 // Parses the command line; nullopt after printing the help or the version (exitCode 0) or an
@@ -79,6 +81,8 @@ class Program {
   QtSerialPort port_;
   QtHost qtHost_;
   std::unique_ptr<QtSettings> settings_;
+  std::unique_ptr<ReportingHost> reporting_;  // --state-file: in front of the Qt host
+  std::unique_ptr<StateFileWriter> stateFile_;
   ProgramPorts ports_;
   std::unique_ptr<sim::SimulatedPort> simulator_;  // --simulate: in front of port_
   std::unique_ptr<TMain> main_;

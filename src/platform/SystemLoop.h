@@ -16,19 +16,11 @@
 #include <queue>
 #include <vector>
 
-#include "platform/EventLoop.h"
+#include "platform/WatchingLoop.h"
 
 namespace kx5 {
 
-// What the loop watches: a file descriptor on POSIX (ready when readable or hung
-// up), an event handle on Windows (ready when signalled, as an overlapped read's).
-#ifdef _WIN32
-using WaitHandle = void*;
-#else
-using WaitHandle = int;
-#endif
-
-class SystemLoop : public EventLoop {
+class SystemLoop : public WatchingLoop {
  public:
   SystemLoop();
   ~SystemLoop() override;
@@ -48,10 +40,8 @@ class SystemLoop : public EventLoop {
   void postPrecise(std::chrono::nanoseconds delay, std::function<void()> callback);
   std::unique_ptr<Timer> createTimer(Millis period, std::function<void()> callback) override;
 
-  // Calls `onReady` on the loop whenever `handle` is ready. The callback must
-  // consume what made it ready (read, reset, or unwatch), or the loop would call it again at once.
-  void watch(WaitHandle handle, std::function<void()> onReady);
-  void unwatch(WaitHandle handle);
+  void watch(WaitHandle handle, std::function<void()> onReady) override;
+  void unwatch(WaitHandle handle) override;
 
   // Makes a running or the next waitForEvents return.
   void wake();

@@ -91,7 +91,18 @@ bool SystemPortEnumerator::Present(const std::string& name) {
   if (PortEnumerator::Present(name)) return true;
   // A port the registry does not list yet, but Windows knows by its name.
   wchar_t target[512];
-  return QueryDosDeviceW(PathFromUtf8(name).c_str(), target, 512) != 0;
+  if (QueryDosDeviceW(PathFromUtf8(name).c_str(), target, 512) != 0) return true;
+  // Nor by its name: wine's COM ports, links to terminals, are not DOS device names. Such a port
+  // is there when it opens, or is held open; a device that is gone is not found.
+  const std::wstring wide = PathFromUtf8(name).wstring();
+  const HANDLE port = CreateFileW((wide.starts_with(L"\\\\") ? wide : L"\\\\.\\" + wide).c_str(), 0, 0,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (port != INVALID_HANDLE_VALUE) {
+    CloseHandle(port);
+    return true;
+  }
+  const DWORD error = GetLastError();
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
 }
 
 }  // namespace kx5

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "platform/SerialPort.h"
-#include "platform/SystemLoop.h"
+#include "platform/WatchingLoop.h"
 
 namespace kx5 {
 
 class SystemSerialPort : public SerialPort {
  public:
-  explicit SystemSerialPort(SystemLoop& loop);
+  explicit SystemSerialPort(WatchingLoop& loop);
   ~SystemSerialPort() override;
   SystemSerialPort(const SystemSerialPort&) = delete;
   SystemSerialPort& operator=(const SystemSerialPort&) = delete;
@@ -48,7 +48,7 @@ class SystemSerialPort : public SerialPort {
   // outside the system's read.
   void lost(const std::string& message);
 
-  SystemLoop& loop_;
+  WatchingLoop& loop_;
   int baud_ = 4800;
   std::unique_ptr<System> system_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -51,7 +51,7 @@ struct SystemSerialPort::System {
   std::string path;
 };
 
-SystemSerialPort::SystemSerialPort(SystemLoop& loop) : loop_(loop), system_(std::make_unique<System>()) {}
+SystemSerialPort::SystemSerialPort(WatchingLoop& loop) : loop_(loop), system_(std::make_unique<System>()) {}
 
 SystemSerialPort::~SystemSerialPort() { shutDown(); }
 

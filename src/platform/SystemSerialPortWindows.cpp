@@ -34,7 +34,7 @@ struct SystemSerialPort::System {
   std::array<std::uint8_t, 4096> buffer{};
 };
 
-SystemSerialPort::SystemSerialPort(SystemLoop& loop) : loop_(loop), system_(std::make_unique<System>()) {}
+SystemSerialPort::SystemSerialPort(WatchingLoop& loop) : loop_(loop), system_(std::make_unique<System>()) {}
 
 SystemSerialPort::~SystemSerialPort() { shutDown(); }
 

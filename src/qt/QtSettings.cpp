@@ -13,6 +13,7 @@ QString KeyName(std::string_view key) {
 }  // namespace
 
 std::string QtSettings::value(std::string_view key) const {
+  if (const auto it = forThisRun_.find(key); it != forThisRun_.end()) return it->second;
   const QString name = KeyName(key);
   const QVariant stored = store_.value(name);
   if (!stored.isValid()) return defaultSetting(key);
@@ -20,7 +21,10 @@ std::string QtSettings::value(std::string_view key) const {
 }
 
 void QtSettings::setValue(std::string_view key, const std::string& value) {
-  if (keepsChanges_) store_.setValue(KeyName(key), QString::fromStdString(value));
+  if (keepsChanges_)
+    store_.setValue(KeyName(key), QString::fromStdString(value));
+  else
+    forThisRun_[std::string(key)] = value;
 }
 
 }  // namespace kx5

@@ -1,13 +1,57 @@
 #pragma once
-// The log's temperature chart drawn with GDI: the temperature as a line over
-// time, the thresholds MAX and MIN as lines of their own, the alarm, supply and
-// battery events as marks in their log colours, and the axes' end values.
+// The log's temperature chart in the window, drawn with GDI as the core draws it on a page (grid
+// at round ticks, thresholds, temperature line, markers, legend). The wheel and + and - zoom in
+// time around the pointer (or the middle), a drag with any button and the left and right arrows
+// pan, Home and 0 show the whole log again; the pointer resting on a record shows its line. The
+// temperature axis fits what is in view.
 #include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
 
 #include "eventlog/LogChart.h"
 
 namespace kx5::win32 {
 
-void PaintChart(const LogChart& chart, HDC dc, RECT area, HFONT font);
+class ChartView {
+ public:
+  // `view`: the window drawn in (its owner paints it by calling paint); `source`: the chart now.
+  ChartView(HWND view, std::function<LogChart()> source);
+  ~ChartView();
+  ChartView(const ChartView&) = delete;
+  ChartView& operator=(const ChartView&) = delete;
+
+  void paint(HDC dc, RECT area);
+  // For the tests' read-back: the times shown and the points in view,
+  // "CHART\tName\t<first> <last>\t<points>\t<zoomed 0 or 1>\t<the line under the pointer>".
+  std::string report(const std::string& name) const;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+  LogChart inView(const LogChart& full) const;
+  double timeAt(int x) const;
+  int xAt(double time) const;
+  void zoom(double factor, int x);
+  void pan(double fraction);
+  void reset();
+  void hover(POINT at);
+  void hideTip();
+
+  HWND view_;
+  std::function<LogChart()> source_;
+  LogChart full_;
+  bool zoomed_ = false;
+  double first_ = 0, last_ = 0;  // the times in view while zoomed
+  // The plot's place and times as the last paint had them.
+  double plotX_ = 0, plotW_ = 1, shownFirst_ = 0, shownLast_ = 1;
+  std::size_t shownPoints_ = 0;
+  bool dragging_ = false;
+  int dragX_ = 0;
+  HWND tip_ = nullptr;
+  std::wstring tipText_;
+  std::string hovered_;
+};
 
 }  // namespace kx5::win32

@@ -1,9 +1,11 @@
 #include "win32/FormWindow.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <richedit.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "win32/Text.h"
@@ -15,6 +17,18 @@ namespace {
 constexpr wchar_t kFormClass[] = L"Kx5Form";
 constexpr wchar_t kPanelClass[] = L"Kx5Panel";
 constexpr UINT kFirstId = 1000, kFirstMenuId = 20000;
+constexpr COLORREF kDifferenceColour = RGB(0, 70, 230), kDifferenceFill = RGB(170, 200, 255);
+// The window property that holds a control's name (a global atom), for a program that reads
+// the window from outside.
+constexpr wchar_t kNameProperty[] = L"Kx5Name";
+
+// Oleacc's names: MinGW's import library leaves its GUIDs as stubs.
+constexpr GUID kClsidAccPropServices = {
+    0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+constexpr GUID kIidAccPropServices = {
+    0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+constexpr GUID kPropIdAccName = {
+    0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
 
 // The number of the thread's windows: one class for the forms and the scrolled panel.
 void RegisterClasses(WNDPROC proc) {
@@ -64,6 +78,24 @@ std::wstring WithoutMnemonic(const std::wstring& text) {
 }
 
 bool IsArrow(const Control& c) { return c.parent() && c.parent()->kind() == ControlKind::SpinButton; }
+
+// The common controls' own small pictures (open, save, ...), as a toolbar loads them.
+HIMAGELIST StandardPictures() {
+  HWND bar = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+  if (!bar) return nullptr;
+  SendMessageW(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 16, 0);
+  SendMessageW(bar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list));
+  SendMessageW(bar, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL));
+  // The list outlives the toolbar, which does not destroy a list it was given.
+  DestroyWindow(bar);
+  if (ImageList_GetImageCount(list) <= STD_FILESAVE) {
+    ImageList_Destroy(list);
+    return nullptr;
+  }
+  return list;
+}
 
 COLORREF Ref(Color c, int fallback) {
   if (c.kind == Color::Kind::Rgb) return RGB(c.r, c.g, c.b);
@@ -144,9 +176,12 @@ FormWindow::FormWindow(Form& form, const layout::WindowLayout& table, HWND owner
       }
     }
   }
+  // A screen reader names a field by the label just before it in the z-order.
+  orderAfterLabels();
   // Frames and tabs lie under what they hold, an outer one under an inner one: each put at the
   // bottom, the innermost (the last made) first. They paint their inside themselves (the window
-  // does not paint under its children), clipped by what lies over them.
+  // does not paint under its children), clipped by what lies over them. Tab does not follow
+  // the z-order but the table's order (tabFrom), so the tabs keep their place in it.
   for (auto it = bound_.rbegin(); it != bound_.rend(); ++it) {
     const ControlKind kind = it->control->kind();
     if (!it->hwnd || !(table_.area(it->control->name()) || kind == ControlKind::GroupBox ||
@@ -157,20 +192,48 @@ FormWindow::FormWindow(Form& form, const layout::WindowLayout& table, HWND owner
     SetWindowPos(it->hwnd, HWND_BOTTOM, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   }
-  // Tool tips: the hints.
-  HWND tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
-                              hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+  // The tables of boxes: arrows move by row and column, Tab stops at one box of each.
+  for (const layout::Area& area : table_.areas)
+    for (const layout::Grid& g : area.grids) {
+      if (!g.matrix) continue;
+      for (const layout::Cell& cell : g.cells)
+        if (const Control* c = form_.find(cell.name); c && c->kind() == ControlKind::CheckBox) {
+          matrix_[c] = {&g, cell.row, cell.col};
+          if (!matrixStop_.count(&g)) matrixStop_[&g] = c;
+        }
+    }
+  // Tab's order: the table's, with a control outside its groups (the status bar's offer to
+  // connect again) straight after the one the table puts it after ("POŁĄCZ").
+  std::vector<std::size_t> later;
+  for (std::size_t i = 0; i < bound_.size(); ++i) {
+    if (table_.tabAfter.count(bound_[i].control->name())) {
+      later.push_back(i);
+      continue;
+    }
+    tabOrder_.push_back(i);
+  }
+  for (std::size_t i : later) {
+    const std::string& after = table_.tabAfter.at(bound_[i].control->name());
+    auto at = std::find_if(tabOrder_.begin(), tabOrder_.end(),
+                           [&](std::size_t j) { return bound_[j].control->name() == after; });
+    tabOrder_.insert(at == tabOrder_.end() ? at : at + 1, i);
+  }
+  nameForScreenReaders();
+  // Tool tips: the hints, and a value found otherwise in the device or a file.
+  tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0,
+                          0, 0, 0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, px(480));
   for (Bound& b : bound_) {
-    if (b.control->hint().empty() || !b.hwnd) continue;
-    static std::vector<std::wstring> texts;  // the tool keeps a pointer
-    texts.push_back(Wide(b.control->hint()));
+    if (!b.hwnd) continue;
+    tipText_[b.hwnd] = L"";
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = b.parent;
     tool.uId = reinterpret_cast<UINT_PTR>(b.hwnd);
-    tool.lpszText = texts.back().data();
-    SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    tool.lpszText = tipText_[b.hwnd].data();
+    SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SetWindowSubclass(b.hwnd, MarkProc, 4, reinterpret_cast<DWORD_PTR>(this));
   }
   std::weak_ptr<bool> alive = alive_;
   for (Control* c : form_.controls()) {
@@ -195,10 +258,16 @@ FormWindow::~FormWindow() {
   }
   if (font_) DeleteObject(font_);
   if (bold_) DeleteObject(bold_);
+  for (ATOM a : atoms_) GlobalDeleteAtom(a);
 }
 
 FormWindow::Bound* FormWindow::bound(HWND h) {
   for (Bound& b : bound_)
+    if (b.hwnd == h) return &b;
+  return nullptr;
+}
+const FormWindow::Bound* FormWindow::bound(HWND h) const {
+  for (const Bound& b : bound_)
     if (b.hwnd == h) return &b;
   return nullptr;
 }
@@ -270,8 +339,9 @@ void FormWindow::create(const std::string& name, HWND parent) {
         b.cls = L"STATIC";
         style |= SS_ETCHEDFRAME;
       } else if (name == "Wykres") {
+        // The chart: it takes the focus for its keys.
         b.cls = L"STATIC";
-        style |= SS_OWNERDRAW;
+        style |= SS_OWNERDRAW | SS_NOTIFY | WS_TABSTOP;
       } else {
         b.cls = L"STATIC";
         style |= SS_CENTER | SS_CENTERIMAGE | SS_SUNKEN | SS_NOPREFIX;
@@ -322,7 +392,8 @@ void FormWindow::create(const std::string& name, HWND parent) {
     case ControlKind::RichEdit:
       b.cls = MSFTEDIT_CLASS;
       ex = WS_EX_CLIENTEDGE;
-      style |= WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL;
+      style |= WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL |
+               WS_HSCROLL;
       break;
     case ControlKind::SpinButton:
       b.cls = L"STATIC";
@@ -340,6 +411,10 @@ void FormWindow::create(const std::string& name, HWND parent) {
                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(b.id)), GetModuleHandleW(nullptr),
                              nullptr);
     SetPropW(b.hwnd, L"kx5", reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(b.id)));
+    if (const ATOM a = GlobalAddAtomW(Wide(name).c_str())) {
+      atoms_.push_back(a);
+      SetPropW(b.hwnd, kNameProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(a)));
+    }
     SendMessageW(b.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(name == "LabelTitle" ? bold_ : font_), FALSE);
     if (c->kind() == ControlKind::Edit)
       SetWindowSubclass(b.hwnd, EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
@@ -445,6 +520,7 @@ void FormWindow::mirror(const Control& c) {
   }
   if (!b->hwnd) return;
   HWND h = b->hwnd;
+  updateTip(*b);
   switch (c.kind()) {
     case ControlKind::Edit: {
       const std::wstring text = Wide(c.text());
@@ -503,15 +579,33 @@ void FormWindow::mirror(const Control& c) {
       updateVisibility();
       break;
     case ControlKind::RichEdit:
+      // Its lines come from the log model (LogEditor); whether the user may edit them, here.
+      SendMessageW(h, EM_SETREADONLY, c.readOnly() ? TRUE : FALSE, 0);
+      break;
     case ControlKind::SpinButton:
       break;
     case ControlKind::Button:
     case ControlKind::SpeedButton: {
       std::wstring text = caption(c);
       if (text.empty() && IsArrow(c)) text = c.name().ends_with("Up") ? L"\u25B2" : L"\u25BC";
-      // The four file and device buttons show what they do as an arrow.
-      if (text.empty() && c.name() == "SpeedButton1") text = L"\u21E9";
-      if (text.empty() && c.name() == "SpeedButton2") text = L"\u21E7";
+      // The file buttons show the system's save and open pictures, the device's an arrow down
+      // (read from it) and up (write to it).
+      if (text.empty() && (c.name() == "SpeedButton1" || c.name() == "SpeedButton2")) {
+        static HIMAGELIST pictures = StandardPictures();
+        BUTTON_IMAGELIST list{};
+        SendMessageW(h, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));
+        if (pictures && !list.himl) {
+          // One picture per button: its image list holds it in every state.
+          HIMAGELIST own = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
+          HICON icon = ImageList_GetIcon(pictures, c.name() == "SpeedButton1" ? STD_FILESAVE : STD_FILEOPEN,
+                                         ILD_TRANSPARENT);
+          ImageList_AddIcon(own, icon);
+          DestroyIcon(icon);
+          list = {own, {0, 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_CENTER};
+          SendMessageW(h, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));
+        }
+        if (!pictures) text = c.name() == "SpeedButton1" ? L"\u21E9" : L"\u21E7";
+      }
       if (text.empty() && c.name() == "Icon_get") text = L"\u2193";
       if (text.empty() && c.name() == "Icon_put") text = L"\u2191";
       if (WindowText(h) != text) SetWindowTextW(h, text.c_str());
@@ -527,7 +621,7 @@ void FormWindow::mirror(const Control& c) {
     }
   }
   if ((IsWindowEnabled(h) != FALSE) != c.enabled()) EnableWindow(h, c.enabled() ? TRUE : FALSE);
-  InvalidateRect(h, nullptr, TRUE);
+  RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
   if ((IsWindowVisible(h) != FALSE) != shownInModel(c) || c.parent() == nullptr ||
       c.kind() == ControlKind::GroupBox || c.kind() == ControlKind::Panel)
     updateVisibility();
@@ -562,6 +656,151 @@ void FormWindow::showPage(Control& tabs, int page) {
 
 void FormWindow::repaint(const Control& c) {
   if (HWND h = handleOf(c)) InvalidateRect(h, nullptr, TRUE);
+}
+
+// ---- Keyboard and screen readers ----
+
+void FormWindow::orderAfterLabels() {
+  std::map<std::string, int> uses;
+  for (const auto& [field, label] : labels_) ++uses[label];
+  for (const auto& [field, label] : labels_) {
+    const Control* f = form_.find(field);
+    const Control* l = form_.find(label);
+    const Bound* fb = f ? bound(*f) : nullptr;
+    const Bound* lb = l ? bound(*l) : nullptr;
+    // A label of several fields (a column's header) names none of them alone.
+    if (!fb || !lb || !fb->hwnd || !lb->hwnd || fb->parent != lb->parent || uses[label] != 1) continue;
+    SetWindowPos(fb->hwnd, lb->hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+void FormWindow::nameForScreenReaders() {
+  // The names the layout gives, set on each control's accessible object; a label beside a field
+  // says the same, and a screen reader without these names still has it.
+  static const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  IAccPropServices* services = nullptr;
+  if (!com ||
+      FAILED(CoCreateInstance(kClsidAccPropServices, nullptr, CLSCTX_INPROC_SERVER, kIidAccPropServices,
+                              reinterpret_cast<void**>(&services))) ||
+      !services)
+    return;
+  for (const Bound& b : bound_) {
+    auto it = spoken_.find(b.control->name());
+    if (!b.hwnd || it == spoken_.end()) continue;
+    services->SetHwndPropStr(b.hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kPropIdAccName,
+                             Wide(it->second).c_str());
+  }
+  services->Release();
+}
+
+void FormWindow::updateTip(Bound& b) {
+  if (!tips_ || !b.hwnd) return;
+  std::wstring text = Wide(b.control->hint());
+  if (!b.control->differenceNote().empty())
+    text += (text.empty() ? L"" : L"\n") + Wide(b.control->differenceNote());
+  std::wstring& kept = tipText_[b.hwnd];
+  if (kept == text) return;
+  kept = text;
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = b.parent;
+  tool.uId = reinterpret_cast<UINT_PTR>(b.hwnd);
+  tool.lpszText = kept.data();
+  SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+bool FormWindow::isTabStop(const Bound& b) const {
+  if (!b.hwnd || !IsWindowVisible(b.hwnd) || !IsWindowEnabled(b.hwnd) ||
+      !(GetWindowLongW(b.hwnd, GWL_STYLE) & WS_TABSTOP))
+    return false;
+  const Control& c = *b.control;
+  if (IsArrow(c)) return false;  // its field steps by the arrow keys
+  if (auto m = matrix_.find(&c); m != matrix_.end()) {
+    auto stop = matrixStop_.find(m->second.grid);
+    return stop != matrixStop_.end() && stop->second == &c;
+  }
+  // A field only to read (the connection's state, a reading) is no stop; one a spin button
+  // steps is.
+  if (c.kind() == ControlKind::Edit && c.readOnly()) {
+    for (const layout::Area& area : table_.areas)
+      for (const layout::Grid& g : area.grids)
+        for (const layout::Cell& cell : g.cells) {
+          if (cell.name != c.name()) continue;
+          for (const layout::Cell& other : g.cells)
+            if (other.row == cell.row && other.col == cell.col + 1)
+              if (const Control* spin = form_.find(other.name);
+                  spin && spin->kind() == ControlKind::SpinButton)
+                return true;
+        }
+    return false;
+  }
+  return true;
+}
+
+bool FormWindow::tabFrom(HWND focus, bool back) {
+  if (tabOrder_.empty()) return false;
+  const Bound* from = nullptr;
+  for (HWND h = focus; h && !from; h = GetParent(h)) from = bound(h);
+  std::size_t at = tabOrder_.size();
+  for (std::size_t i = 0; from && i < tabOrder_.size(); ++i)
+    if (&bound_[tabOrder_[i]] == from) at = i;
+  const std::size_t n = tabOrder_.size();
+  for (std::size_t step = 1; step <= n; ++step) {
+    const std::size_t i = at == n ? (back ? n - step : step - 1) : (back ? at + n - step : at + step) % n;
+    Bound& b = bound_[tabOrder_[i]];
+    if (!isTabStop(b)) continue;
+    SetFocus(b.hwnd);
+    if (b.control->kind() == ControlKind::Edit) SendMessageW(b.hwnd, EM_SETSEL, 0, -1);
+    reveal(b.hwnd);
+    return true;
+  }
+  return false;
+}
+
+bool FormWindow::arrowInMatrix(HWND focus, UINT key) {
+  const Bound* from = bound(focus);
+  if (!from) return false;
+  auto m = matrix_.find(from->control);
+  if (m == matrix_.end()) return false;
+  const int down = key == VK_DOWN ? 1 : key == VK_UP ? -1 : 0;
+  const int right = key == VK_RIGHT ? 1 : key == VK_LEFT ? -1 : 0;
+  std::map<std::pair<int, int>, const Control*> at;
+  int rows = 0, cols = 0;
+  for (const auto& [c, cell] : matrix_)
+    if (cell.grid == m->second.grid) {
+      at[{cell.row, cell.col}] = c;
+      rows = std::max(rows, cell.row + 1);
+      cols = std::max(cols, cell.col + 1);
+    }
+  for (int row = m->second.row + down, col = m->second.col + right;
+       row >= 0 && col >= 0 && row < rows && col < cols; row += down, col += right) {
+    auto it = at.find({row, col});
+    if (it == at.end()) continue;
+    const Bound* b = bound(*it->second);
+    if (b && b->hwnd && IsWindowVisible(b->hwnd) && IsWindowEnabled(b->hwnd)) {
+      matrixStop_[m->second.grid] = it->second;
+      SetFocus(b->hwnd);
+      reveal(b->hwnd);
+      break;
+    }
+  }
+  return true;  // at the edge the focus stays rather than running on to the next control
+}
+
+void FormWindow::reveal(HWND h) {
+  if (!panel_ || GetParent(h) != panel_) return;
+  RECT r;
+  GetWindowRect(h, &r);
+  MapWindowPoints(nullptr, panel_, reinterpret_cast<POINT*>(&r), 2);
+  RECT view;
+  GetClientRect(panel_, &view);
+  int x = scroll_.x, y = scroll_.y;
+  const int room = px(6);
+  if (r.right + room > view.right) x += r.right + room - view.right;
+  if (r.left - room < 0) x += r.left - room;
+  if (r.bottom + room > view.bottom) y += r.bottom + room - view.bottom;
+  if (r.top - room < 0) y += r.top - room;
+  if (x != scroll_.x || y != scroll_.y) scrollTo(std::max(0, x), std::max(0, y));
 }
 
 // ---- Sizes and places ----
@@ -694,8 +933,19 @@ SIZE FormWindow::naturalWindowSize() const {
   RECT window, client;
   GetWindowRect(hwnd_, &window);
   GetClientRect(hwnd_, &client);
-  return {r.right + (window.right - window.left - client.right),
-          r.bottom + (window.bottom - window.top - client.bottom)};
+  SIZE size{r.right + (window.right - window.left - client.right),
+            r.bottom + (window.bottom - window.top - client.bottom)};
+  if (!panel_) return size;
+  // On a screen too small for it the groups scroll one way, and that way's bar takes room in the
+  // other: counted here, so the bar lies under the groups' last row rather than over it.
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &info);
+  const bool cutAcross = size.cx > info.rcWork.right - info.rcWork.left;
+  const bool cutDown = size.cy > info.rcWork.bottom - info.rcWork.top;
+  if (cutAcross) size.cy += GetSystemMetrics(SM_CYHSCROLL);
+  if (cutDown) size.cx += GetSystemMetrics(SM_CXVSCROLL);
+  return size;
 }
 
 void FormWindow::arrange() {
@@ -800,6 +1050,9 @@ void FormWindow::command(UINT id, UINT code, HWND from) {
     case CBN_SELCHANGE:
       c.PickItem(static_cast<int>(SendMessageW(from, CB_GETCURSEL, 0, 0)));
       if (!alive.expired()) mirror(c);
+      break;
+    case BN_SETFOCUS:
+      if (auto m = matrix_.find(&c); m != matrix_.end()) matrixStop_[m->second.grid] = &c;
       break;
     case EN_SETFOCUS:
     case CBN_SETFOCUS:
@@ -987,6 +1240,28 @@ LRESULT CALLBACK FormWindow::BarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UIN
   return DefSubclassProc(h, msg, wp, lp);
 }
 
+LRESULT CALLBACK FormWindow::MarkProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+  const LRESULT result = DefSubclassProc(h, msg, wp, lp);
+  if (msg != WM_PAINT && msg != WM_NCPAINT) return result;
+  // A value found otherwise in the device or a file: a blue frame over the control's edge, so
+  // nothing is laid out anew. A check box shows it as its fill instead.
+  auto* self = reinterpret_cast<FormWindow*>(data);
+  const Bound* b = self->bound(h);
+  if (!b || b->control->differenceNote().empty() || b->control->kind() == ControlKind::CheckBox)
+    return result;
+  HDC dc = GetWindowDC(h);
+  RECT r;
+  GetWindowRect(h, &r);
+  OffsetRect(&r, -r.left, -r.top);
+  HBRUSH brush = CreateSolidBrush(kDifferenceColour);
+  FrameRect(dc, &r, brush);
+  InflateRect(&r, -1, -1);
+  FrameRect(dc, &r, brush);
+  DeleteObject(brush);
+  ReleaseDC(h, dc);
+  return result;
+}
+
 bool FormWindow::preTranslate(MSG& msg) {
   if (!hwnd_ || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
   if (msg.message == WM_SYSCHAR) {
@@ -1000,10 +1275,26 @@ bool FormWindow::preTranslate(MSG& msg) {
         const Bound* t = bound(*tabs);
         if (!t || !t->hwnd || !IsWindowVisible(t->hwnd)) continue;
         showPage(*tabs, static_cast<int>(p));
-        SetFocus(t->hwnd);
+        // The focus goes into the page, onto its first stop (the chart, the log's text).
+        HWND into = t->hwnd;
+        for (std::size_t i : tabOrder_)
+          if (bound_[i].tabs == tabs && bound_[i].page == static_cast<int>(p) && isTabStop(bound_[i])) {
+            into = bound_[i].hwnd;
+            break;
+          }
+        SetFocus(into);
+        reveal(into);
         return true;
       }
   }
+  const bool modifiers = (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000);
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && !modifiers &&
+      tabFrom(GetFocus(), (GetKeyState(VK_SHIFT) & 0x8000) != 0))
+    return true;
+  if (msg.message == WM_KEYDOWN && !modifiers && !(GetKeyState(VK_SHIFT) & 0x8000) &&
+      (msg.wParam == VK_UP || msg.wParam == VK_DOWN || msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT) &&
+      arrowInMatrix(msg.hwnd, static_cast<UINT>(msg.wParam)))
+    return true;
   return IsDialogMessageW(hwnd_, &msg) != FALSE;
 }
 
@@ -1051,12 +1342,18 @@ LRESULT FormWindow::handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Bound* b = bound(reinterpret_cast<HWND>(lp));
       if (!b) break;
       const Control& c = *b->control;
+      // A check box with a value found otherwise shows it as a light blue fill, unless it has
+      // the red mark of a change not yet written.
+      const bool differs = c.kind() == ControlKind::CheckBox && !c.differenceNote().empty() &&
+                           c.color().kind != Color::Kind::Rgb;
       // Only a colour of the model's own: else the system's.
-      if (c.color().kind != Color::Kind::Rgb && c.fontColor().kind != Color::Kind::Rgb) break;
-      if (c.color().kind != Color::Kind::Rgb && c.fontColor() == clBlack) break;
+      if (!differs && c.color().kind != Color::Kind::Rgb && c.fontColor().kind != Color::Kind::Rgb) break;
+      if (!differs && c.color().kind != Color::Kind::Rgb && c.fontColor() == clBlack) break;
       auto dc = reinterpret_cast<HDC>(wp);
       const bool edit = msg == WM_CTLCOLOREDIT || (c.kind() == ControlKind::Edit);
       Color back = c.color();
+      if (differs)
+        back = Rgb(GetRValue(kDifferenceFill), GetGValue(kDifferenceFill), GetBValue(kDifferenceFill));
       if (edit && back.kind == Color::Kind::ButtonFace && !c.readOnly())
         back = {Color::Kind::Window, 255, 255, 255};
       if (c.fontColor().kind == Color::Kind::Rgb) SetTextColor(dc, Ref(c.fontColor(), COLOR_WINDOWTEXT));
@@ -1064,6 +1361,7 @@ LRESULT FormWindow::handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       SetBkColor(dc, ref);
       if (b->brush) DeleteObject(b->brush);
       b->brush = CreateSolidBrush(ref);
+      b->painted = ref;
       return reinterpret_cast<LRESULT>(b->brush);
     }
     case WM_DRAWITEM: {
@@ -1075,6 +1373,22 @@ LRESULT FormWindow::handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     }
+    case WM_ACTIVATE:
+      // The focus comes back to the control that had it before a message box or a file dialog,
+      // as in a dialog.
+      if (h != hwnd_) break;
+      if (LOWORD(wp) == WA_INACTIVE) {
+        if (HWND focus = GetFocus(); focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+      } else if (lastFocus_ && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_) &&
+                 IsWindowEnabled(lastFocus_) && IsChild(hwnd_, lastFocus_)) {
+        SetFocus(lastFocus_);
+        return 0;
+      } else if (LOWORD(wp) != WA_INACTIVE) {
+        // That control went out of use meanwhile (logged out): the first one in Tab's order.
+        if (!tabFrom(nullptr, false)) break;
+        return 0;
+      }
+      break;
     case WM_SIZE:
       if (h == hwnd_) arrange();
       return 0;
@@ -1159,6 +1473,22 @@ LRESULT FormWindow::handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---- The window read back, for the tests ----
 
+namespace {
+// Whether any of the window is within its parents' client areas (not scrolled out of sight),
+// so that it paints.
+bool OnScreen(HWND hwnd) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  for (HWND p = GetParent(hwnd); p; p = GetParent(p)) {
+    RECT client;
+    GetClientRect(p, &client);
+    MapWindowPoints(p, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    if (!IntersectRect(&r, &r, &client)) return false;
+  }
+  return true;
+}
+}  // namespace
+
 std::string FormWindow::stateReport() const {
   std::ostringstream out;
   if (IsWindowVisible(hwnd_)) {
@@ -1167,6 +1497,14 @@ std::string FormWindow::stateReport() const {
     out << "RECT\t" << form_.name() << "\t" << r.left << ' ' << r.top << ' ' << r.right - r.left << ' '
         << r.bottom - r.top << '\n';
   }
+  // The control that has the keyboard's focus.
+  for (HWND h = GetFocus(); h; h = GetParent(h))
+    if (const Bound* b = bound(h)) {
+      out << "FOCUS\t" << form_.name() << '.' << b->control->name() << '\n';
+      break;
+    }
+  std::map<std::string, int> labelUses;
+  for (const auto& [field, label] : labels_) ++labelUses[label];
   for (const Bound& b : bound_) {
     const Control& c = *b.control;
     struct Field {
@@ -1211,6 +1549,10 @@ std::string FormWindow::stateReport() const {
                             std::to_string(static_cast<int>(SendMessageW(b.hwnd, CB_GETCURSEL, 0, 0)))});
           break;
         }
+        case ControlKind::RichEdit:
+          fields.push_back({"readonly", c.readOnly() ? "1" : "0",
+                            (GetWindowLongW(b.hwnd, GWL_STYLE) & ES_READONLY) ? "1" : "0"});
+          break;
         case ControlKind::Gauge:
           fields.push_back({"position", std::to_string(std::clamp(c.position(), 0, std::max(0, c.maximum()))),
                             std::to_string(SendMessageW(b.hwnd, PBM_GETPOS, 0, 0))});
@@ -1221,6 +1563,43 @@ std::string FormWindow::stateReport() const {
           break;
         default:
           break;
+      }
+      // A colour of the model's own, as the control's last paint was given it, where it paints.
+      if (c.color().kind == Color::Kind::Rgb && IsWindowVisible(b.hwnd) && OnScreen(b.hwnd)) {
+        char model[8], painted[8] = "none";
+        std::snprintf(model, sizeof model, "%02X%02X%02X", c.color().r, c.color().g, c.color().b);
+        if (b.painted != CLR_INVALID)
+          std::snprintf(painted, sizeof painted, "%02X%02X%02X", GetRValue(b.painted), GetGValue(b.painted),
+                        GetBValue(b.painted));
+        fields.push_back({"color", model, painted});
+      }
+    }
+    if (b.hwnd) {
+      // The name a program reading the window finds, and the label a screen reader names the
+      // control by: the window just before it.
+      wchar_t name[256] = L"";
+      GlobalGetAtomNameW(static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropW(b.hwnd, kNameProperty))), name,
+                         256);
+      fields.push_back({"name", c.name(), Narrow(name)});
+      auto l = labels_.find(c.name());
+      const Control* label = l == labels_.end() ? nullptr : form_.find(l->second);
+      const Bound* lb = label ? bound(*label) : nullptr;
+      if (lb && lb->hwnd && lb->parent == b.parent && labelUses[l->second] == 1)
+        fields.push_back(
+            {"label", Narrow(WindowText(lb->hwnd)), Narrow(WindowText(GetWindow(b.hwnd, GW_HWNDPREV)))});
+      if (!c.differenceNote().empty()) {
+        std::wstring tip(1024, L'\0');
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = b.parent;
+        tool.uId = reinterpret_cast<UINT_PTR>(b.hwnd);
+        tool.lpszText = tip.data();
+        SendMessageW(tips_, TTM_GETTEXTW, tip.size(), reinterpret_cast<LPARAM>(&tool));
+        tip.resize(wcslen(tip.c_str()));
+        fields.push_back({"note", c.differenceNote(),
+                          Narrow(tip.substr(tip.size() >= Wide(c.differenceNote()).size()
+                                                ? tip.size() - Wide(c.differenceNote()).size()
+                                                : 0))});
       }
     }
     // Where it is on the screen, for a test that clicks it.

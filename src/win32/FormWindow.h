@@ -32,9 +32,11 @@ class FormWindow {
   HWND hwnd() const { return hwnd_; }
   Form& form() const { return form_; }
   HWND handleOf(const Control& c) const;
-  // The size that shows every control without scrolling, window frame included.
+  // The size that shows every control without scrolling, window frame included; on a screen too
+  // small for it, with room for the scroll bar the groups then need.
   SIZE naturalWindowSize() const;
-  // Keyboard use: Tab order, mnemonics, Enter and Esc; true when the message was handled.
+  // Keyboard use: Tab order, mnemonics, arrows in a table of boxes, Enter and Esc; true when the
+  // message was handled.
   bool preTranslate(MSG& msg);
   // The user closes the window (its close box, Alt+F4, Esc in a dialog).
   std::function<void()> onClose;
@@ -53,6 +55,7 @@ class FormWindow {
     HWND parent = nullptr;
     std::wstring cls;
     HBRUSH brush = nullptr;
+    COLORREF painted = CLR_INVALID;  // the ground its last paint was given, for the read-back
     UINT id = 0;
     int page = -1;            // its tab page's index within `tabs`, when on a page
     Control* tabs = nullptr;  // the tab control whose page holds it
@@ -61,6 +64,7 @@ class FormWindow {
   static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   static LRESULT CALLBACK BarProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  static LRESULT CALLBACK MarkProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   LRESULT handle(HWND, UINT, WPARAM, LPARAM);
   void create(const std::string& name, HWND parent);
   void createMenu();
@@ -76,12 +80,20 @@ class FormWindow {
   bool stepSpin(const Control& field, bool up);
   void arrange();
   void scrollTo(int x, int y);
+  void reveal(HWND h);
+  void orderAfterLabels();
+  void nameForScreenReaders();
+  void updateTip(Bound& b);
+  bool isTabStop(const Bound& b) const;
+  bool tabFrom(HWND focus, bool back);
+  bool arrowInMatrix(HWND focus, UINT key);
   void setFonts();
   layout::Leaf measure(const std::string& name) const;
   layout::Frame frame(const std::string& name) const;
   int px(int at96) const { return MulDiv(at96, dpi_, 96); }
   std::wstring caption(const Control& c) const;
   Bound* bound(HWND h);
+  const Bound* bound(HWND h) const;
   Bound* bound(const Control& c);
   const Bound* bound(const Control& c) const;
 
@@ -98,6 +110,18 @@ class FormWindow {
   std::map<const Control*, HMENU> menuOf_;
   std::set<std::string> inPanel_;  // names inside the scrolled configuration groups
   std::map<std::string, std::string> labels_, spoken_;
+  // Where each box of a table of boxes sits, and the one box of each table Tab stops at.
+  struct MatrixCell {
+    const layout::Grid* grid;
+    int row, col;
+  };
+  std::map<const Control*, MatrixCell> matrix_;
+  std::map<const layout::Grid*, const Control*> matrixStop_;
+  std::vector<std::size_t> tabOrder_;  // indices into bound_, in the order Tab walks them
+  HWND tips_ = nullptr;
+  HWND lastFocus_ = nullptr;              // the control that had the focus when the window was left
+  std::map<HWND, std::wstring> tipText_;  // the tool tips keep a pointer to their text
+  std::vector<ATOM> atoms_;
   // The page each tab control shows: the user's choice, or the model's when it picks one.
   std::map<const Control*, int> page_;
   POINT scroll_{0, 0};

@@ -6,9 +6,12 @@
 
 #include <stdexcept>
 
+#include "app/ReportPages.h"
 #include "app/TMain.h"
+#include "pdf/PdfPages.h"
 #include "platform/FileAccess.h"
 #include "platform/UserFolders.h"
+#include "win32/PagePainter.h"
 #include "win32/Text.h"
 
 namespace kx5::win32 {
@@ -62,6 +65,7 @@ std::string KnownFolder(REFKNOWNFOLDERID id) {
 Win32Host::~Win32Host() {
   if (devMode_) GlobalFree(devMode_);
   if (devNames_) GlobalFree(devNames_);
+  if (printer_) DeleteDC(printer_);
 }
 
 void Win32Host::beep() { MessageBeep(MB_OK); }
@@ -170,70 +174,42 @@ bool Win32Host::openFolder(const std::string& folder) {
 }
 
 bool Win32Host::printerSetupDialog() {
+  // The print dialog: the printer and its settings for the job that follows.
   PRINTDLGW pd{};
   pd.lStructSize = sizeof pd;
   pd.hwndOwner = owner_;
   pd.hDevMode = devMode_;
   pd.hDevNames = devNames_;
-  pd.Flags = PD_PRINTSETUP;
+  pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
   if (!PrintDlgW(&pd)) return false;
   devMode_ = pd.hDevMode;
   devNames_ = pd.hDevNames;
+  if (printer_) DeleteDC(printer_);
+  printer_ = pd.hDC;
   return true;
 }
 
 void Win32Host::printLines(const std::string& jobName, const std::vector<TextLine>& lines) {
-  PRINTDLGW pd{};
-  pd.lStructSize = sizeof pd;
-  pd.hwndOwner = owner_;
-  pd.hDevMode = devMode_;
-  pd.hDevNames = devNames_;
-  pd.Flags = PD_RETURNDC | PD_RETURNDEFAULT;
-  if (devNames_) pd.Flags &= ~PD_RETURNDEFAULT;
-  HDC dc = nullptr;
-  if (devNames_) {
-    auto* names = static_cast<DEVNAMES*>(GlobalLock(devNames_));
-    auto* mode = devMode_ ? static_cast<DEVMODEW*>(GlobalLock(devMode_)) : nullptr;
-    const auto* base = reinterpret_cast<const wchar_t*>(names);
-    dc = CreateDCW(base + names->wDriverOffset, base + names->wDeviceOffset, nullptr, mode);
-    if (mode) GlobalUnlock(devMode_);
-    GlobalUnlock(devNames_);
-  } else if (PrintDlgW(&pd)) {
-    dc = pd.hDC;
+  // The printer the print dialog chose, else the system's default one.
+  HDC dc = printer_;
+  printer_ = nullptr;
+  if (!dc) {
+    PRINTDLGW pd{};
+    pd.lStructSize = sizeof pd;
+    pd.hwndOwner = owner_;
+    pd.Flags = PD_RETURNDC | PD_RETURNDEFAULT;
+    if (PrintDlgW(&pd)) {
+      dc = pd.hDC;
+      if (pd.hDevMode) GlobalFree(pd.hDevMode);
+      if (pd.hDevNames) GlobalFree(pd.hDevNames);
+    }
   }
   if (!dc) throw std::runtime_error("Nie można drukować na wybranej drukarce");
-  const std::wstring doc = Wide(jobName);
-  DOCINFOW info{};
-  info.cbSize = sizeof info;
-  info.lpszDocName = doc.c_str();
-  if (StartDocW(dc, &info) <= 0) {
-    DeleteDC(dc);
-    throw std::runtime_error("Nie można drukować na wybranej drukarce");
-  }
-  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-  HFONT font = CreateFontW(-MulDiv(10, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
-                           L"Courier New");
-  const int pageHeight = GetDeviceCaps(dc, VERTRES), margin = dpi / 2;
-  std::size_t next = 0;
-  while (next < lines.size() || next == 0) {
-    StartPage(dc);
-    HGDIOBJ old = SelectObject(dc, font);
-    TEXTMETRICW tm;
-    GetTextMetricsW(dc, &tm);
-    for (int y = margin; next < lines.size() && y + tm.tmHeight < pageHeight - margin;
-         y += tm.tmHeight, ++next) {
-      const Color c = lines[next].color;
-      SetTextColor(dc, RGB(c.r, c.g, c.b));
-      const std::wstring text = Wide(lines[next].text);
-      TextOutW(dc, margin, y, text.c_str(), static_cast<int>(text.size()));
-    }
-    SelectObject(dc, old);
-    EndPage(dc);
-    if (lines.empty()) break;
-  }
-  EndDoc(dc);
-  DeleteObject(font);
+  // The pages the core lays out for the log, as the PDF and the other window print them.
+  const std::vector<Page> pages = ComposeLogPages(jobName, lines, pdf::PdfTextMetrics{});
+  const bool printed = PrintPages(dc, Wide(jobName), pages);
   DeleteDC(dc);
+  if (!printed) throw std::runtime_error("Nie można drukować na wybranej drukarce");
 }
 
 }  // namespace kx5::win32

@@ -36,6 +36,7 @@ class Win32Host : public Host {
  private:
   HWND owner_ = nullptr;
   HGLOBAL devMode_ = nullptr, devNames_ = nullptr;
+  HDC printer_ = nullptr;  // the print dialog's printer, for the job that follows it
   std::string openBox_, lastBox_, lastAnswer_, openDialog_, lastDialog_;
 };
 

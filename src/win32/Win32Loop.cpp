@@ -7,6 +7,8 @@ namespace kx5::win32 {
 namespace {
 
 constexpr UINT_PTR kTimerId = 1;
+// From the thread pool: the watch of this number (lParam) found its handle signalled.
+constexpr UINT kReadyMessage = WM_APP + 1;
 
 class LoopTimer : public Timer {
  public:
@@ -45,8 +47,70 @@ Win32Loop::Win32Loop() {
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
+struct Win32Loop::Watch {
+  HWND target = nullptr;
+  std::uint64_t id = 0;
+  WaitHandle handle = nullptr;
+  std::function<void()> onReady;
+  HANDLE wait = nullptr;  // the pool's wait, while one is registered
+};
+
 Win32Loop::~Win32Loop() {
+  for (auto& [id, watch] : watches_) release(*watch);
   if (hwnd_) DestroyWindow(hwnd_);
+}
+
+void CALLBACK Win32Loop::Signalled(void* context, BOOLEAN) {
+  const auto* watch = static_cast<const Watch*>(context);
+  PostMessageW(watch->target, kReadyMessage, 0, static_cast<LPARAM>(watch->id));
+}
+
+void Win32Loop::arm(Watch& watch) {
+  // Once only: the next wait starts after the callback has consumed what made the handle ready.
+  if (!RegisterWaitForSingleObject(&watch.wait, watch.handle, Signalled, &watch, INFINITE,
+                                   WT_EXECUTEONLYONCE | WT_EXECUTEINWAITTHREAD))
+    watch.wait = nullptr;
+}
+
+void Win32Loop::release(Watch& watch) {
+  // Waits for a callback of the pool that is running (it only posts), so that none outlives the watch.
+  if (watch.wait) UnregisterWaitEx(watch.wait, INVALID_HANDLE_VALUE);
+  watch.wait = nullptr;
+}
+
+void Win32Loop::watch(WaitHandle handle, std::function<void()> onReady) {
+  unwatch(handle);
+  auto w = std::make_shared<Watch>();
+  w->target = hwnd_;
+  w->id = nextWatch_++;
+  w->handle = handle;
+  w->onReady = std::move(onReady);
+  watches_[w->id] = w;
+  arm(*w);
+}
+
+void Win32Loop::unwatch(WaitHandle handle) {
+  for (auto it = watches_.begin(); it != watches_.end(); ++it) {
+    if (it->second->handle != handle) continue;
+    release(*it->second);
+    watches_.erase(it);
+    return;
+  }
+}
+
+void Win32Loop::ready(std::uint64_t id) {
+  const auto it = watches_.find(id);
+  if (it == watches_.end()) return;  // unwatched after the pool saw it
+  const std::shared_ptr<Watch> watch = it->second;
+  release(*watch);
+  // Waited for again before the callback runs, which may wait for events itself (a reply
+  // handled inside a read's bytes): the callback consumes the handle's state first, so the
+  // pool's next message finds the handle unsignalled, and that message only waits again.
+  const bool signalled = WaitForSingleObject(watch->handle, 0) == WAIT_OBJECT_0;
+  arm(*watch);
+  if (!signalled) return;
+  const std::function<void()> call = watch->onReady;
+  call();
 }
 
 Millis Win32Loop::now() const {
@@ -63,6 +127,11 @@ LRESULT CALLBACK Win32Loop::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       loop->runDue();
       loop->rearm();
     }
+    return 0;
+  }
+  if (msg == kReadyMessage) {
+    if (auto* loop = reinterpret_cast<Win32Loop*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+      loop->ready(static_cast<std::uint64_t>(lp));
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);

@@ -8,6 +8,7 @@
 #include <shellapi.h>
 // clang-format on
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -17,11 +18,16 @@
 #include "app/ServiceReport.h"
 #include "app/TMain.h"
 #include "layout/WindowLayout.h"
+#include "platform/FileAccess.h"
+#include "platform/IniSettings.h"
 #include "platform/PortEnumerator.h"
-#include "platform/Settings.h"
+#include "platform/SystemPortEnumerator.h"
+#include "platform/SystemSerialPort.h"
+#include "platform/UserFolders.h"
 #include "sim/SimulatedPort.h"
 #include "win32/ChartPainter.h"
 #include "win32/FormWindow.h"
+#include "win32/LogEditor.h"
 #include "win32/Text.h"
 #include "win32/Win32Host.h"
 #include "win32/Win32Loop.h"
@@ -32,8 +38,11 @@ namespace {
 constexpr char kUsage[] =
     "Usage: kx5-konfig [options] [FILE.ncf]\n"
     "Service tool for the KX-5 GSM temperature recorder.\n\n"
-    "  --simulate          Lists a simulated KX-5 as the port SIM and selects it.\n"
+    "  --port COMn         Adds the serial port COMn to the list and selects it.\n"
+    "  --simulate          Lists a simulated KX-5 as the port SIM and selects it; the\n"
+    "                      run changes none of the user's settings.\n"
     "  --connect           Connects and logs in as soon as the window is up.\n"
+    "  --settings FILE     Reads and keeps the settings in this INI file.\n"
     "  --state-file FILE   Writes the window's state, read back from its controls, to FILE\n"
     "                      twice a second (for tests).\n"
     "  -h, --help          Shows this help.\n"
@@ -41,27 +50,30 @@ constexpr char kUsage[] =
 
 struct Options {
   bool simulate = false, connect = false;
-  std::string stateFile, configFile;
+  std::vector<std::string> ports;  // --port: listed first, the first one selected
+  std::string stateFile, configFile, settingsFile;
 };
 
-// The ports the window lists: the simulator's, when it runs. The system's ports come with the
-// Windows serial port.
+// The ports the window lists: the simulator's when it runs, those given on the command line,
+// then the system's.
 struct Ports : PortEnumerator {
-  std::optional<std::vector<PortInfo>> Enumerate() override { return list; }
-  std::vector<PortInfo> list;
-};
-
-// No system port yet: every port but the simulator's fails to open, with a message.
-struct NoSystemPort : SerialPort {
-  void open(const std::string& name) override {
-    throw SerialPortError("Nie można otworzyć portu " + name + ": porty systemu nie są jeszcze obsługiwane");
+  std::optional<std::vector<PortInfo>> Enumerate() override {
+    std::vector<PortInfo> list = extra;
+    if (const auto found = system.Enumerate()) {
+      for (const PortInfo& p : *found) {
+        const bool listed =
+            std::any_of(list.begin(), list.end(), [&](const PortInfo& e) { return e.name == p.name; });
+        if (!listed) list.push_back(p);
+      }
+    }
+    return list;
   }
-  void close() override {}
-  bool isOpen() const override { return false; }
-  void setBaudRate(int) override {}
-  void write(const Bytes&) override { throw SerialPortError("Port zamknięty"); }
-  bool setDtr(bool) override { return false; }
-  bool setRts(bool) override { return false; }
+  bool Present(const std::string& name) override {
+    return name == sim::SimulatedPort::kPortName ? simulated : system.Present(name);
+  }
+  std::vector<PortInfo> extra;
+  bool simulated = false;
+  SystemPortEnumerator system;
 };
 
 void Show(const char* text, UINT icon) {
@@ -91,6 +103,12 @@ std::optional<Options> Parse(int& exitCode) {
       o.connect = true;
     } else if (arg == "--state-file" && i + 1 < argc) {
       o.stateFile = Narrow(argv[++i]);
+    } else if (arg == "--port" && i + 1 < argc) {
+      o.ports.push_back(Narrow(argv[++i]));
+    } else if (arg == "--settings" && i + 1 < argc) {
+      o.settingsFile = Narrow(argv[++i]);
+    } else if (arg == "--port" || arg == "--settings" || arg == "--state-file") {
+      error = "The option '" + arg + "' needs a value.";
     } else if (arg == "-h" || arg == "--help" || arg == "-?") {
       Show(kUsage, MB_ICONINFORMATION);
       LocalFree(argv);
@@ -116,54 +134,6 @@ std::optional<Options> Parse(int& exitCode) {
   }
   if (!files.empty()) o.configFile = files.front();
   return o;
-}
-
-// The coloured log: each line of the model in its colour, the caret following the end.
-void BindLog(LogView& model, HWND view) {
-  auto append = [view](const TextLine& line, bool first) {
-    const auto end = static_cast<WPARAM>(GetWindowTextLengthW(view));
-    SendMessageW(view, EM_SETSEL, end, static_cast<LPARAM>(end));
-    CHARFORMAT2W format{};
-    format.cbSize = sizeof format;
-    format.dwMask = CFM_COLOR;
-    format.crTextColor = RGB(line.color.r, line.color.g, line.color.b);
-    SendMessageW(view, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
-    const std::wstring text = (first ? L"" : L"\r\n") + Wide(line.text);
-    SendMessageW(view, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
-  };
-  auto showAll = [view, append](const LogView& m) {
-    SendMessageW(view, WM_SETREDRAW, FALSE, 0);
-    SetWindowTextW(view, L"");
-    for (std::size_t i = 0; i < m.lines().size(); ++i) append(m.lines()[i], i == 0);
-    SendMessageW(view, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(view, nullptr, TRUE);
-  };
-  showAll(model);
-  model.observe([view, append, showAll](LogView::Change change, const LogView& m) {
-    switch (change) {
-      case LogView::Change::Appended:
-        append(m.lines().back(), m.lines().size() == 1);
-        break;
-      case LogView::Change::Replaced:
-      case LogView::Change::Cleared:
-        showAll(m);
-        break;
-      case LogView::Change::CaretToEnd:
-      case LogView::Change::Edited:  // this view is read-only: edits come from no other
-        break;
-    }
-    SendMessageW(view, WM_VSCROLL, SB_BOTTOM, 0);
-  });
-}
-
-// The rich edit's lines as the model's, for the state read back.
-std::string LogReport(const LogView& model, HWND view) {
-  const auto shown = static_cast<std::size_t>(SendMessageW(view, EM_GETLINECOUNT, 0, 0));
-  const std::size_t lines = model.lines().empty() ? 1 : model.lines().size();
-  std::string out =
-      (shown == lines ? "SAME" : "DIFF") + std::string("\tMain.trm\tlines\t") + std::to_string(lines);
-  if (shown != lines) out += "\t" + std::to_string(shown);
-  return out + "\n";
 }
 
 void WriteAtomically(const std::string& file, const std::string& text) {
@@ -197,15 +167,21 @@ int Run(const Options& options) {
   LoadLibraryW(L"msftedit.dll");
 
   Win32Loop loop;
-  NoSystemPort systemPort;
+  SystemSerialPort systemPort(loop);
   std::unique_ptr<sim::SimulatedPort> simulator;
   Ports ports;
+  for (const std::string& name : options.ports) ports.extra.push_back({name, name});
   if (options.simulate) {
     simulator = std::make_unique<sim::SimulatedPort>(loop, &systemPort);
-    ports.list.push_back({sim::SimulatedPort::kPortName, sim::SimulatedPort::kDeviceName});
+    ports.extra.insert(ports.extra.begin(), {sim::SimulatedPort::kPortName, sim::SimulatedPort::kDeviceName});
+    ports.simulated = true;
   }
   SerialPort& port = simulator ? static_cast<SerialPort&>(*simulator) : systemPort;
-  DefaultSettings settings;
+  // The settings file kx5ctl shares; a try on the simulator reads it but changes nothing in it (a
+  // file named on the command line is the caller's).
+  IniSettings settings(options.settingsFile.empty() ? UserSettingsFile()
+                                                    : PathFromUtf8(options.settingsFile));
+  if (options.simulate && options.settingsFile.empty()) settings.setKeepsChanges(false);
   Win32Host host;
   TMain main(Services{loop, port, host, settings, ports});
   main.OnTerminate = [&loop] { loop.quit(0); };
@@ -213,12 +189,14 @@ int Run(const Options& options) {
   FormWindow window(main, layout::MainWindowLayout(), nullptr, true);
   host.setOwner(window.hwnd());
   window.onClose = [&main] { main.FormClose(); };
-  if (HWND log = window.handleOf(main.log.trm)) BindLog(main.log.lines, log);
+  std::unique_ptr<LogEditor> log;
+  if (HWND view = window.handleOf(main.log.trm)) log = std::make_unique<LogEditor>(main.log.lines, view);
   // The chart follows the records and the thresholds it is drawn from.
-  window.paintCustom = [&main](const Control& c, HDC dc, RECT r) {
-    if (&c == &main.log.Wykres)
-      PaintChart(WindowLogChart(main), dc, r,
-                 reinterpret_cast<HFONT>(SendMessageW(WindowFromDC(dc), WM_GETFONT, 0, 0)));
+  std::unique_ptr<ChartView> chart;
+  if (HWND view = window.handleOf(main.log.Wykres))
+    chart = std::make_unique<ChartView>(view, [&main] { return WindowLogChart(main); });
+  window.paintCustom = [&main, &chart](const Control& c, HDC dc, RECT r) {
+    if (&c == &main.log.Wykres && chart) chart->paint(dc, r);
   };
   main.log.lines.observe(
       [&window, &main](LogView::Change, const LogView&) { window.repaint(main.log.Wykres); });
@@ -274,7 +252,8 @@ int Run(const Options& options) {
       std::string text = window.stateReport();
       for (const auto& w : side) text += w->stateReport();
       if (active.size() > side.size() + 1) text += active.back()->stateReport();
-      if (HWND log = window.handleOf(main.log.trm)) text += LogReport(main.log.lines, log);
+      if (log) text += log->report("Main.trm");
+      if (chart) text += chart->report("Main.Wykres");
       text += host.report();
       WriteAtomically(options.stateFile, text);
     });

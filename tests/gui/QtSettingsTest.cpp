@@ -7,7 +7,8 @@
 namespace kx5 {
 namespace {
 
-// A folder kept by one run is read by the next; a store that keeps no changes (kx5ctl) writes nothing.
+// A folder kept by one run is read by the next; a store that keeps no changes (kx5ctl, a run on the
+// simulator) writes nothing, and what it is given holds for its run alone.
 TEST(QtSettingsTest, AKeptFolderSurvivesARestartUnlessTheStoreKeepsNoChanges) {
   QTemporaryDir dir;
   const QString ini = dir.filePath("kx5.ini");
@@ -23,6 +24,7 @@ TEST(QtSettingsTest, AKeptFolderSurvivesARestartUnlessTheStoreKeepsNoChanges) {
     EXPECT_EQ(readOnly.value(setting::kConfigFolder), folder);
     readOnly.setValue(setting::kConfigFolder, "/tmp");
     readOnly.setValue(setting::kLogFolder, "/tmp");
+    EXPECT_EQ(readOnly.value(setting::kConfigFolder), "/tmp");
   }
   QtSettings next(ini);
   EXPECT_EQ(next.value(setting::kConfigFolder), folder);

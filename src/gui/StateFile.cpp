@@ -1,0 +1,152 @@
+#include "gui/StateFile.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <algorithm>
+#include <sstream>
+
+#include "eventlog/LogView.h"
+#include "platform/AtomicFile.h"
+
+namespace kx5 {
+
+namespace {
+
+std::string S(const QString& text) { return text.toStdString(); }
+
+// A caption as it reads: the keyboard letter's mark taken out, a doubled one kept as one.
+std::string WithoutMnemonic(QString text) {
+  text.replace("&&", QString(QChar(0xE000)));
+  text.remove('&');
+  text.replace(QChar(0xE000), '&');
+  return S(text);
+}
+
+std::string Hex(const QColor& c) {
+  return QString::asprintf("%02X%02X%02X", c.red(), c.green(), c.blue()).toStdString();
+}
+std::string Hex(Color c) { return Hex(QColor(c.r, c.g, c.b)); }
+
+}  // namespace
+
+MsgAnswer ReportingHost::messageBox(MsgIcon icon, const std::string& text, MsgButtons buttons) {
+  openBox_ = text;
+  const MsgAnswer answer = inner_.messageBox(icon, text, buttons);
+  openBox_.clear();
+  lastBox_ = text;
+  lastAnswer_ = answer == MsgAnswer::Yes ? "Tak" : answer == MsgAnswer::No ? "Nie" : "OK";
+  return answer;
+}
+
+bool ReportingHost::executeFileDialog(FileDialog& dialog) {
+  openDialog_ = dialog.kind == FileDialog::Kind::Save ? "save" : "open";
+  const bool chosen = inner_.executeFileDialog(dialog);
+  lastDialog_ = openDialog_ + "\t" + (chosen ? dialog.fileName : std::string());
+  openDialog_.clear();
+  return chosen;
+}
+
+std::string ReportingHost::report() const {
+  std::string out;
+  if (!openBox_.empty()) out += "BOX\topen\t" + openBox_ + "\n";
+  if (!lastBox_.empty()) out += "BOX\tanswered\t" + lastBox_ + "\t" + lastAnswer_ + "\n";
+  if (!openDialog_.empty()) out += "FILEDIALOG\topen\t" + openDialog_ + "\n";
+  if (!lastDialog_.empty()) out += "FILEDIALOG\tchosen\t" + lastDialog_ + "\n";
+  return out;
+}
+
+std::string FormStateReport(const FormView& view) {
+  std::ostringstream out;
+  const std::string form = view.form().name();
+  if (auto* window = qobject_cast<const QWidget*>(view.parent()); window && window->isVisible()) {
+    const QRect r = window->frameGeometry();
+    out << "RECT\t" << form << '\t' << r.x() << ' ' << r.y() << ' ' << r.width() << ' ' << r.height() << '\n';
+  }
+  for (const Control* control : view.form().controls()) {
+    const Control& c = *control;
+    auto* w = qobject_cast<QWidget*>(view.objectFor(c));
+    if (!w || qobject_cast<QMenu*>(w)) continue;  // the menus are read from no window
+    struct Field {
+      const char* what;
+      std::string model, shown;
+    };
+    std::vector<Field> fields;
+    const bool shown = w->isVisible();
+    // A control the model shows may still be out of sight on a tab page not chosen.
+    fields.push_back({"visible", c.visible() ? (shown ? "1" : "0") : "0", shown ? "1" : "0"});
+    // The widget's own state, not its group's: as the Windows window reads its controls.
+    fields.push_back(
+        {"enabled", c.enabled() ? "1" : "0", w->testAttribute(Qt::WA_ForceDisabled) ? "0" : "1"});
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+      fields.push_back({"text", c.text(), S(edit->text())});
+    } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+      fields.push_back({"text", c.text(), WithoutMnemonic(box->text())});
+      fields.push_back({"checked", c.checked() ? "1" : "0", box->isChecked() ? "1" : "0"});
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      if (!c.text().empty() && !(c.parent() && c.parent()->kind() == ControlKind::SpinButton))
+        fields.push_back({"text", c.text(), WithoutMnemonic(button->text())});
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+      fields.push_back({"text", c.text(), S(label->text())});
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+      fields.push_back({"text", c.text(), WithoutMnemonic(group->title())});
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      fields.push_back({"items", std::to_string(c.items().size()), std::to_string(combo->count())});
+      fields.push_back({"index", std::to_string(c.itemIndex()), std::to_string(combo->currentIndex())});
+    } else if (auto* bar = qobject_cast<QProgressBar*>(w)) {
+      fields.push_back({"position", std::to_string(std::clamp(c.position(), 0, std::max(0, c.maximum()))),
+                        std::to_string(bar->value())});
+    }
+    // A colour of the model's own, as the widget paints its ground.
+    if (c.color().kind == Color::Kind::Rgb && shown) {
+      const bool field =
+          qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w);
+      fields.push_back(
+          {"color", Hex(c.color()), Hex(w->palette().color(field ? QPalette::Base : QPalette::Window))});
+    }
+    if (shown) {
+      const QPoint at = w->mapToGlobal(QPoint(0, 0));
+      out << "RECT\t" << form << '.' << c.name() << '\t' << at.x() << ' ' << at.y() << ' ' << w->width()
+          << ' ' << w->height() << '\n';
+    }
+    for (const Field& f : fields) {
+      out << (f.model == f.shown ? "SAME" : "DIFF") << '\t' << form << '.' << c.name() << '\t' << f.what
+          << '\t' << f.model;
+      if (f.model != f.shown) out << '\t' << f.shown;
+      out << '\n';
+    }
+  }
+  return out.str();
+}
+
+StateFileWriter::StateFileWriter(std::string file, std::vector<const FormView*> views, const LogView& log,
+                                 const ReportingHost& host)
+    : file_(std::move(file)), views_(std::move(views)), log_(log), host_(host) {
+  QObject::connect(&timer_, &QTimer::timeout, [this] { write(); });
+  timer_.start(500);
+}
+
+void StateFileWriter::write() {
+  std::string text;
+  for (const FormView* view : views_) text += FormStateReport(*view);
+  // The log's lines as its view holds them.
+  for (const FormView* view : views_) {
+    const Control* trm = view->form().find("trm");
+    auto* log = trm ? qobject_cast<QPlainTextEdit*>(view->objectFor(*trm)) : nullptr;
+    if (!log) continue;
+    const std::size_t lines = log_.lines().empty() ? 1 : log_.lines().size();
+    const auto shown = static_cast<std::size_t>(log->document()->blockCount());
+    text += (shown == lines ? "SAME" : "DIFF") + std::string("\t") + view->form().name() + ".trm\tlines\t" +
+            std::to_string(lines) + (shown == lines ? "" : "\t" + std::to_string(shown)) + "\n";
+  }
+  text += host_.report();
+  WriteFileAtomically(file_, text);
+}
+
+}  // namespace kx5

@@ -1,0 +1,60 @@
+#pragma once
+// The window's state read back from its widgets, beside what the model holds, written to a file
+// twice a second (--state-file): what the tests under a real display read after each step, in the
+// form the Windows window writes, so that the two windows can be compared step by step.
+// Lines: "SAME|DIFF <tab> Form.Control <tab> what <tab> model [<tab> shown]", "RECT <tab> Form.Control
+// <tab> x y w h" (screen pixels), "BOX open|answered ...", "FILEDIALOG open|chosen ...".
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/FormView.h"
+#include "platform/Host.h"
+
+namespace kx5 {
+
+class LogView;
+
+// A host that tells what message box or file dialog is up, and the last answer.
+class ReportingHost : public Host {
+ public:
+  explicit ReportingHost(Host& inner) : inner_(inner) {}
+  void beep() override { inner_.beep(); }
+  MsgAnswer messageBox(MsgIcon icon, const std::string& text, MsgButtons buttons) override;
+  LocalDateTime localTime() override { return inner_.localTime(); }
+  void showModal(Form& form) override { inner_.showModal(form); }
+  bool executeFileDialog(FileDialog& dialog) override;
+  std::string documentsFolder() override { return inner_.documentsFolder(); }
+  std::string dataFolder() override { return inner_.dataFolder(); }
+  bool openFolder(const std::string& folder) override { return inner_.openFolder(folder); }
+  bool printerSetupDialog() override { return inner_.printerSetupDialog(); }
+  void printLines(const std::string& jobName, const std::vector<TextLine>& lines) override {
+    inner_.printLines(jobName, lines);
+  }
+  std::string report() const;
+
+ private:
+  Host& inner_;
+  std::string openBox_, lastBox_, lastAnswer_, openDialog_, lastDialog_;
+};
+
+// Every bound control of the view, as its widget shows it.
+std::string FormStateReport(const FormView& view);
+
+// Writes the views' state, the log's and the host's to `file` every half second, in one step.
+class StateFileWriter {
+ public:
+  StateFileWriter(std::string file, std::vector<const FormView*> views, const LogView& log,
+                  const ReportingHost& host);
+
+ private:
+  void write();
+  std::string file_;
+  std::vector<const FormView*> views_;
+  const LogView& log_;
+  const ReportingHost& host_;
+  QTimer timer_;
+};
+
+}  // namespace kx5
