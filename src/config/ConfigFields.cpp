@@ -77,6 +77,7 @@ std::vector<FieldMeta> Rows() {
          .maxLength = kPhoneLength,
          .keys = KF::PhoneNumber,
          .confirmed = clConfirmedNumber,
+         .cell = {.row = i, .col = 1, .colSpan = 2},
          .slot = Slot(&Element<&Configuration::phones>, i)});
   row({.key = "SmsCentre",
        .label = "Centrum SMS",
@@ -90,6 +91,7 @@ std::vector<FieldMeta> Rows() {
        .keys = KF::PhoneNumber,
        .start = Text(OperatorSmsCentres[0].number),
        .confirmed = clConfirmedNumber,
+       .cell = {.row = 9, .col = 1, .colSpan = 2},
        .slot = Slot(&Member<&Configuration::smsCentre>)});
   row({.key = "SimPin",
        .label = "PIN karty SIM (4 cyfry)",
@@ -105,6 +107,7 @@ std::vector<FieldMeta> Rows() {
        .min = 4,
        .startSetting = setting::kSimPin,
        .confirmed = clConfirmedNumber,
+       .cell = {.row = 10, .col = 2, .labelCol = 0, .labelColSpan = 2},
        .slot = Slot(&Member<&Configuration::simPin>)});
   row({.key = "StatusQueryText",
        .label = "Pytanie o stan",
@@ -118,6 +121,7 @@ std::vector<FieldMeta> Rows() {
        .maxLength = kCommandLength,
        .start = Text("?"),
        .confirmed = clConfirmedNumber,
+       .cell = {.row = 11, .col = 1, .colSpan = 2},
        .slot = Slot(&Member<&Configuration::statusQuery>)});
   // The daily limits take two digits from the keyboard.
   row({.key = "OptionsRecord.SmsLimit",
@@ -133,6 +137,7 @@ std::vector<FieldMeta> Rows() {
        .maxLength = 2,
        .keys = KF::Digits,
        .confirmed = clConfirmedNumber,
+       .cell = {.row = 12, .col = 2, .labelCol = 0},
        .slot = Slot(&Member<&Configuration::smsLimit>)});
   row({.key = "OptionsRecord.VoiceLimit",
        .label = "Limit Voice",
@@ -147,13 +152,14 @@ std::vector<FieldMeta> Rows() {
        .maxLength = 2,
        .keys = KF::Digits,
        .confirmed = clConfirmedNumber,
+       .cell = {.row = 13, .col = 2, .labelCol = 0},
        .slot = Slot(&Member<&Configuration::voiceLimit>)});
 
   // "Wejścia": IN1 to IN5, then "Bateria" and "Zasilanie"; a row's label sits beside its first field.
-  const auto events = [&row](std::string onKey, std::string offKey, std::string caption, std::uint8_t onCode,
-                             std::uint8_t offCode, std::uint8_t onFile, std::uint8_t offFile,
-                             std::string onControl, std::string offControl, std::string label, FieldSlot on,
-                             FieldSlot off) {
+  const auto events = [&row](int gridRow, std::string onKey, std::string offKey, std::string caption,
+                             std::uint8_t onCode, std::uint8_t offCode, std::uint8_t onFile,
+                             std::uint8_t offFile, std::string onControl, std::string offControl,
+                             std::string label, FieldSlot on, FieldSlot off) {
     row({.key = std::move(onKey),
          .label = caption + kInputOn,
          .kind = FK::Text,
@@ -167,6 +173,7 @@ std::vector<FieldMeta> Rows() {
          .writeWait = kTextWriteTimeout,
          .row = caption,
          .column = kInputOn + 1,
+         .cell = {.row = gridRow, .col = 1},
          .slot = on});
     row({.key = std::move(offKey),
          .label = caption + kInputOff,
@@ -180,20 +187,23 @@ std::vector<FieldMeta> Rows() {
          .writeWait = kTextWriteTimeout,
          .row = caption,
          .column = kInputOff + 1,
+         .cell = {.row = gridRow, .col = 2},
          .slot = off});
   };
   for (int i = 0; i < Configuration::kInputs; ++i) {
     const std::string in = "IN" + N(i + 1);
-    events("In" + N(i + 1) + "OnText", "In" + N(i + 1) + "OffText", in, U8(26 + 2 * i), U8(16 + 2 * i),
+    events(i + 1, "In" + N(i + 1) + "OnText", "In" + N(i + 1) + "OffText", in, U8(26 + 2 * i), U8(16 + 2 * i),
            U8(12 + i), U8(7 + i), "Edit_" + in + "A", "Edit_" + in + "N", "Label" + in,
            Slot(&ElementMember<&Configuration::inputs, &EventTexts::on>, i),
            Slot(&ElementMember<&Configuration::inputs, &EventTexts::off>, i));
   }
-  events("BatteryAlarmText", "BatteryNormalText", "Bateria", 56, 58, 41, 42, "Edit_ACa", "Edit_ACn",
-         "LabelBateria", Slot(&MemberMember<&Configuration::battery, &EventTexts::on>),
+  events(Configuration::kInputs + 1, "BatteryAlarmText", "BatteryNormalText", "Bateria", 56, 58, 41, 42,
+         "Edit_ACa", "Edit_ACn", "LabelBateria",
+         Slot(&MemberMember<&Configuration::battery, &EventTexts::on>),
          Slot(&MemberMember<&Configuration::battery, &EventTexts::off>));
-  events("SupplyAlarmText", "SupplyNormalText", "Zasilanie", 60, 62, 43, 44, "Edit_DCa", "Edit_DCn",
-         "LabelZasilanie", Slot(&MemberMember<&Configuration::supply, &EventTexts::on>),
+  events(Configuration::kInputs + 2, "SupplyAlarmText", "SupplyNormalText", "Zasilanie", 60, 62, 43, 44,
+         "Edit_DCa", "Edit_DCn", "LabelZasilanie",
+         Slot(&MemberMember<&Configuration::supply, &EventTexts::on>),
          Slot(&MemberMember<&Configuration::supply, &EventTexts::off>));
 
   // "Opcje wejść": the SMS page, then the voice page, a row per event source, a column per telephone.
@@ -218,6 +228,7 @@ std::vector<FieldMeta> Rows() {
              .corner = "Telefon",
              .row = N(phone),
              .column = name,
+             .cell = {.row = phone, .col = source + 1},
              .slot = Slot(&Notified, (source * 2 + page) * 8 + phone - 1)});
       }
   row({.key = "OptionsRecord.AutoTest",
@@ -228,6 +239,7 @@ std::vector<FieldMeta> Rows() {
        .file = {kFileFlags2, 0, 0x01},
        .control = "BoxAutoTest",
        .markOn = MarkOn::Enter,
+       .cell = {.row = 0, .col = 0, .colSpan = 4},
        .slot = Slot(&Member<&Configuration::autoTest>)});
   row({.key = "AutoTestText",
        .label = "Automatyczny SMS na telefon nr.1, treść",
@@ -237,6 +249,7 @@ std::vector<FieldMeta> Rows() {
        .file = {40},
        .control = "EditAutotest",
        .maxLength = kSmsLength,
+       .cell = {.row = 1, .col = 0, .namedBy = "BoxAutoTest"},
        .slot = Slot(&Member<&Configuration::autoTestText>)});
   // Times and hours: up to the byte's 255, and at least 1.
   row({.key = "OptionsRecord.AutoTestHours",
@@ -251,6 +264,7 @@ std::vector<FieldMeta> Rows() {
        .min = 1,
        .max = 255,
        .start = Number(24),
+       .cell = {.row = 1, .col = 1},
        .slot = Slot(&Member<&Configuration::autoTestHours>)});
 
   // "Opcje wyjść": OUT1 to OUT4; their texts travel apart (output 1 last in the device).
@@ -281,6 +295,7 @@ std::vector<FieldMeta> Rows() {
          .confirmed = clConfirmedOn,
          .row = "Zał.",
          .column = out,
+         .cell = {.row = 0, .col = 1},
          .slot = Slot(&ElementMember<&Configuration::outputs, &OutputSettings::onText>, i)});
     row({.key = key + "OffText",
          .label = out + " Wył.",
@@ -296,6 +311,7 @@ std::vector<FieldMeta> Rows() {
          .confirmed = clConfirmedOff,
          .row = "Wył.",
          .column = out,
+         .cell = {.row = 1, .col = 1},
          .slot = Slot(&ElementMember<&Configuration::outputs, &OutputSettings::offText>, i)});
     row({.key = "OptionsRecord." + key + "NC",
          .label = out + " NC",
@@ -309,6 +325,7 @@ std::vector<FieldMeta> Rows() {
          .markOn = MarkOn::Enter,
          .row = "NC",
          .column = out,
+         .cell = {.row = 2, .col = 0},
          .slot = Slot(&ElementMember<&Configuration::outputs, &OutputSettings::normallyClosed>, i)});
     row({.key = "OptionsRecord." + key + "Mono",
          .label = out + " M/B",
@@ -322,6 +339,7 @@ std::vector<FieldMeta> Rows() {
          .markOn = MarkOn::Enter,
          .row = "M/B",
          .column = out,
+         .cell = {.row = 2, .col = 1},
          .slot = Slot(&ElementMember<&Configuration::outputs, &OutputSettings::monostable>, i)});
     row({.key = "OptionsRecord." + key + "Time",
          .label = out + " T [s]",
@@ -339,6 +357,7 @@ std::vector<FieldMeta> Rows() {
          .start = Number(5),
          .row = "T [s]",
          .column = out,
+         .cell = {.row = 3, .col = 1},
          .slot = Slot(&ElementMember<&Configuration::outputs, &OutputSettings::time>, i)});
     row({.key = "OptionsRecord." + key + "TempControl",
          .label = out + " Temp. steruje",
@@ -351,6 +370,8 @@ std::vector<FieldMeta> Rows() {
          .parent = group,
          .row = "Temp. steruje",
          .column = out,
+         // The list is as wide as its group, under its label.
+         .cell = {.row = 5, .col = 0, .colSpan = 2, .labelRow = 4, .labelCol = 0, .labelColSpan = 2},
          .slot = Slot(&ElementMember<&Configuration::outputs, &OutputSettings::tempControl>, i)});
   }
   row({.key = "OptionsRecord.SendConfirmation",
@@ -362,6 +383,7 @@ std::vector<FieldMeta> Rows() {
        .control = "BoxPotw",
        .hint = "Czy wysłać SMS z potwierdzeniem wykonania operacji na wyjściach",
        .markOn = MarkOn::Enter,
+       .cell = {.row = 1, .col = 0},
        .slot = Slot(&Member<&Configuration::sendConfirmation>)});
   row({.key = "ConfirmText",
        .label = "Treść SMSa potwierdzającego wykonania operacji na wyjściach",
@@ -373,11 +395,13 @@ std::vector<FieldMeta> Rows() {
        .labelControl = "LabelPotw",
        .maxLength = kSmsLength,
        .start = Text("OK"),
+       .cell = {.row = 1, .col = 1, .labelRow = 0, .labelCol = 0, .labelColSpan = 3},
        .slot = Slot(&Member<&Configuration::confirmText>)});
 
   // "Czujnik temperatury": three texts, then the values the spin buttons step.
-  const auto tempText = [&row](std::string key, std::string label, std::uint8_t code, std::uint8_t file,
-                               std::string control, Color confirmed, FieldSlot slot) {
+  // The texts down its left half, the spin buttons' values down its right.
+  const auto tempText = [&row](int gridRow, std::string key, std::string label, std::uint8_t code,
+                               std::uint8_t file, std::string control, Color confirmed, FieldSlot slot) {
     row({.key = std::move(key),
          .label = label,
          .kind = FK::Text,
@@ -389,16 +413,18 @@ std::vector<FieldMeta> Rows() {
          .maxLength = kEventTextLength,
          .confirmed = confirmed,
          .writeWait = kTextWriteTimeout,
+         .cell = {.row = gridRow, .col = 1},
          .slot = slot});
   };
-  tempText("TempHighText", "Wysoka", 64, 45, "Edit_T1a", clConfirmedOn,
+  tempText(0, "TempHighText", "Wysoka", 64, 45, "Edit_T1a", clConfirmedOn,
            Slot(&Member<&Configuration::tempHighText>));
-  tempText("TempNormalText", "Norma", 66, 46, "Edit_T1ok", clConfirmedOff,
+  tempText(1, "TempNormalText", "Norma", 66, 46, "Edit_T1ok", clConfirmedOff,
            Slot(&Member<&Configuration::tempNormalText>));
-  tempText("TempLowText", "Niska", 68, 47, "Edit_T1n", clSkyBlue, Slot(&Member<&Configuration::tempLowText>));
-  const auto stepped = [&row](std::string key, std::string label, FieldKind kind, std::uint8_t byte,
-                              std::uint8_t file, std::string control, std::string labelControl, int start,
-                              FieldSlot slot) {
+  tempText(2, "TempLowText", "Niska", 68, 47, "Edit_T1n", clSkyBlue,
+           Slot(&Member<&Configuration::tempLowText>));
+  const auto stepped = [&row](int gridRow, std::string key, std::string label, FieldKind kind,
+                              std::uint8_t byte, std::uint8_t file, std::string control,
+                              std::string labelControl, int start, FieldSlot slot) {
     row({.key = std::move(key),
          .label = std::move(label),
          .kind = kind,
@@ -409,16 +435,17 @@ std::vector<FieldMeta> Rows() {
          .labelControl = std::move(labelControl),
          .start = Number(start),
          .readOnly = true,
+         .cell = {.row = gridRow, .col = 4},
          .slot = slot});
   };
   // Thresholds +8 and +2 degrees, no correction, a record every 60 minutes.
-  stepped("TempSettings.TempMax", "MAX", FK::TempLimit, 1, 55, "Edit_T1Max", "LabelMax", 136,
+  stepped(0, "TempSettings.TempMax", "MAX", FK::TempLimit, 1, 55, "Edit_T1Max", "LabelMax", 136,
           Slot(&Member<&Configuration::tempMax>));
-  stepped("TempSettings.TempMin", "MIN", FK::TempLimit, 0, 54, "Edit_T1Min", "LabelMin", 130,
+  stepped(1, "TempSettings.TempMin", "MIN", FK::TempLimit, 0, 54, "Edit_T1Min", "LabelMin", 130,
           Slot(&Member<&Configuration::tempMin>));
-  stepped("TempSettings.TempCorrection", "Korekta", FK::TempCorrection, 2, 53, "Edit_T1Korekta",
+  stepped(2, "TempSettings.TempCorrection", "Korekta", FK::TempCorrection, 2, 53, "Edit_T1Korekta",
           "LabelKorekta", 0, Slot(&Member<&Configuration::tempCorrection>));
-  stepped("TempSettings.RecordPeriod", "Zapis", FK::Number, 3, 56, "TempZapisz", "LabelZapis", 60,
+  stepped(3, "TempSettings.RecordPeriod", "Zapis", FK::Number, 3, 56, "TempZapisz", "LabelZapis", 60,
           Slot(&Member<&Configuration::recordPeriod>));
   return rows;
 }

@@ -7,7 +7,7 @@
 // colour and write wait. The parameter catalogue, the file's field kinds, the
 // codecs (ConfigCodec.h), the comparison, the window's controls and rules,
 // kx5ctl and the report are all made from it or walk it; a new field is its row
-// here, its member of Configuration and its control.
+// here (its grid cell in the window included) and its member of Configuration.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -73,6 +73,18 @@ struct FieldSlot {
   int index = 0;
 };
 
+// Where the window's grid holds a field's control (row, column, the columns it
+// spans) in the area it sits in (its parent, else its group's box), and its label
+// control's cell: by default the column just left of it on its row.
+struct FieldCell {
+  int row = -1, col = 0, colSpan = 1;
+  int labelRow = -1, labelCol = -1, labelColSpan = 1;
+  std::string namedBy = {};  // what names it when no label of its own does ("BoxAutoTest")
+  bool placed() const { return row >= 0; }
+  int labelAtRow() const { return labelRow >= 0 ? labelRow : row; }
+  int labelAtCol() const { return labelCol >= 0 ? labelCol : col - 1; }
+};
+
 struct FieldMeta {
   std::string key;    // "Phone3", "OptionsRecord.Out2TempControl", "NotifyMatrix.SmsIN4.Phone2"
   std::string label;  // "Telefon 3", "OUT2 Temp. steruje", "SMS: telefon 2, IN4"
@@ -104,6 +116,7 @@ struct FieldMeta {
   // only grid), the caption over the row captions ("Telefon"), its row and its
   // column. An empty row: a field shown on its own, under its label.
   std::string grid = {}, corner = {}, row = {}, column = {};
+  FieldCell cell = {};
   FieldSlot slot = {};
 
   // What the label beside it says: its own caption, else its grid row's, else the field's label.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
+#include <tuple>
 
 #include "config/ConfigFields.h"
 #include "config/ConfigView.h"
@@ -89,6 +91,49 @@ std::vector<Area> LeftGroups() {
   return areas;
 }
 
+// The box of each configuration group, by FieldGroup.
+constexpr const char* kGroupBoxes[] = {"BoxTelefony", "Boxwejscia", "BoxOpcjeWejsc", "BoxOpcjeWyjsc",
+                                       "BoxCzujnik"};
+
+// Adds the cells of the configuration fields that sit in `area` (their parent, else
+// their group's box) to the grid beside its own, and orders all by rows then
+// columns; with `split`, Tab goes down the columns left of it before those from it on.
+void AddFieldCells(Grid& grid, std::string_view area, int split = 0) {
+  for (const FieldMeta& f : ConfigFields()) {
+    const std::string_view home =
+        f.parent.empty() ? kGroupBoxes[static_cast<std::size_t>(f.group)] : std::string_view(f.parent);
+    if (home != area || !f.cell.placed()) continue;
+    const FieldCell& at = f.cell;
+    std::string namedBy = at.namedBy;
+    if (!f.labelControl.empty()) {
+      grid.cells.push_back({f.labelControl, at.labelAtRow(), at.labelAtCol(), 1, at.labelColSpan});
+      // A label over it rather than beside it is named.
+      if (at.labelAtRow() != at.row) namedBy = f.labelControl;
+    }
+    grid.cells.push_back({f.control, at.row, at.col, 1, at.colSpan, namedBy});
+    // A matrix's boxes sit under their columns' headers.
+    if (grid.matrix) grid.cells.back().align = Align::Centre;
+  }
+  std::stable_sort(grid.cells.begin(), grid.cells.end(), [split](const Cell& a, const Cell& b) {
+    auto key = [split](const Cell& c) { return std::tuple(split > 0 && c.col >= split, c.row, c.col); };
+    return key(a) < key(b);
+  });
+}
+
+// The cell of a field's control, for what sits on its row.
+const FieldCell& CellOf(std::string_view control) {
+  const FieldMeta* field = FieldOfControl(control);
+  if (!field) throw std::logic_error("no configuration field shows " + std::string(control));
+  return field->cell;
+}
+
+// The row after a grid's last: the one that takes the room left below it.
+int RowAfter(const Grid& grid) {
+  int after = 0;
+  for (const Cell& c : grid.cells) after = std::max(after, c.row + c.rowSpan);
+  return after;
+}
+
 // The configuration groups in two columns, so that all of them fit beside the left
 // column on a 1366 x 768 screen: the telephones over the notification matrix, and
 // the outputs over the temperature sensor over the input texts.
@@ -102,39 +147,22 @@ std::vector<Area> ConfigAreas() {
   areas.push_back({"@first", {first}, true});
   areas.push_back({"@second", {second}, true});
 
-  Grid phones;
-  for (int i = 0; i < ConfigView::kPhones; ++i) {
-    const std::string n = std::to_string(i + 1);
-    phones.cells.push_back({"LabelTel" + n, i, 0});
-    phones.cells.push_back({"Edit_Tel" + n, i, 1, 1, 2});
-  }
-  phones.cells.insert(phones.cells.end(), {{"LabelOperator", 8, 0},
-                                           {"Combo_operator", 8, 1, 1, 2},
-                                           {"LabelCentrum", 9, 0},
-                                           {"Edit_operator", 9, 1, 1, 2},
-                                           {"LabelPin", 10, 0, 1, 2},
-                                           {"Edit_pin", 10, 2},
-                                           {"LabelJakiStan", 11, 0},
-                                           {"JakiStan", 11, 1, 1, 2},
-                                           {"LabelLimitSMS", 12, 0},
-                                           {"LabelSMS", 12, 1},
-                                           {"Edit_LimitSMS", 12, 2},
-                                           {"LabelLimitVoice", 13, 0},
-                                           {"LabelVoice", 13, 1},
-                                           {"Edit_LimitVoice", 13, 2}});
-  phones.rowStretch = {{14, 1}};
+  // Under the telephones the operator's list; the daily limits show what is left of them.
+  Grid phones = G({{"LabelOperator", ConfigView::kPhones, 0},
+                   {"Combo_operator", ConfigView::kPhones, 1, 1, 2},
+                   {"LabelSMS", CellOf("Edit_LimitSMS").row, 1},
+                   {"LabelVoice", CellOf("Edit_LimitVoice").row, 1}});
+  AddFieldCells(phones, "BoxTelefony");
+  phones.rowStretch = {{RowAfter(phones), 1}};
   areas.push_back({"BoxTelefony", {phones}});
 
   // The notification matrix of each tab: a row per telephone, a column per input, the boxes
   // under their headers and close together, the telephones' names against their rows.
-  Grid test = G({{"BoxAutoTest", 0, 0, 1, 4},
-                 {"EditAutotest", 1, 0, 1, 1, "BoxAutoTest"},
-                 {"IleTest", 1, 1},
-                 {"LabelIleTest", 1, 2}});
+  Grid test = G({{"LabelIleTest", CellOf("IleTest").row, CellOf("IleTest").col + 1}});
+  AddFieldCells(test, "BoxOpcjeWejsc");
   test.colStretch = {{3, 1}};
   areas.push_back({"BoxOpcjeWejsc", {G({{"TabSMSVoice", 0, 0}}), test}, true});
-  for (auto [tab, page] :
-       {std::pair{"TabSMS", ConfigView::kSms}, std::pair{"TabVoice", ConfigView::kVoice}}) {
+  for (const char* tab : {"TabSMS", "TabVoice"}) {
     Grid matrix;
     matrix.matrix = true;
     matrix.columnGap = 2;
@@ -146,11 +174,9 @@ std::vector<Area> ConfigAreas() {
     const std::string prefix = std::string("Label") + tab;
     for (int input = 0; input < ConfigView::kMatrixRows; ++input)
       add(prefix + std::string(kMatrixRowParts[input]), 0, input + 1, Align::Centre);
-    for (int phone = 1; phone <= ConfigView::kPhones; ++phone) {
+    for (int phone = 1; phone <= ConfigView::kPhones; ++phone)
       add(prefix + "Tel" + std::to_string(phone), phone, 0, Align::End);
-      for (int input = 0; input < ConfigView::kMatrixRows; ++input)
-        add(ConfigView::MatrixBoxName(input, page, phone), phone, input + 1, Align::Centre);
-    }
+    AddFieldCells(matrix, tab);
     matrix.rowStretch = {{ConfigView::kPhones + 1, 1}};
     matrix.colStretch = {{ConfigView::kMatrixRows + 1, 1}};
     areas.push_back({tab, {matrix}});
@@ -158,43 +184,31 @@ std::vector<Area> ConfigAreas() {
 
   Grid outputs;
   for (int i = 0; i < 4; ++i) outputs.cells.push_back({kOutputNames[i].group, 0, i});
-  Grid confirm = G({{"LabelPotw", 0, 0, 1, 3}, {"BoxPotw", 1, 0}, {"EditPotw", 1, 1, 1, 1, "LabelPotw"}});
+  Grid confirm;
+  AddFieldCells(confirm, "BoxOpcjeWyjsc");
   confirm.colStretch = {{2, 1}};
   areas.push_back({"BoxOpcjeWyjsc", {outputs, confirm}, true});
   for (int i = 0; i < 4; ++i) {
     const OutputNames& n = kOutputNames[i];
-    Grid cells = G({{n.labelOn, 0, 0},
-                    {n.on, 0, 1},
-                    {n.labelOff, 1, 0},
-                    {n.off, 1, 1},
-                    {n.normallyClosed, 2, 0},
-                    {n.monostable, 2, 1},
-                    {n.labelTime, 3, 0},
-                    {n.time, 3, 1},
-                    {n.labelTemp, 4, 0, 1, 2},
-                    {n.tempControl, 5, 0, 1, 2, n.labelTemp}});
+    Grid cells;
+    AddFieldCells(cells, n.group);
     cells.prefix = "OUT" + std::to_string(i + 1) + " ";
-    cells.rowStretch = {{6, 1}};
+    cells.rowStretch = {{RowAfter(cells), 1}};
     areas.push_back({n.group, {cells}});
   }
 
-  Grid sensor = G({{"LabelWysoka", 0, 0},
-                   {"Edit_T1a", 0, 1},
-                   {"LabelNorma", 1, 0},
-                   {"Edit_T1ok", 1, 1},
-                   {"LabelNiska", 2, 0},
-                   {"Edit_T1n", 2, 1}});
-  const char* settings[][3] = {{"LabelMax", "Edit_T1Max", "SpinButton1"},
-                               {"LabelMin", "Edit_T1Min", "SpinButton2"},
-                               {"LabelKorekta", "Edit_T1Korekta", "SpinButton3"},
-                               {"LabelZapis", "TempZapisz", "SpinButton4"}};
-  for (int row = 0; row < 4; ++row) {
-    sensor.cells.push_back({settings[row][0], row, 3});
-    sensor.cells.push_back({settings[row][1], row, 4});
-    sensor.cells.push_back({settings[row][2], row, 5});
-    const std::string spin = settings[row][2];
+  // The texts left, the stepped values right, each with its spin button after it.
+  Grid sensor;
+  const char* stepped[][2] = {{"Edit_T1Max", "SpinButton1"},
+                              {"Edit_T1Min", "SpinButton2"},
+                              {"Edit_T1Korekta", "SpinButton3"},
+                              {"TempZapisz", "SpinButton4"}};
+  for (auto [field, name] : stepped) {
+    const std::string spin = name;
+    sensor.cells.push_back({spin, CellOf(field).row, CellOf(field).col + 1});
     areas.push_back({spin, {G({{spin + "Up", 0, 0}, {spin + "Down", 1, 0}})}});
   }
+  AddFieldCells(sensor, "BoxCzujnik", 3);
   sensor.colMinimum = {{2, 12}};
   sensor.colStretch = {{6, 1}};
   areas.push_back({"BoxCzujnik", {sensor}});
@@ -202,13 +216,7 @@ std::vector<Area> ConfigAreas() {
   Grid inputs;
   inputs.headerRow = true;
   inputs.cells = {{"LabelZalaczone", 0, 1}, {"LabelWylaczone", 0, 2}};
-  const char* rows[][3] = {
-      {"LabelIN1", "Edit_IN1A", "Edit_IN1N"},    {"LabelIN2", "Edit_IN2A", "Edit_IN2N"},
-      {"LabelIN3", "Edit_IN3A", "Edit_IN3N"},    {"LabelIN4", "Edit_IN4A", "Edit_IN4N"},
-      {"LabelIN5", "Edit_IN5A", "Edit_IN5N"},    {"LabelBateria", "Edit_ACa", "Edit_ACn"},
-      {"LabelZasilanie", "Edit_DCa", "Edit_DCn"}};
-  for (int row = 0; row < 7; ++row)
-    for (int col = 0; col < 3; ++col) inputs.cells.push_back({rows[row][col], row + 1, col});
+  AddFieldCells(inputs, "Boxwejscia");
   areas.push_back({"Boxwejscia", {inputs}});
   return areas;
 }
