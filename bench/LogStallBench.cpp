@@ -43,7 +43,7 @@ Bytes Record(int i) {
           0x01};
 }
 
-struct PrintingHost : kx5::Host {
+struct PrintingHost : kx5::ModalHost {
   void beep() override {}
   MsgAnswer messageBox(MsgIcon, const std::string& text, MsgButtons buttons) override {
     std::fprintf(stderr, "message: %s\n", text.c_str());
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   PrintingHost host;
   DefaultSettings settings;
   OnePort ports(path);
-  TMain main(Services{loop, port, host, settings, ports});
+  TMain main(WindowServices{loop, port, host, settings, ports});
   main.Button_polacz.Click();
   if (!main.LoggedIn()) {
     std::fprintf(stderr, "login failed\n");

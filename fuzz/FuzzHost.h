@@ -15,7 +15,6 @@ class FuzzHost : public Host {
     return MsgAnswer::Ok;
   }
   LocalDateTime localTime() override { return {}; }
-  void showModal(Form&) override {}
   bool executeFileDialog(FileDialog&) override { return false; }
   std::string documentsFolder() override { return {}; }
   bool printerSetupDialog() override { return false; }

@@ -13,9 +13,9 @@ constexpr char kNoVersion[] = "KX-5 v ...";
 constexpr char kCommandRefused[] = "Polecenie nie zostało wykonane: trwa inna wymiana z KX-5";
 }  // namespace
 
-TMain::TMain(const Services& s)
+TMain::TMain(const WindowServices& s)
     : Form("Main", kMainCaption),
-      services(s),
+      services(s.core()),
       loop(s.loop),
       ComPort(s.port),
       host(s.host),

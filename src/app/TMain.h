@@ -16,6 +16,7 @@
 #include "app/Reconnect.h"
 #include "app/SmallWindows.h"
 #include "app/WindowOwner.h"
+#include "app/WindowServices.h"
 #include "config/ConfigCompare.h"
 #include "config/ConfigView.h"
 #include "controls/Control.h"
@@ -52,7 +53,7 @@ class TMain : public Form,
   // private; the parts that act on the main window reach what they need through
   // the interfaces it implements: the session (Session::Presenter), the password
   // and firmware windows (WindowOwner), the watch for a lost adapter (Reconnect::Owner).
-  explicit TMain(const Services& services);  // the creation handler
+  explicit TMain(const WindowServices& services);  // the creation handler
   ~TMain() override;
 
   // Closing the window: logs out locally, closes the port, ends the program.
@@ -144,7 +145,7 @@ class TMain : public Form,
   const Services services;
   EventLoop& loop;
   SerialPort& ComPort;
-  Host& host;
+  ModalHost& host;
   Settings& settings;
 
  public:
@@ -215,7 +216,7 @@ class TMain : public Form,
 
   // ---- WindowOwner: what the password and firmware windows use ----
   EventLoop& Loop() override { return loop; }
-  Host& WindowHost() override { return host; }
+  ModalHost& WindowHost() override { return host; }
   Settings& WindowSettings() override { return settings; }
   RequestEngine& Engine() override { return engine; }
   Maintenance& DeviceMaintenance() override { return maintenance; }

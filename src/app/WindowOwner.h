@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "controls/ModalHost.h"
 #include "link/RequestEngine.h"
 #include "platform/EventLoop.h"
 #include "platform/Host.h"
@@ -19,7 +20,7 @@ class WindowOwner {
  public:
   virtual ~WindowOwner() = default;
   virtual EventLoop& Loop() = 0;
-  virtual Host& WindowHost() = 0;
+  virtual ModalHost& WindowHost() = 0;
   virtual Settings& WindowSettings() = 0;
   virtual RequestEngine& Engine() = 0;
   virtual Maintenance& DeviceMaintenance() = 0;

@@ -20,7 +20,6 @@ class CliHost : public Host {
   void beep() override {}
   MsgAnswer messageBox(MsgIcon icon, const std::string& text, MsgButtons buttons) override;
   LocalDateTime localTime() override { return clock_(); }
-  void showModal(Form&) override {}
   bool executeFileDialog(FileDialog&) override { return false; }
   std::string documentsFolder() override { return {}; }  // no dialog is shown
   std::string dataFolder() override { return dataFolderPath; }

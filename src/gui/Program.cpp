@@ -110,7 +110,7 @@ bool ProgramPorts::Present(const std::string& name) {
   return name == sim::SimulatedPort::kPortName ? simulated : system_.Present(name);
 }
 
-Program::Program(const ProgramOptions& options, Host* host) {
+Program::Program(const ProgramOptions& options, ModalHost* host) {
   settings_ = options.settingsFile.isEmpty() ? std::make_unique<QtSettings>()
                                              : std::make_unique<QtSettings>(options.settingsFile);
   // A try on the simulator reads the user's settings but changes nothing in them.
@@ -126,7 +126,7 @@ Program::Program(const ProgramOptions& options, Host* host) {
     reporting_ = std::make_unique<ReportingHost>(qtHost_);
     host = reporting_.get();
   }
-  main_ = std::make_unique<TMain>(Services{loop_, port, host ? *host : qtHost_, *settings_, ports_});
+  main_ = std::make_unique<TMain>(WindowServices{loop_, port, host ? *host : qtHost_, *settings_, ports_});
   main_->OnTerminate = [] { QCoreApplication::quit(); };
   window_ = std::make_unique<MainWindow>(*main_);
   qtHost_.setParentWindow(window_.get());

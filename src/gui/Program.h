@@ -63,7 +63,7 @@ class ProgramPorts : public PortEnumerator {
 class Program {
  public:
   // `host` replaces the Qt host (tests); the window is built but not shown.
-  explicit Program(const ProgramOptions& options, Host* host = nullptr);
+  explicit Program(const ProgramOptions& options, ModalHost* host = nullptr);
   ~Program();
 
   // What the command line asks for once the window is up: the file first, as a double-click on it

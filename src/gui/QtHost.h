@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-#include "platform/Host.h"
+#include "controls/ModalHost.h"
 
 class QPrinter;
 class QWidget;
@@ -20,7 +20,7 @@ QString QtFileFilter(const std::string& vclFilter);
 // and date, within a 1024 x 768 screen.
 QSize FileDialogSize(const QSize& screen);
 
-class QtHost : public Host {
+class QtHost : public ModalHost {
  public:
   QtHost();
   ~QtHost() override;

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "controls/ModalHost.h"
 #include "gui/FormView.h"
-#include "platform/Host.h"
 
 namespace kx5 {
 
 class LogView;
 
 // A host that tells what message box or file dialog is up, and the last answer.
-class ReportingHost : public Host {
+class ReportingHost : public ModalHost {
  public:
-  explicit ReportingHost(Host& inner) : inner_(inner) {}
+  explicit ReportingHost(ModalHost& inner) : inner_(inner) {}
   void beep() override { inner_.beep(); }
   MsgAnswer messageBox(MsgIcon icon, const std::string& text, MsgButtons buttons) override;
   LocalDateTime localTime() override { return inner_.localTime(); }
@@ -35,7 +35,7 @@ class ReportingHost : public Host {
   std::string report() const;
 
  private:
-  Host& inner_;
+  ModalHost& inner_;
   std::string openBox_, lastBox_, lastAnswer_, openDialog_, lastDialog_;
 };
 

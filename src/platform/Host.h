@@ -7,8 +7,6 @@
 
 namespace kx5 {
 
-class Form;
-
 enum class MsgIcon { Error, Information, Warning, Question };
 // YesNo answers "Tak" to Enter; a question about what cannot be undone is YesNoDefaultNo.
 enum class MsgButtons { Ok, YesNo, YesNoDefaultNo };
@@ -48,8 +46,6 @@ class Host {
   // A modal message box titled with the application's title; returns the answer.
   virtual MsgAnswer messageBox(MsgIcon icon, const std::string& text, MsgButtons buttons) = 0;
   virtual LocalDateTime localTime() = 0;
-  // Shows the window modally; returns when it has been closed.
-  virtual void showModal(Form& form) = 0;
   // Shows the dialog; true when the user chose a file (then in dialog.fileName).
   virtual bool executeFileDialog(FileDialog& dialog) = 0;
   // The user's documents folder, where file dialogs open the first time; empty when unknown.

@@ -7,11 +7,11 @@
 
 #include <functional>
 
-#include "platform/Host.h"
+#include "controls/ModalHost.h"
 
 namespace kx5::win32 {
 
-class Win32Host : public Host {
+class Win32Host : public ModalHost {
  public:
   ~Win32Host() override;
   void setOwner(HWND owner) { owner_ = owner; }

@@ -183,7 +183,7 @@ int Run(const Options& options) {
                                                     : PathFromUtf8(options.settingsFile));
   if (options.simulate && options.settingsFile.empty()) settings.setKeepsChanges(false);
   Win32Host host;
-  TMain main(Services{loop, port, host, settings, ports});
+  TMain main(WindowServices{loop, port, host, settings, ports});
   main.OnTerminate = [&loop] { loop.quit(0); };
 
   FormWindow window(main, layout::MainWindowLayout(), nullptr, true);

@@ -41,7 +41,7 @@ TEST(BackupTest, TheSimulatedDeviceKeepsItsBackupsApartAndNeverRotatesARealOne) 
   test::MainBench b;
   sim::SimulatedPort simulated(b.loop, &b.port);  // as --simulate puts it in front of the system's port
   b.ports.list = std::vector<PortInfo>{{sim::SimulatedPort::kPortName, "KX-5 (symulator)"}, {"COM1", "COM1"}};
-  b.main = std::make_unique<TMain>(Services{b.loop, simulated, b.host, b.settings, b.ports});
+  b.main = std::make_unique<TMain>(WindowServices{b.loop, simulated, b.host, b.settings, b.ports});
   b.host.clock = {2026, 12, 15, 9, 30, 5, 0};
   struct Gone {  // the window goes before the port it uses
     std::unique_ptr<TMain>& main;

@@ -189,7 +189,7 @@ TEST_F(SafetyTest, TheVerifyIsASettingThatCanBeSwitchedOff) {
   EXPECT_FALSE(main().TransferReport().verified);
   EXPECT_TRUE(b.port.sentFramesWithCode(84).empty());
   // The next window starts as this one left it.
-  TMain next(Services{b.loop, b.port, b.host, b.settings, b.ports});
+  TMain next(WindowServices{b.loop, b.port, b.host, b.settings, b.ports});
   EXPECT_FALSE(next.Weryfikacja1.checked());
 }
 

@@ -105,7 +105,7 @@ TEST_F(LookAlikeLine, RecordsHoldingFramesAreReadExactlyAndTheirWriteVerifies) {
   DefaultSettings settings;
   OnePort ports(path);
   {
-    TMain main(Services{loop, port, host, settings, ports});
+    TMain main(WindowServices{loop, port, host, settings, ports});
     main.Button_polacz.Click();
     ASSERT_TRUE(main.LoggedIn()) << testing::PrintToString(host.messages);
     ASSERT_TRUE(RunUntil(

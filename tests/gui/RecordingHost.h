@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "controls/Control.h"
-#include "platform/Host.h"
+#include "controls/ModalHost.h"
 
 namespace kx5::test {
 
-struct RecordingHost : Host {
+struct RecordingHost : ModalHost {
   void beep() override { ++beeps; }
   MsgAnswer messageBox(MsgIcon, const std::string& text, MsgButtons buttons) override {
     messages.push_back(text);

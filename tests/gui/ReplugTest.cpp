@@ -97,7 +97,7 @@ struct ReplugTest : ::testing::Test {
 TEST_F(ReplugTest, TheWindowOffersTheReturnedAdapterAndLogsInAgain) {
   ASSERT_TRUE(folder.isValid());
   Plug();
-  main = std::make_unique<TMain>(Services{loop, port, host, settings, ports});
+  main = std::make_unique<TMain>(WindowServices{loop, port, host, settings, ports});
   window = std::make_unique<MainWindow>(*main);
   window->show();
   QApplication::setActiveWindow(window.get());
@@ -152,7 +152,7 @@ TEST_F(ReplugTest, APathGivenByHandIsOfferedOnlyWhenItIsThereAgain) {
   ProgramPorts named;
   named.extra = {{path, path}};
   Plug();
-  main = std::make_unique<TMain>(Services{loop, port, host, settings, named});
+  main = std::make_unique<TMain>(WindowServices{loop, port, host, settings, named});
   main->Edit_haslo.setText("4321");
   main->Button_polacz.Click();
   ASSERT_TRUE(runUntil([&] { return main->LoggedIn(); }, test::kHappensWithin));

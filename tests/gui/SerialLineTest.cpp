@@ -246,7 +246,7 @@ TEST(SerialLineTest, TheRestartFrameIsOnTheLineTwoSecondsBeforeTheFirstBlock) {
   host.file = file.string();
   DefaultSettings settings;
   ThePort ports(peer.path());
-  TMain main(Services{loop, port, host, settings, ports});
+  TMain main(WindowServices{loop, port, host, settings, ports});
   main.ButtonFirmware.Click();
   std::filesystem::remove(file);
   EXPECT_EQ(host.messages,

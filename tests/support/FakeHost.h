@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "controls/Control.h"
-#include "platform/Host.h"
+#include "controls/ModalHost.h"
 #include "support/VirtualLoop.h"
 
 namespace kx5::test {
@@ -22,7 +22,7 @@ struct ShownMessage {
   MsgButtons buttons;
 };
 
-class FakeHost : public Host {
+class FakeHost : public ModalHost {
  public:
   // Each host has a data folder of its own, removed with it, so backups of one test never meet another's.
   explicit FakeHost(const VirtualLoop& loop) : loop_(loop) {

@@ -37,7 +37,7 @@ struct MainBench : Bench {
   FakePorts ports;
   std::unique_ptr<TMain> main;
 
-  void start() { main = std::make_unique<TMain>(Services{loop, port, host, settings, ports}); }
+  void start() { main = std::make_unique<TMain>(WindowServices{loop, port, host, settings, ports}); }
 
   // Connects and logs in as a user would; true when logged in.
   bool login() {

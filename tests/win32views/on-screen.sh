@@ -6,7 +6,13 @@ set -euo pipefail
 wine=$1 server=$2 exe=$3 work=$4
 rm -rf "$work"
 mkdir -p "$work"
-cp -a "$WINEPREFIX" "$work/prefix"
+mkdir -p "$work/prefix"
+# Without the users' temporary folders, where the suites running beside this one make and remove
+# their scratch files while the copy is made; each comes back empty. Tar's 1 is a file that changed
+# as it was read (a suite's log), which the copy can do without.
+tar -C "$WINEPREFIX" --exclude='./drive_c/users/*/Temp' --warning=no-file-changed -cf - . |
+  tar -C "$work/prefix" -xf - || [[ ${PIPESTATUS[0]} == 1 ]]
+for home in "$work"/prefix/drive_c/users/*/; do mkdir -p "$home/Temp"; done
 export WINEPREFIX=$work/prefix
 status=0
 xvfb-run -a "$wine" "$exe" || status=$?
