@@ -153,7 +153,7 @@ class Composer {
     page().addText(PagePoint{x, baseline}, font, size, color, std::move(text));
   }
   void Line(PagePoint from, PagePoint to, double width) {
-    page().items.push_back(PageLine{from, to, width, clBlack, false});
+    page().items.emplace_back(std::in_place_type<PageLine>, PageLine{from, to, width, clBlack, false});
   }
   // The text cut to `width` with "…" when it is wider (a character is never split).
   std::string Fitted(const std::string& text, PageFont font, double size, double width) const {
