@@ -1,6 +1,7 @@
 #include "gui/StateFile.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -189,6 +190,8 @@ void StateFileWriter::write() {
     }
   }
   text += host_.report();
+  // A menu pulled down: a test waits for it before it picks an item.
+  if (qobject_cast<QMenu*>(QApplication::activePopupWidget())) text += "MENU\topen\n";
   WriteFileAtomically(file_, text);
 }
 

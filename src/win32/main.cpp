@@ -255,6 +255,11 @@ int Run(const Options& options) {
       if (log) text += log->report("Main.trm");
       if (chart) text += chart->report("Main.Wykres");
       text += host.report();
+      // A menu pulled down: a test waits for it before it picks an item.
+      GUITHREADINFO gui{};
+      gui.cbSize = sizeof gui;
+      if (GetGUIThreadInfo(GetCurrentThreadId(), &gui) && (gui.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)))
+        text += "MENU\topen\n";
       WriteAtomically(options.stateFile, text);
     });
     report->setEnabled(true);

@@ -78,7 +78,7 @@ fail() {
   for id in $(xdotool search --onlyvisible --name "." 2>/dev/null); do
     xwd -id "$id" -silent >"$work/fail.xwd" 2>/dev/null && python3 "$here/xwd2png.py" "$work/fail.xwd" "$work/fail-$((n++)).png" || true
   done
-  [[ -f $state ]] && grep -P '^(DIFF|BOX|FILEDIALOG)' "$state" >&2 || true
+  [[ -f $state ]] && grep -P '^(DIFF|BOX|FILEDIALOG|MENU)|^SAME\tMain\.(PasekStanu|Edit_logon|Edit_status)\ttext' "$state" >&2 || true
   exit 1
 }
 # Waits until the window's state shows a line matching the Perl pattern.
@@ -121,6 +121,13 @@ click() {
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 }
 key() { xdotool key --clearmodifiers "$@"; }
+# Picks a menu's item by its letters: the item's letter only once the menu is down, which on a
+# busy machine can take longer than xdotool's pause between two keys.
+menu() {
+  key "alt+$1"
+  wait_for $'^MENU\topen'
+  key "$2"
+}
 shot() {
   [[ -n $shots ]] || return 0
   mkdir -p "$shots"
@@ -183,7 +190,7 @@ key alt+c
 wait_for $'^SAME\tMain.Edit_logon\ttext\tZALOGOWANY'
 key alt+k
 wait_for $'^SAME\tMain.BoxTelefony\tvisible\t1'
-key alt+d o
+menu d o
 wait_for $'^SAME\tMain.PasekStanu\ttext\tKonfiguracja odczytana' 30
 agree config-read
 shot "config-$size"
@@ -227,7 +234,7 @@ click Main.BoxIN1T1
 wait_for $'^SAME\tMain.BoxIN1T1\tchecked\t1'
 agree changed
 
-key alt+d z
+menu d z
 wait_for $'^SAME\tMain.PasekStanu\ttext\tZapis sprawdzony' 60
 agree written
 
