@@ -1573,6 +1573,11 @@ std::string FormWindow::stateReport() const {
         default:
           break;
       }
+      if (c.underline()) {
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(b.hwnd, WM_GETFONT, 0, 0)), sizeof font, &font);
+        fields.push_back({"underline", "1", font.lfUnderline ? "1" : "0"});
+      }
       // A colour of the model's own, as the control's last paint was given it, where it paints.
       if (c.color().kind == Color::Kind::Rgb && IsWindowVisible(b.hwnd) && OnScreen(b.hwnd)) {
         char model[8], painted[8] = "none";
