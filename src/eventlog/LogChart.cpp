@@ -264,8 +264,8 @@ std::string ClockText(std::int64_t time) {
   return text;
 }
 
-void DrawLogChart(const LogChart& chart, const TextMetrics& metrics, Page& page, PageArea area,
-                  double fontSize) {
+PageArea DrawLogChart(const LogChart& chart, const TextMetrics& metrics, Page& page, PageArea area,
+                      double fontSize, std::optional<ChartRange> shown) {
   const double lineH = fontSize * 1.2, lineW = std::max(0.5, fontSize / 12);
   const Color grid = Rgb(220, 220, 220);
   const auto text = [&](double x, double baseline, std::string t, Color c = clBlack) {
@@ -306,8 +306,9 @@ void DrawLogChart(const LogChart& chart, const TextMetrics& metrics, Page& page,
   const double tPad = (t1 - t0) * 0.02;  // the first and last markers whole inside the frame
   t0 -= tPad;
   t1 += tPad;
-  const ChartRange range = ChartTemperatureRange(chart);
+  const ChartRange range = shown && shown->high > shown->low ? *shown : ChartTemperatureRange(chart);
   const double v0 = range.low, v1 = range.high;
+  const auto inside = [&](double v) { return v >= v0 - 1e-9 && v <= v1 + 1e-9; };
   const auto X = [&](double t) { return plot.x + (t - t0) / (t1 - t0) * plot.width; };
   const auto Y = [&](double v) { return plot.y + plot.height - (v - v0) / (v1 - v0) * plot.height; };
   const double bottom = plot.y + plot.height, right = plot.x + plot.width;
@@ -335,17 +336,54 @@ void DrawLogChart(const LogChart& chart, const TextMetrics& metrics, Page& page,
   // Thresholds, named with their source.
   if (chart.thresholds)
     for (bool max : {true, false}) {
-      const double y = Y((max ? chart.thresholds->maxDegrees : chart.thresholds->minDegrees) * 10.0);
+      const double tenths = (max ? chart.thresholds->maxDegrees : chart.thresholds->minDegrees) * 10.0;
+      if (!inside(tenths)) continue;
+      const double y = Y(tenths);
       const Color c = max ? kChartMaxColor : kChartMinColor;
       page.items.push_back(PageLine{{plot.x, y}, {right, y}, lineW * 1.5, c, true});
       text(plot.x + fontSize * 0.3, y - fontSize * 0.3, ThresholdName(max, *chart.thresholds), c);
     }
   // The temperature, then the markers over it.
+  // The line runs in pieces where it leaves the temperatures shown, each cut at the frame.
   PagePolyline line{{}, lineW * 1.2, kChartTemperatureColor};
-  line.points.reserve(chart.points.size());
-  for (const ChartPoint& p : chart.points)
-    line.points.push_back({X(static_cast<double>(p.time)), Y(p.tenths)});
-  page.items.push_back(std::move(line));
+  const bool whole = std::all_of(chart.points.begin(), chart.points.end(),
+                                 [&](const ChartPoint& p) { return inside(p.tenths); });
+  const auto endPiece = [&] {
+    if (!line.points.empty()) page.items.push_back(line);
+    line.points.clear();
+  };
+  for (std::size_t i = 0; i < chart.points.size(); ++i) {
+    const double t = static_cast<double>(chart.points[i].time), v = chart.points[i].tenths;
+    if (whole || i == 0) {
+      if (inside(v)) line.points.push_back({X(t), Y(v)});
+      continue;
+    }
+    const double ta = static_cast<double>(chart.points[i - 1].time), va = chart.points[i - 1].tenths;
+    // The part of the segment from a to here within v0..v1, as fractions of it.
+    double from = 0, to = 1;
+    if (va != v) {
+      const double at0 = (v0 - va) / (v - va), at1 = (v1 - va) / (v - va);
+      from = std::max(from, std::min(at0, at1));
+      to = std::min(to, std::max(at0, at1));
+    } else if (!inside(v)) {
+      from = 1, to = 0;
+    }
+    if (from > to) {
+      endPiece();
+      continue;
+    }
+    const auto along = [&](double f) { return PagePoint{X(ta + (t - ta) * f), Y(va + (v - va) * f)}; };
+    if (from > 0 || line.points.empty()) {
+      endPiece();
+      line.points.push_back(along(from));
+    }
+    line.points.push_back(along(to));
+    if (to < 1) endPiece();
+  }
+  if (whole)
+    page.items.push_back(std::move(line));
+  else
+    endPiece();
   const auto symbol = [&](ChartSymbol shape, PagePoint at, Color c) {
     switch (shape) {
       case ChartSymbol::Circle:
@@ -366,7 +404,8 @@ void DrawLogChart(const LogChart& chart, const TextMetrics& metrics, Page& page,
     }
   };
   for (const ChartMarker& m : chart.markers)
-    symbol(MarkerSymbol(m.kind), {X(static_cast<double>(m.time)), Y(MarkerLevel(m, v0, v1))}, m.color);
+    if (const double level = MarkerLevel(m, v0, v1); inside(level))
+      symbol(MarkerSymbol(m.kind), {X(static_cast<double>(m.time)), Y(level)}, m.color);
 
   // The legend.
   const double legendTop = bottom + timeLabels + lineH * 0.4;
@@ -375,6 +414,7 @@ void DrawLogChart(const LogChart& chart, const TextMetrics& metrics, Page& page,
     symbol(p.item->symbol, {p.x + r, baseline - fontSize * 0.35}, p.item->color);
     text(p.x + symbolW, baseline, p.item->name);
   }
+  return plot;
 }
 
 }  // namespace kx5

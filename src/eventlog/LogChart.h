@@ -133,12 +133,13 @@ std::string ClockText(std::int64_t time);
 // The chart drawn on a page in `area` (points, y down): the frame, the grid with round ticks and
 // their labels, the thresholds with their names, the temperature line, the markers and, under
 // the plot, the legend; its texts at `fontSize`. What the report prints and the window's print
-// paints.
+// paints. `shown` (tenths) narrows the plot to a view's temperatures: what lies outside them is
+// cut at the frame. Gives the plot's place on the page.
 struct PageArea {
   double x = 0, y = 0, width = 0, height = 0;
 };
-void DrawLogChart(const LogChart& chart, const TextMetrics& metrics, Page& page, PageArea area,
-                  double fontSize);
+PageArea DrawLogChart(const LogChart& chart, const TextMetrics& metrics, Page& page, PageArea area,
+                      double fontSize, std::optional<ChartRange> shown = std::nullopt);
 
 // The point nearest in time to `time` (ties: the earlier); nullptr when there is none.
 const ChartPoint* NearestPoint(const LogChart& chart, std::int64_t time);

@@ -118,6 +118,7 @@ std::string FormStateReport(const FormView& view) {
       fields.push_back({"position", std::to_string(std::clamp(c.position(), 0, std::max(0, c.maximum()))),
                         std::to_string(bar->value())});
     }
+    if (c.underline()) fields.push_back({"underline", "1", w->font().underline() ? "1" : "0"});
     // A colour of the model's own, as the widget paints its ground.
     if (c.color().kind == Color::Kind::Rgb && shown) {
       const bool field =

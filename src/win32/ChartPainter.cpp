@@ -15,7 +15,8 @@ namespace kx5::win32 {
 namespace {
 
 constexpr double kZoomStep = 1.25;
-constexpr double kShortestSpan = 60;  // seconds: a minute across the plot at most
+constexpr double kShortestSpan = 60;    // seconds: a minute across the plot at most
+constexpr double kNarrowestTenths = 2;  // a fifth of a degree up the plot at most
 
 // The chart's texts as large as the window's: the message font's height in pixels.
 double FontSize(HWND view) {
@@ -81,6 +82,7 @@ void ChartView::paint(HDC target, RECT area) {
   if (zoomed_ && full_.empty()) zoomed_ = false;
   const LogChart chart = inView(full_);
   shownPoints_ = chart.points.size();
+  shownDegrees_ = degreesZoomed_ ? degrees_ : ChartTemperatureRange(chart);
   const int w = area.right - area.left, h = area.bottom - area.top;
   if (w <= 0 || h <= 0) return;
   // Drawn off the screen first, so that a pan does not flicker.
@@ -95,8 +97,11 @@ void ChartView::paint(HDC target, RECT area) {
     Page page;
     page.width = w;
     page.height = h;
-    DrawLogChart(chart, metrics, page, {4, 4, w - 8.0, h - 8.0}, size);
+    const PageArea plot = DrawLogChart(chart, metrics, page, {4, 4, w - 8.0, h - 8.0}, size,
+                                       degreesZoomed_ ? std::optional(degrees_) : std::nullopt);
     PaintPage(dc, page, 1);
+    plotY_ = plot.y;
+    plotH_ = std::max(1.0, plot.height);
   }
   // Where the plot lies and the times across it, as the chart is laid out: left of it the
   // widest degree label, right of it a letter's room, and 2 % of the span on either side. A view
@@ -121,27 +126,45 @@ double ChartView::timeAt(int x) const {
   return shownFirst_ + (x - plotX_) / plotW_ * (shownLast_ - shownFirst_);
 }
 
+double ChartView::tenthsAt(int y) const {
+  return shownDegrees_.high - (y - plotY_) / plotH_ * (shownDegrees_.high - shownDegrees_.low);
+}
+
 int ChartView::xAt(double time) const {
   return static_cast<int>(std::lround(plotX_ + (time - shownFirst_) / (shownLast_ - shownFirst_) * plotW_));
 }
 
-void ChartView::zoom(double factor, int x) {
+void ChartView::zoom(double factor, POINT at) {
   if (full_.empty()) return;
+  // The temperature under the pointer stays where it is, as the time does.
+  double value = tenthsAt(at.y);
+  if (value < shownDegrees_.low || value > shownDegrees_.high)
+    value = (shownDegrees_.low + shownDegrees_.high) / 2;
+  {
+    const double share = (value - shownDegrees_.low) / (shownDegrees_.high - shownDegrees_.low);
+    const double span = std::max(kNarrowestTenths, (shownDegrees_.high - shownDegrees_.low) / factor);
+    degrees_ = {value - share * span, value - share * span + span};
+    degreesZoomed_ = true;
+    shownDegrees_ = degrees_;
+    InvalidateRect(view_, nullptr, FALSE);
+  }
+  const int x = at.x;
   if (!zoomed_) {
     first_ = static_cast<double>(full_.firstTime);
     last_ = static_cast<double>(full_.lastTime);
     if (last_ - first_ < kShortestSpan) return;
   }
   // The time under the pointer stays where it is.
-  const double at = std::clamp(timeAt(x), first_, last_);
+  const double time = std::clamp(timeAt(x), first_, last_);
   const double fullSpan = static_cast<double>(full_.lastTime - full_.firstTime);
   const double span = std::max(kShortestSpan, (last_ - first_) / factor);
   if (span >= fullSpan) {
-    reset();
+    zoomed_ = false;  // the whole log in time; the temperatures stay as zoomed
+    InvalidateRect(view_, nullptr, FALSE);
     return;
   }
-  const double share = (at - first_) / (last_ - first_);
-  first_ = at - share * span;
+  const double share = (time - first_) / (last_ - first_);
+  first_ = time - share * span;
   last_ = first_ + span;
   zoomed_ = true;
   pan(0);
@@ -163,8 +186,19 @@ void ChartView::pan(double fraction) {
   InvalidateRect(view_, nullptr, FALSE);
 }
 
+void ChartView::panDegrees(double fraction) {
+  if (full_.empty() || fraction == 0) return;
+  if (!degreesZoomed_) degrees_ = shownDegrees_;
+  const double shift = fraction * (degrees_.high - degrees_.low);
+  degrees_ = {degrees_.low + shift, degrees_.high + shift};
+  degreesZoomed_ = true;
+  shownDegrees_ = degrees_;
+  InvalidateRect(view_, nullptr, FALSE);
+}
+
 void ChartView::reset() {
   zoomed_ = false;
+  degreesZoomed_ = false;
   InvalidateRect(view_, nullptr, FALSE);
 }
 
@@ -217,9 +251,10 @@ void ChartView::hideTip() {
 }
 
 std::string ChartView::report(const std::string& name) const {
-  char text[128];
-  std::snprintf(text, sizeof text, "CHART\t%s\t%.0f %.0f\t%zu\t%d\t", name.c_str(), shownFirst_, shownLast_,
-                shownPoints_, zoomed_ ? 1 : 0);
+  char text[160];
+  std::snprintf(text, sizeof text, "CHART\t%s\t%.0f %.0f\t%.0f %.0f\t%zu\t%d\t", name.c_str(), shownFirst_,
+                shownLast_, shownDegrees_.low, shownDegrees_.high, shownPoints_,
+                zoomed_ || degreesZoomed_ ? 1 : 0);
   return text + hovered_ + "\n";
 }
 
@@ -241,7 +276,7 @@ LRESULT ChartView::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSEWHEEL: {
       POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
       ScreenToClient(view_, &p);
-      zoom(GET_WHEEL_DELTA_WPARAM(wp) > 0 ? kZoomStep : 1 / kZoomStep, p.x);
+      zoom(GET_WHEEL_DELTA_WPARAM(wp) > 0 ? kZoomStep : 1 / kZoomStep, p);
       return 0;
     }
     case WM_LBUTTONDOWN:
@@ -251,12 +286,16 @@ LRESULT ChartView::handle(UINT msg, WPARAM wp, LPARAM lp) {
       SetCapture(view_);
       dragging_ = true;
       dragX_ = at.x;
+      dragY_ = at.y;
       hideTip();
       return 0;
     case WM_MOUSEMOVE:
       if (dragging_) {
+        // The plot follows the pointer, in time and in temperature.
         if (at.x != dragX_) pan((dragX_ - at.x) / plotW_);
+        if (at.y != dragY_) panDegrees((at.y - dragY_) / plotH_);
         dragX_ = at.x;
+        dragY_ = at.y;
       } else {
         hover(at);
       }
@@ -278,7 +317,7 @@ LRESULT ChartView::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN: {
       RECT r;
       GetClientRect(view_, &r);
-      const int middle = static_cast<int>(plotX_ + plotW_ / 2);
+      const POINT middle{static_cast<int>(plotX_ + plotW_ / 2), static_cast<int>(plotY_ + plotH_ / 2)};
       switch (wp) {
         case VK_ADD:
         case VK_OEM_PLUS:
@@ -298,6 +337,12 @@ LRESULT ChartView::handle(UINT msg, WPARAM wp, LPARAM lp) {
           return 0;
         case VK_RIGHT:
           pan(0.1);
+          return 0;
+        case VK_UP:
+          panDegrees(0.1);
+          return 0;
+        case VK_DOWN:
+          panDegrees(-0.1);
           return 0;
         default:
           break;

@@ -256,8 +256,8 @@ FormWindow::~FormWindow() {
     if (panel_) SetWindowLongPtrW(panel_, GWLP_USERDATA, 0);
     DestroyWindow(hwnd_);
   }
-  if (font_) DeleteObject(font_);
-  if (bold_) DeleteObject(bold_);
+  for (HFONT f : {font_, bold_, underlined_})
+    if (f) DeleteObject(f);
   for (ATOM a : atoms_) GlobalDeleteAtom(a);
 }
 
@@ -295,16 +295,22 @@ void FormWindow::setFonts() {
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
     metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi_, WindowDpi(nullptr));
   }
-  if (font_) DeleteObject(font_);
-  if (bold_) DeleteObject(bold_);
+  for (HFONT f : {font_, bold_, underlined_})
+    if (f) DeleteObject(f);
   font_ = CreateFontIndirectW(&metrics.lfMessageFont);
+  LOGFONTW styled = metrics.lfMessageFont;
+  styled.lfUnderline = TRUE;
+  underlined_ = CreateFontIndirectW(&styled);
   metrics.lfMessageFont.lfWeight = FW_BOLD;
   bold_ = CreateFontIndirectW(&metrics.lfMessageFont);
   for (Bound& b : bound_)
-    if (b.hwnd)
-      SendMessageW(b.hwnd, WM_SETFONT,
-                   reinterpret_cast<WPARAM>(b.control->name() == "LabelTitle" ? bold_ : font_), TRUE);
+    if (b.hwnd) SendMessageW(b.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(*b.control)), TRUE);
   if (statusBar_) SendMessageW(statusBar_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+}
+
+HFONT FormWindow::fontOf(const Control& c) const {
+  if (c.name() == "LabelTitle") return bold_;
+  return c.underline() ? underlined_ : font_;
 }
 
 std::wstring FormWindow::caption(const Control& c) const {
@@ -415,7 +421,7 @@ void FormWindow::create(const std::string& name, HWND parent) {
       atoms_.push_back(a);
       SetPropW(b.hwnd, kNameProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(a)));
     }
-    SendMessageW(b.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(name == "LabelTitle" ? bold_ : font_), FALSE);
+    SendMessageW(b.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(*c)), FALSE);
     if (c->kind() == ControlKind::Edit)
       SetWindowSubclass(b.hwnd, EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
     if (c->kind() == ControlKind::RichEdit)
@@ -621,6 +627,9 @@ void FormWindow::mirror(const Control& c) {
     }
   }
   if ((IsWindowEnabled(h) != FALSE) != c.enabled()) EnableWindow(h, c.enabled() ? TRUE : FALSE);
+  // The model's font style: its underline comes and goes with the control's state.
+  if (HFONT font = fontOf(c); reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)) != font)
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
   if ((IsWindowVisible(h) != FALSE) != shownInModel(c) || c.parent() == nullptr ||
       c.kind() == ControlKind::GroupBox || c.kind() == ControlKind::Panel)
@@ -809,7 +818,7 @@ layout::Leaf FormWindow::measure(const std::string& name) const {
   const Control* c = form_.find(name);
   if (!c) return {};
   HDC dc = GetDC(hwnd_);
-  HGDIOBJ old = SelectObject(dc, name == "LabelTitle" ? bold_ : font_);
+  HGDIOBJ old = SelectObject(dc, fontOf(*c));
   TEXTMETRICW tm;
   GetTextMetricsW(dc, &tm);
   auto width = [&](const std::wstring& text) {
@@ -1563,6 +1572,11 @@ std::string FormWindow::stateReport() const {
           break;
         default:
           break;
+      }
+      if (c.underline()) {
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(b.hwnd, WM_GETFONT, 0, 0)), sizeof font, &font);
+        fields.push_back({"underline", "1", font.lfUnderline ? "1" : "0"});
       }
       // A colour of the model's own, as the control's last paint was given it, where it paints.
       if (c.color().kind == Color::Kind::Rgb && IsWindowVisible(b.hwnd) && OnScreen(b.hwnd)) {

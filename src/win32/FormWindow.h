@@ -92,6 +92,7 @@ class FormWindow {
   layout::Frame frame(const std::string& name) const;
   int px(int at96) const { return MulDiv(at96, dpi_, 96); }
   std::wstring caption(const Control& c) const;
+  HFONT fontOf(const Control& c) const;  // the model's style: bold title, underline
   Bound* bound(HWND h);
   const Bound* bound(HWND h) const;
   Bound* bound(const Control& c);
@@ -102,7 +103,7 @@ class FormWindow {
   bool main_;
   HWND hwnd_ = nullptr, panel_ = nullptr, statusBar_ = nullptr;
   HMENU menu_ = nullptr;
-  HFONT font_ = nullptr, bold_ = nullptr;
+  HFONT font_ = nullptr, bold_ = nullptr, underlined_ = nullptr;
   int dpi_ = 96;
   std::vector<Bound> bound_;
   std::map<const Control*, std::size_t> index_;

@@ -164,6 +164,69 @@ TEST(LogChartTest, TicksFallOnRoundValuesForAnyRange) {
   }
 }
 
+// A view narrowed to some temperatures: the line is cut at the frame where it leaves them, the
+// thresholds and markers outside them are left out, and the degrees are marked at round values of
+// the narrowed range. Without a range the whole line stays one piece.
+TEST(LogChartTest, ANarrowedRangeCutsTheLineAtTheFrame) {
+  struct FixedMetrics : TextMetrics {
+    double width(PageFont, double size, std::string_view text) const override {
+      return size * 0.5 * static_cast<double>(text.size());
+    }
+  } metrics;
+  LogChart chart;
+  for (int i = 0; i < 4; ++i) chart.points.push_back({i * 600, i % 2 ? 300 : 100, ""});
+  chart.markers = {{ChartMarkerKind::HighAlarm, 900, 300, MarkerColor(ChartMarkerKind::HighAlarm), ""},
+                   {ChartMarkerKind::LowAlarm, 1500, 200, MarkerColor(ChartMarkerKind::LowAlarm), ""}};
+  chart.thresholds = ChartThresholds{15, 40};
+  chart.firstTime = 0;
+  chart.lastTime = 1800;
+  chart.lowTenths = 100;
+  chart.highTenths = 400;
+
+  const auto lines = [](const Page& page) {
+    std::vector<PagePolyline> found;
+    for (const PageItem& item : page.items)
+      if (const auto* l = std::get_if<PagePolyline>(&item); l && l->color == kChartTemperatureColor)
+        found.push_back(*l);
+    return found;
+  };
+  Page whole;
+  DrawLogChart(chart, metrics, whole, {0, 0, 600, 400}, 10);
+  ASSERT_EQ(lines(whole).size(), 1u);
+  EXPECT_EQ(lines(whole)[0].points.size(), 4u);
+
+  Page page;
+  const PageArea plot = DrawLogChart(chart, metrics, page, {0, 0, 600, 400}, 10, ChartRange{150, 250});
+  const double top = plot.y, bottom = plot.y + plot.height;
+  // Each rise and fall crosses the range: three pieces, each from one edge of the frame to the other.
+  const std::vector<PagePolyline> pieces = lines(page);
+  ASSERT_EQ(pieces.size(), 3u);
+  for (const PagePolyline& piece : pieces) {
+    ASSERT_EQ(piece.points.size(), 2u);
+    EXPECT_NEAR(std::min(piece.points[0].y, piece.points[1].y), top, 1e-6);
+    EXPECT_NEAR(std::max(piece.points[0].y, piece.points[1].y), bottom, 1e-6);
+  }
+  std::vector<std::string> labels;
+  int maxLines = 0, minLines = 0, highAlarms = 0, lowAlarms = 0;
+  for (const PageItem& item : page.items) {
+    if (const auto* t = std::get_if<TextRun>(&item); t && t->at.x < plot.x && t->at.y <= bottom)
+      labels.push_back(t->text);
+    if (const auto* l = std::get_if<PageLine>(&item); l && l->dashed) {
+      maxLines += l->color == kChartMaxColor && l->from.y >= top && l->from.y <= bottom;
+      minLines += l->color == kChartMinColor && l->from.y >= top && l->from.y <= bottom;
+    }
+    if (const auto* c = std::get_if<PageCircle>(&item); c && c->centre.y <= bottom) {
+      highAlarms += c->color == MarkerColor(ChartMarkerKind::HighAlarm);
+      lowAlarms += c->color == MarkerColor(ChartMarkerKind::LowAlarm);
+    }
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"16", "18", "20", "22", "24"}));
+  EXPECT_EQ(maxLines, 0);  // +40 is above the view
+  EXPECT_EQ(minLines, 1);
+  EXPECT_EQ(highAlarms, 0);  // at +30
+  EXPECT_EQ(lowAlarms, 1);   // at +20
+}
+
 // A full download's supply and battery events: two rows of their own under the temperature line,
 // a marker's height apart, whatever their number.
 TEST(LogChartTest, SupplyAndBatteryMarkersKeepRowsOfTheirOwnBelowTheLine) {
