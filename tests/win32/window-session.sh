@@ -61,6 +61,10 @@ if [[ -n $windows ]]; then
   for font in "MS Shell Dlg" "MS Shell Dlg 2" Tahoma; do
     reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' "$font" "DejaVu Sans"
   done
+  # The chart's legend and the printed pages measure in Arial and Courier New: the fonts of their
+  # widths this system has.
+  reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' Arial "Nimbus Sans"
+  reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' "Courier New" "Nimbus Mono PS"
 else
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
