@@ -126,11 +126,20 @@ click() {
 }
 key() { xdotool key --clearmodifiers "$@"; }
 # Picks a menu's item by its letters: the item's letter only once the menu is down, which on a
-# busy machine can take longer than xdotool's pause between two keys.
+# busy machine can take longer than xdotool's pause between two keys; and again while the menu
+# stays down, since wine can be in its menu loop a moment before the menu takes keys.
 menu() {
   key "alt+$1"
   wait_for $'^MENU\topen'
-  key "$2"
+  for _ in 1 2 3; do
+    key "$2"
+    # The read-back is written twice a second: the first one without the menu's line says it closed.
+    for _ in $(seq 30); do
+      sleep 0.1
+      grep -q $'^MENU\topen' "$state" || return 0
+    done
+  done
+  fail "the menu stayed down after its letter $2"
 }
 shot() {
   [[ -n $shots ]] || return 0
