@@ -255,11 +255,19 @@ int Run(const Options& options) {
       if (log) text += log->report("Main.trm");
       if (chart) text += chart->report("Main.Wykres");
       text += host.report();
-      // A menu pulled down: a test waits for it before it picks an item.
-      GUITHREADINFO gui{};
-      gui.cbSize = sizeof gui;
-      if (GetGUIThreadInfo(GetCurrentThreadId(), &gui) && (gui.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)))
-        text += "MENU\topen\n";
+      // A menu pulled down (its popup window shown, not only the menu bar's mode that Alt enters):
+      // a test waits for it before it picks an item.
+      bool dropped = false;
+      EnumThreadWindows(
+          GetCurrentThreadId(),
+          [](HWND h, LPARAM found) -> BOOL {
+            wchar_t name[16] = L"";
+            GetClassNameW(h, name, 16);
+            if (IsWindowVisible(h) && wcscmp(name, L"#32768") == 0) *reinterpret_cast<bool*>(found) = true;
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&dropped));
+      if (dropped) text += "MENU\topen\n";
       WriteAtomically(options.stateFile, text);
     });
     report->setEnabled(true);

@@ -125,21 +125,31 @@ click() {
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 }
 key() { xdotool key --clearmodifiers "$@"; }
-# Picks a menu's item by its letters: the item's letter only once the menu is down, which on a
-# busy machine can take longer than xdotool's pause between two keys; and again while the menu
-# stays down, since wine can be in its menu loop a moment before the menu takes keys.
+# Picks a menu's item by its letters: the item's letter only once the menu has dropped down,
+# which on a busy machine can take longer than xdotool's pause between two keys. Alt can also
+# leave the window in the menu bar's mode with no menu down (seen on a busy two-core machine),
+# where the item's letter does nothing: then Esc, and the menu's letter again.
 menu() {
-  key "alt+$1"
-  wait_for $'^MENU\topen'
   for _ in 1 2 3; do
-    key "$2"
-    # The read-back is written twice a second: the first one without the menu's line says it closed.
+    key "alt+$1"
     for _ in $(seq 30); do
       sleep 0.1
-      grep -q $'^MENU\topen' "$state" || return 0
+      grep -q $'^MENU\topen' "$state" && break
     done
+    if grep -q $'^MENU\topen' "$state"; then
+      key "$2"
+      # The read-back is written twice a second: the first one without the menu says it closed.
+      for _ in $(seq 30); do
+        sleep 0.1
+        grep -q $'^MENU\topen' "$state" || return 0
+      done
+    fi
+    key Escape
+    sleep 0.3
+    key Escape
+    sleep 0.5
   done
-  fail "the menu stayed down after its letter $2"
+  fail "the menu $1 and its item $2 could not be picked"
 }
 shot() {
   [[ -n $shots ]] || return 0
