@@ -77,11 +77,7 @@ MsgAnswer Win32Host::messageBox(MsgIcon icon, const std::string& text, MsgButton
   // Enter takes the default: never the answer that cannot be undone.
   if (buttons == MsgButtons::YesNoDefaultNo) style |= MB_DEFBUTTON2;
   polishHook = SetWindowsHookExW(WH_CBT, PolishButtons, nullptr, GetCurrentThreadId());
-  openBox_ = text;
   const int answer = MessageBoxW(owner_, Wide(text).c_str(), Wide(kMainCaption).c_str(), style);
-  openBox_.clear();
-  lastBox_ = text;
-  lastAnswer_ = answer == IDYES ? "Tak" : answer == IDNO ? "Nie" : "OK";
   if (polishHook) {
     UnhookWindowsHookEx(polishHook);
     polishHook = nullptr;
@@ -144,22 +140,10 @@ bool Win32Host::executeFileDialog(FileDialog& dialog) {
   ofn.lpstrDefExt = ext.empty() ? nullptr : ext.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
               (save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
-  openDialog_ = save ? "save" : "open";
   const BOOL chosen = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
-  lastDialog_ = openDialog_ + "\t" + (chosen ? Narrow(buffer.data()) : std::string());
-  openDialog_.clear();
   if (!chosen) return false;
   dialog.fileName = Narrow(buffer.data());
   return true;
-}
-
-std::string Win32Host::report() const {
-  std::string out;
-  if (!openBox_.empty()) out += "BOX\topen\t" + openBox_ + "\n";
-  if (!lastBox_.empty()) out += "BOX\tanswered\t" + lastBox_ + "\t" + lastAnswer_ + "\n";
-  if (!openDialog_.empty()) out += "FILEDIALOG\topen\t" + openDialog_ + "\n";
-  if (!lastDialog_.empty()) out += "FILEDIALOG\tchosen\t" + lastDialog_ + "\n";
-  return out;
 }
 
 std::string Win32Host::documentsFolder() { return KnownFolder(FOLDERID_Documents); }

@@ -29,15 +29,10 @@ class Win32Host : public ModalHost {
   bool printerSetupDialog() override;
   void printLines(const std::string& jobName, const std::vector<TextLine>& lines) override;
 
-  // The message box or file dialog open now and the latest answered, one line each, for the
-  // tests' read-back ("BOX\topen\tText", "BOX\tanswered\tText\tTak").
-  std::string report() const;
-
  private:
   HWND owner_ = nullptr;
   HGLOBAL devMode_ = nullptr, devNames_ = nullptr;
   HDC printer_ = nullptr;  // the print dialog's printer, for the job that follows it
-  std::string openBox_, lastBox_, lastAnswer_, openDialog_, lastDialog_;
 };
 
 // "Plik konfiguracji KX-5|*.ncf|Wszystkie pliki|*.*" as the dialogs want it: pairs

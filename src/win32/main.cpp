@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ReportingHost.h"
 #include "app/ServiceReport.h"
 #include "app/TMain.h"
 #include "layout/WindowLayout.h"
@@ -182,12 +183,14 @@ int Run(const Options& options) {
   IniSettings settings(options.settingsFile.empty() ? UserSettingsFile()
                                                     : PathFromUtf8(options.settingsFile));
   if (options.simulate && options.settingsFile.empty()) settings.setKeepsChanges(false);
-  Win32Host host;
+  Win32Host system;
+  // In front of it, what the tests read back of its message boxes and file dialogs.
+  ReportingHost host(system);
   TMain main(WindowServices{loop, port, host, settings, ports});
   main.OnTerminate = [&loop] { loop.quit(0); };
 
   FormWindow window(main, layout::MainWindowLayout(), nullptr, true);
-  host.setOwner(window.hwnd());
+  system.setOwner(window.hwnd());
   window.onClose = [&main] { main.FormClose(); };
   std::unique_ptr<LogEditor> log;
   if (HWND view = window.handleOf(main.log.trm)) log = std::make_unique<LogEditor>(main.log.lines, view);
@@ -221,7 +224,7 @@ int Run(const Options& options) {
     form->observe(follow);
     follow(*form);
   }
-  host.modal = [&](Form& form) {
+  system.modal = [&](Form& form) {
     const layout::WindowLayout* table = layout::DialogLayout(form.name());
     if (!table) return;
     FormWindow dialog(form, *table, window.hwnd(), false);
